@@ -1,0 +1,67 @@
+// qopek-host: stands in for the operator software that loads the
+// acceptance-test user interface; drives the library on the simulated control.
+
+#include "hostcallback.h"
+#include "qopeklogic.h"
+#include "qopeklogicbasics.h"
+
+#include <qohmifileaccessqt.h>
+#include <qotrc.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qopek-host"));
+    QTextStream out(stdout);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Runs the acceptance-test logic against the simulated control."));
+    parser.addHelpOption();
+    QCommandLineOption rootOption(QStringLiteral("hmi-root"),
+                                  QStringLiteral("HMI folder tree to run in (default: $QOPEK_HMI_ROOT, else the "
+                                                 "tree staged by the build)."),
+                                  QStringLiteral("dir"));
+    parser.addOption(rootOption);
+    parser.process(app);
+
+    QString root = parser.value(rootOption);
+    if (root.isEmpty())
+        root = QString::fromLocal8Bit(qgetenv("QOPEK_HMI_ROOT"));
+    if (root.isEmpty())
+        root = QStringLiteral(QOPEK_DEFAULT_HMI_ROOT);
+    if (!QDir(root).exists()) {
+        QTextStream(stderr) << "qopek-host: HMI root " << root << " does not exist" << Qt::endl;
+        return 2;
+    }
+    QoHmiFileAccessQt::setHmiRoot(root);
+    // The host keeps no capture of trace lines; they go to QOPEK_TRACE_FILE only.
+    QoTrc::setCaptureEnabled(false);
+
+    HostCallback callback(out);
+    const QString textFile = QoHmiFileAccessQt::productFolder() + QStringLiteral("/lng/qopek_texts_eng.txt");
+    if (!callback.loadTexts(textFile))
+        out << "warning: no text table at " << textFile << ", text ids are shown as they are" << Qt::endl;
+
+    out << "HMI root: " << QoHmiFileAccessQt::hmiRoot() << Qt::endl;
+    out << "Version record:" << Qt::endl;
+    for (const QString& line : QString::fromLatin1(qoVerGetVersion()).split(QLatin1Char('\n')))
+        out << "  | " << line << Qt::endl;
+
+    int rc = 0;
+    {
+        QoPekLogic logic(&callback);
+        const bool bTestCases = logic.hasTestCaseLibrary();
+        out << "Test-case library \"qopektestcases\": " << (bTestCases ? "loaded" : "NOT FOUND") << Qt::endl;
+        out << "Debug settings: " << (g_pekLogicBasics.isUseDebugEnabled() ? "on" : "off") << Qt::endl;
+        out << "Overview text: " << g_pekLogicBasics.getText(QStringLiteral("Overview"), 1) << Qt::endl;
+        if (!bTestCases)
+            rc = 1;
+    }
+    return rc;
+}
