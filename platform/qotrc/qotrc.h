@@ -50,6 +50,8 @@ public:
     PrintfFunc setLineFile(int line, const char* file, unsigned word, bool flag);
 
     unsigned bits() const { return m_bits; }
+    const volatile unsigned* bitsWord() const { return &m_bits; }
+    const volatile unsigned* flagsWord() const { return &m_flags; }
     void setBits(unsigned bits);
     void setSuspended(bool suspended);
     QString moduleName() const { return m_moduleName; }

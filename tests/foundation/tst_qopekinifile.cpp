@@ -1,0 +1,179 @@
+// Ini access: the cut and trim rules over the raw values the settings service hands back.
+
+#include "hmitree.h"
+#include "qopekinifile.h"
+
+#include <qohmisettingsqt.h>
+#include <qosimcontrol.h>
+#include <qotrc.h>
+
+#include <QtTest>
+
+class TstQoPekIniFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readRules_data()
+    {
+        QTest::addColumn<QByteArray>("rawValue");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("section");
+
+        QTest::newRow("plain") << QByteArray("1") << QStringLiteral("1") << QStringLiteral("1");
+        QTest::newRow("no semicolon, blanks kept") << QByteArray("  a b  ") << QStringLiteral("  a b  ")
+                                                   << QStringLiteral("a b");
+        QTest::newRow("comment after blank") << QByteArray("1 ; comment") << QStringLiteral("1 ")
+                                             << QStringLiteral("1");
+        QTest::newRow("leading semicolon") << QByteArray(";x") << QStringLiteral(";x") << QString();
+        QTest::newRow("three parts") << QByteArray("a;b;c") << QStringLiteral("a") << QStringLiteral("a");
+        QTest::newRow("blanks on both sides") << QByteArray("  a  ; b") << QStringLiteral("  a  ")
+                                              << QStringLiteral("a");
+        QTest::newRow("empty") << QByteArray("") << QString() << QString();
+        QTest::newRow("commas and backslashes") << QByteArray("C:\\a,b") << QStringLiteral("C:\\a,b")
+                                                << QStringLiteral("C:\\a,b");
+        QTest::newRow("equals inside") << QByteArray("x=y;z") << QStringLiteral("x=y") << QStringLiteral("x=y");
+        QTest::newRow("utf-8") << QByteArray("Pr\xc3\xbc" "fung") << QStringLiteral("Pr\u00fcfung")
+                               << QStringLiteral("Pr\u00fcfung");
+    }
+
+    void readRules()
+    {
+        QFETCH(QByteArray, rawValue);
+        QFETCH(QString, entry);
+        QFETCH(QString, section);
+
+        HmiTree tree;
+        QVERIFY(tree.writeIni(QStringLiteral("user"), "[General]\nkey=" + rawValue + "\nother=2\n"));
+        QCOMPARE(QoPekIniFile::ReadQopekIni(QStringLiteral("General"), QStringLiteral("key")), entry);
+        const QMap<QString, QString> map = QoPekIniFile::ReadQopekIniSection(QStringLiteral("General"));
+        QCOMPARE(map.keys(), (QStringList{QStringLiteral("key"), QStringLiteral("other")}));
+        QCOMPARE(map.value(QStringLiteral("key")), section);
+    }
+
+    void missingEntriesAndSections()
+    {
+        HmiTree tree;
+        QCOMPARE(QoPekIniFile::ReadQopekIni(QStringLiteral("debug"), QStringLiteral("useDebugSettings")), QString());
+        QVERIFY(QoPekIniFile::ReadQopekIniSection(QStringLiteral("PEKASettings")).isEmpty());
+        QVERIFY(tree.writeIni(QStringLiteral("user"), "[debug]\nother=1\n"));
+        QCOMPARE(QoPekIniFile::ReadQopekIni(QStringLiteral("debug"), QStringLiteral("useDebugSettings")), QString());
+        QVERIFY(QoPekIniFile::ReadQopekIniSection(QStringLiteral("nosuch")).isEmpty());
+    }
+
+    void areasOverrideEntryByEntry()
+    {
+        HmiTree tree;
+        QVERIFY(tree.writeIni(QStringLiteral("orvanta"), "[General]\na=system\nb=system\nc=system\n"));
+        QVERIFY(tree.writeIni(QStringLiteral("oem"), "[General]\nb=oem\n"));
+        QVERIFY(tree.writeIni(QStringLiteral("user"), "[General]\nc=user\n"));
+        QCOMPARE(QoPekIniFile::ReadQopekIni(QStringLiteral("General"), QStringLiteral("a")), QStringLiteral("system"));
+        QCOMPARE(QoPekIniFile::ReadQopekIni(QStringLiteral("General"), QStringLiteral("b")), QStringLiteral("oem"));
+        QCOMPARE(QoPekIniFile::ReadQopekIni(QStringLiteral("General"), QStringLiteral("c")), QStringLiteral("user"));
+        const QMap<QString, QString> map = QoPekIniFile::ReadQopekIniSection(QStringLiteral("General"));
+        QCOMPARE(map.value(QStringLiteral("a")), QStringLiteral("system"));
+        QCOMPARE(map.value(QStringLiteral("b")), QStringLiteral("oem"));
+        QCOMPARE(map.value(QStringLiteral("c")), QStringLiteral("user"));
+    }
+
+    void badLinesAreSkippedWithATraceLine()
+    {
+        HmiTree tree;
+        QoTrc::setDefaultBits(0x7FFFFFFF);
+        if (QoTrc* host = QoTrc::qoTrcObj())
+            host->setBits(0x7FFFFFFF);
+        QoTrc::clearCapture();
+        QVERIFY(tree.writeIni(QStringLiteral("user"), "[General]\na=1\nnot a setting\n=nokey\nb=2\n"));
+        const QMap<QString, QString> map = QoPekIniFile::ReadQopekIniSection(QStringLiteral("General"));
+        QCOMPARE(map.keys(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        // Every service call parses the file again; each bad line is named once per parse.
+        QStringList lines = QoTrc::capturedTexts().filter(QStringLiteral("line skipped"));
+        lines.removeDuplicates();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(0).contains(QStringLiteral("qopek.ini:3")), qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(1).contains(QStringLiteral("qopek.ini:4")), qPrintable(lines.at(1)));
+    }
+
+    void serviceErrors_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("entryReadFails");
+        QTest::addColumn<bool>("sectionReadFails");
+
+        QTest::newRow("readConfigEntry") << QStringLiteral("QoHmiSettingsQt::readConfigEntry") << true << false;
+        QTest::newRow("listEntries") << QStringLiteral("QoHmiSettingsQt::listEntries") << false << true;
+        QTest::newRow("readConfigEntries") << QStringLiteral("QoHmiSettingsQt::readConfigEntries") << false << true;
+    }
+
+    void serviceErrors()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, entryReadFails);
+        QFETCH(bool, sectionReadFails);
+
+        HmiTree tree;
+        QVERIFY(tree.writeIni(QStringLiteral("user"), "[General]\nkey=value\n"));
+        QoSim::control().injectFault(call, QoSim::code32(0x80001234u));
+        QCOMPARE(QoPekIniFile::ReadQopekIni(QStringLiteral("General"), QStringLiteral("key")),
+                 entryReadFails ? QString() : QStringLiteral("value"));
+        QCOMPARE(QoPekIniFile::ReadQopekIniSection(QStringLiteral("General")).isEmpty(), sectionReadFails);
+    }
+
+    void writeAndReadBack()
+    {
+        HmiTree tree;
+        QVERIFY(tree.writeIni(QStringLiteral("user"), "; kept\n[offline]\nLastNcuDir=old\n[General]\nx=1\n"));
+        QCOMPARE(QoPekIniFile::WriteQopekIni(QStringLiteral("offline"), QStringLiteral("LastNcuDir"),
+                                             QStringLiteral("NCU_4711")),
+                 0L);
+        QCOMPARE(QoPekIniFile::WriteQopekIni(QStringLiteral("PEKASettings"), QStringLiteral("ignoreTEST3"),
+                                             QStringLiteral("1")),
+                 0L);
+        QCOMPARE(QoPekIniFile::ReadQopekIni(QStringLiteral("offline"), QStringLiteral("LastNcuDir")),
+                 QStringLiteral("NCU_4711"));
+        QCOMPARE(QoPekIniFile::ReadQopekIni(QStringLiteral("General"), QStringLiteral("x")), QStringLiteral("1"));
+        QCOMPARE(QoPekIniFile::ReadQopekIniSection(QStringLiteral("PEKASettings")).value(QStringLiteral("ignoreTEST3")),
+                 QStringLiteral("1"));
+        QFile file(QoHmiSettingsQt::userIniPath(QStringLiteral("qopek")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("; kept\n[offline]\nLastNcuDir=NCU_4711\n[General]\nx=1\n"
+                                            "[PEKASettings]\nignoreTEST3=1\n"));
+        QVERIFY(QoSim::control().callLog().contains(QStringLiteral("QoHmiSettingsQt::defineDefaultFormat ini")));
+    }
+
+    void writeResults_data()
+    {
+        QTest::addColumn<long>("serviceResult");
+        QTest::addColumn<long>("result");
+
+        QTest::newRow("error passed on") << QoSim::code32(0x8000beefu) << QoSim::code32(0x8000beefu);
+        QTest::newRow("positive is success") << 5L << 0L;
+        QTest::newRow("zero") << 0L << 0L;
+    }
+
+    void writeResults()
+    {
+        QFETCH(long, serviceResult);
+        QFETCH(long, result);
+
+        HmiTree tree;
+        QoSim::control().injectFault(QStringLiteral("QoHmiSettingsQt::writeEntry"), serviceResult);
+        QCOMPARE(QoPekIniFile::WriteQopekIni(QStringLiteral("debug"), QStringLiteral("x"), QStringLiteral("1")),
+                 result);
+    }
+
+    void failedWriteKeepsTheFile()
+    {
+        HmiTree tree;
+        QVERIFY(tree.writeIni(QStringLiteral("user"), "[General]\nx=1\n"));
+        // A folder where the new file would be renamed to makes the commit fail, also as root.
+        const QString path = QoHmiSettingsQt::userIniPath(QStringLiteral("qopek"));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(QoPekIniFile::WriteQopekIni(QStringLiteral("General"), QStringLiteral("x"), QStringLiteral("2")) < 0);
+        QVERIFY(QFileInfo(path).isDir());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstQoPekIniFile)
+#include "tst_qopekinifile.moc"
