@@ -1,0 +1,212 @@
+#include "qomd.h"
+
+#include <qosimcontrol.h>
+#include <qosimmd.h>
+
+using QoSim::machineData;
+
+namespace {
+
+QString valueText(const QVariant& value)
+{
+    return value.toString();
+}
+
+} // namespace
+
+QoMd* QoMd::createObject(const char* clientName)
+{
+    const QString name = QString::fromLatin1(clientName ? clientName : "");
+    QoSim::control().logCall(QStringLiteral("QoMd::createObject"), name);
+    long code = 0;
+    if (QoSim::control().takeFault(QStringLiteral("QoMd::createObject"), &code))
+        return nullptr;
+    return new QoMd(name);
+}
+
+void QoMd::deleteObject(QoMd*& pMd)
+{
+    if (pMd)
+        QoSim::control().logCall(QStringLiteral("QoMd::deleteObject"), pMd->m_szClientName);
+    delete pMd;
+    pMd = nullptr;
+}
+
+long QoMd::enter(const char* call, const QString& detail) const
+{
+    const QString name = QString::fromLatin1(call);
+    QoSim::control().logCall(name, detail);
+    long code = 0;
+    if (QoSim::control().takeFault(name, &code))
+        return code;
+    if (!QoSim::control().isCommunicationOk())
+        return QoSim::SIM_ERR_COMM_LOST;
+    return 0;
+}
+
+long QoMd::GetMd(QomdAccEnum accType, long unit, const QStringList& names, QVector<QVariant>& values, long)
+{
+    values.clear();
+    const long lError = enter("QoMd::GetMd", QStringLiteral("%1 %2 %3").arg(accType).arg(unit).arg(names.join(',')));
+    if (lError) {
+        values.resize(names.size());
+        return lError;
+    }
+    long result = 0;
+    for (const QString& name : names) {
+        QVariant value;
+        if (!machineData().md(accType, unit, name, &value))
+            result = QoSim::SIM_ERR_NO_VALUE;
+        values.append(value);
+    }
+    return result;
+}
+
+long QoMd::GetVar(const QString& variable, QString& value)
+{
+    const long lError = enter("QoMd::GetVar", variable);
+    if (lError)
+        return lError;
+    QVariant v;
+    if (!machineData().var(variable, &v))
+        return QoSim::SIM_ERR_NO_VALUE;
+    value = valueText(v);
+    return 0;
+}
+
+long QoMd::GetVar(const QStringList& variables, QVector<QVariant>& values)
+{
+    values.clear();
+    const long lError = enter("QoMd::GetVar", variables.join(QLatin1Char(',')));
+    if (lError) {
+        values.resize(variables.size());
+        return lError;
+    }
+    long result = 0;
+    for (const QString& variable : variables) {
+        QVariant value;
+        if (!machineData().var(variable, &value))
+            result = QoSim::SIM_ERR_NO_VALUE;
+        values.append(value);
+    }
+    return result;
+}
+
+long QoMd::PutVar(const QString& variable, const QString& value)
+{
+    return PutVar(QStringList{variable}, QStringList{value});
+}
+
+long QoMd::PutVar(const QStringList& variables, const QStringList& values)
+{
+    QStringList pairs;
+    for (int i = 0; i < variables.size(); ++i)
+        pairs.append(variables.at(i) + QLatin1Char('=') + values.value(i));
+    const long lError = enter("QoMd::PutVar", pairs.join(QLatin1Char(',')));
+    if (lError)
+        return lError;
+    if (variables.size() != values.size())
+        return QoSim::SIM_ERR_GENERAL;
+    for (const QString& variable : variables)
+        if (machineData().isReadOnly(variable))
+            return QoSim::SIM_ERR_READ_ONLY;
+    for (int i = 0; i < variables.size(); ++i) {
+        machineData().logWrite(QStringLiteral("PutVar ") + pairs.at(i));
+        machineData().setVar(variables.at(i), values.at(i));
+    }
+    return 0;
+}
+
+long QoMd::GetMdByHdl(long handle, const QString& name, QString& value)
+{
+    const long lError = enter("QoMd::GetMdByHdl", QStringLiteral("%1 %2").arg(handle).arg(name));
+    if (lError)
+        return lError;
+    QVariant v;
+    if (!machineData().param(handle, name, &v))
+        return QoSim::SIM_ERR_NO_VALUE;
+    value = valueText(v);
+    return 0;
+}
+
+long QoMd::GetMdByHdl(long handle, const QStringList& names, QVector<QVariant>& values)
+{
+    values.clear();
+    const long lError = enter("QoMd::GetMdByHdl", QStringLiteral("%1 %2").arg(handle).arg(names.join(',')));
+    if (lError) {
+        values.resize(names.size());
+        return lError;
+    }
+    long result = 0;
+    for (const QString& name : names) {
+        QVariant value;
+        if (!machineData().param(handle, name, &value))
+            result = QoSim::SIM_ERR_NO_VALUE;
+        values.append(value);
+    }
+    return result;
+}
+
+long QoMd::PutMdByHdl(long handle, const QString& name, const QString& value)
+{
+    return PutMdByHdl(handle, QStringList{name}, QStringList{value});
+}
+
+long QoMd::PutMdByHdl(long handle, const QStringList& names, const QStringList& values)
+{
+    QStringList pairs;
+    for (int i = 0; i < names.size(); ++i)
+        pairs.append(names.at(i) + QLatin1Char('=') + values.value(i));
+    const long lError = enter("QoMd::PutMdByHdl", QStringLiteral("%1 %2").arg(handle).arg(pairs.join(',')));
+    if (lError)
+        return lError;
+    if (names.size() != values.size() || !machineData().handleAddress(handle, nullptr, nullptr))
+        return QoSim::SIM_ERR_GENERAL;
+    for (int i = 0; i < names.size(); ++i) {
+        machineData().logWrite(QStringLiteral("PutMdByHdl %1 %2").arg(handle).arg(pairs.at(i)));
+        machineData().setParam(handle, names.at(i), values.at(i));
+    }
+    return 0;
+}
+
+long QoMd::GetAccTypeAndUnitFromHandle(long handle, QomdAccEnum& accType, long& unit)
+{
+    const long lError = enter("QoMd::GetAccTypeAndUnitFromHandle", QString::number(handle));
+    if (lError)
+        return lError;
+    long area = 0;
+    if (!machineData().handleAddress(handle, &area, &unit))
+        return QoSim::SIM_ERR_NOT_FOUND;
+    accType = static_cast<QomdAccEnum>(area);
+    return 0;
+}
+
+long QoMd::GetLinkItem(QomdAccEnum accType, long unit, const QStringList& names, QStringList& items, long)
+{
+    items.clear();
+    const long lError = enter("QoMd::GetLinkItem", QStringLiteral("%1 %2 %3").arg(accType).arg(unit).arg(names.join(',')));
+    if (lError)
+        return lError;
+    for (const QString& name : names)
+        items.append(QoSim::MachineData::linkItem(accType, unit, name));
+    return 0;
+}
+
+long QoMd::GetDcHandle(QomdAccEnum accType, long unit)
+{
+    if (enter("QoMd::GetDcHandle", QStringLiteral("%1 %2").arg(accType).arg(unit)))
+        return 0;
+    const QList<long> handles = machineData().handles();
+    for (long handle : handles) {
+        long area = 0, handleUnit = 0;
+        if (machineData().handleAddress(handle, &area, &handleUnit) && area == accType && handleUnit == unit)
+            return handle;
+    }
+    return 0;
+}
+
+bool QoMd::isLinkPrefixMapped(long handle)
+{
+    return enter("QoMd::isLinkPrefixMapped", QString::number(handle)) == 0
+           && machineData().handleAddress(handle, nullptr, nullptr);
+}

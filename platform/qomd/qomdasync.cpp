@@ -1,0 +1,240 @@
+#include "qomdasync.h"
+
+#include <qosimcontrol.h>
+#include <qosimmd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+struct QoMdAsync::State
+{
+    std::recursive_mutex callbackMutex; // held while a report is delivered
+    bool alive = true;
+    bool running = false;
+    QoMdAsyncCallBackBase* callback = nullptr;
+    QStringList items;
+    QStringList lastValues;
+    bool delivered = false;
+    int watcherId = 0;
+    QString clientName;
+};
+
+namespace {
+
+std::atomic<int> s_running{0};
+
+// The simulated control's notifier thread.
+class Notifier
+{
+public:
+    static Notifier& instance()
+    {
+        static Notifier s_notifier;
+        return s_notifier;
+    }
+
+    void post(std::function<void()> task)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+            ++m_posted;
+        }
+        m_wake.notify_all();
+    }
+
+    void waitIdle()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const quint64 target = m_posted;
+        m_idle.wait(lock, [&] { return m_done >= target; });
+    }
+
+    ~Notifier()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    Notifier() : m_thread([this] { run(); }) {}
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stop || !m_tasks.empty(); });
+            if (m_stop && m_tasks.empty())
+                return;
+            std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+            ++m_done;
+            m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<std::function<void()>> m_tasks;
+    quint64 m_posted = 0;
+    quint64 m_done = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// Reads every item and delivers a report; with onlyWhenChanged, only when a
+// value differs from the last report.
+void deliver(const std::shared_ptr<QoMdAsync::State>& state, bool onlyWhenChanged)
+{
+    std::lock_guard<std::recursive_mutex> lock(state->callbackMutex);
+    if (!state->alive || !state->callback)
+        return;
+    if (onlyWhenChanged && !state->running)
+        return;
+    long lError = 0;
+    QStringList values;
+    for (const QString& item : qAsConst(state->items)) {
+        QVariant value;
+        if (QoSim::machineData().itemValue(item, &value)) {
+            values.append(value.toString());
+        } else {
+            values.append(QString());
+            lError = QoSim::SIM_ERR_NO_VALUE;
+        }
+    }
+    if (!QoSim::control().isCommunicationOk())
+        lError = QoSim::SIM_ERR_COMM_LOST;
+    if (onlyWhenChanged && state->delivered && values == state->lastValues)
+        return;
+    long injected = 0;
+    if (QoSim::control().takeFault(QStringLiteral("QoMdAsync::report"), &injected))
+        lError = injected;
+    long dropped = 0;
+    // A report that lacks its last values ("short list"): the fault's code is how many.
+    if (QoSim::control().takeFault(QStringLiteral("QoMdAsync::shortList"), &dropped))
+        values = values.mid(0, qMax(0, values.size() - int(qMax(1L, dropped))));
+    state->lastValues = values;
+    state->delivered = true;
+    QoSim::control().logCall(QStringLiteral("QoMdAsync::ValueChanged"),
+                             state->clientName + QLatin1Char(' ') + values.join(QLatin1Char(',')));
+    state->callback->ValueChanged(lError, values);
+}
+
+} // namespace
+
+QoMdAsync* QoMdAsync::createObject(const char* clientName)
+{
+    const QString name = QString::fromLatin1(clientName ? clientName : "");
+    QoSim::control().logCall(QStringLiteral("QoMdAsync::createObject"), name);
+    long code = 0;
+    if (QoSim::control().takeFault(QStringLiteral("QoMdAsync::createObject"), &code))
+        return nullptr;
+    auto* async = new QoMdAsync;
+    async->m_state = std::make_shared<State>();
+    async->m_state->clientName = name;
+    Notifier::instance(); // the notifier thread runs before the first report is due
+    return async;
+}
+
+void QoMdAsync::deleteObject(QoMdAsync*& pAsync)
+{
+    if (!pAsync)
+        return;
+    std::shared_ptr<State> state = pAsync->m_state;
+    {
+        std::lock_guard<std::recursive_mutex> lock(state->callbackMutex);
+        QoSim::control().logCall(QStringLiteral("QoMdAsync::deleteObject"), state->clientName);
+        if (state->running)
+            --s_running;
+        state->alive = false;
+        state->running = false;
+        state->callback = nullptr;
+        if (state->watcherId)
+            QoSim::machineData().removeWatcher(state->watcherId);
+        state->watcherId = 0;
+    }
+    delete pAsync;
+    pAsync = nullptr;
+}
+
+long QoMdAsync::Init(QoMdAsyncCallBackBase* pCallback)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_state->callbackMutex);
+    QoSim::control().logCall(QStringLiteral("QoMdAsync::Init"), m_state->clientName);
+    m_state->callback = pCallback;
+    return 0;
+}
+
+long QoMdAsync::SetLinkItem(const QStringList& items)
+{
+    QoSim::control().logCall(QStringLiteral("QoMdAsync::SetLinkItem"), items.join(QLatin1Char(',')));
+    long code = 0;
+    if (QoSim::control().takeFault(QStringLiteral("QoMdAsync::SetLinkItem"), &code))
+        return code;
+    std::lock_guard<std::recursive_mutex> lock(m_state->callbackMutex);
+    m_state->items = items;
+    m_state->delivered = false;
+    return 0;
+}
+
+long QoMdAsync::SetCmd(QomdAsyncCmdEnumType cmd)
+{
+    QoSim::control().logCall(QStringLiteral("QoMdAsync::SetCmd"), QString::number(int(cmd)));
+    long code = 0;
+    if (QoSim::control().takeFault(QStringLiteral("QoMdAsync::SetCmd"), &code))
+        return code;
+    std::shared_ptr<State> state = m_state;
+    std::lock_guard<std::recursive_mutex> lock(state->callbackMutex);
+    switch (cmd) {
+    case QOMD_ASYNC_CMD_STOP:
+        if (state->running)
+            --s_running;
+        state->running = false;
+        if (state->watcherId)
+            QoSim::machineData().removeWatcher(state->watcherId);
+        state->watcherId = 0;
+        return 0;
+    case QOMD_ASYNC_CMD_START: {
+        if (!state->running)
+            ++s_running;
+        state->running = true;
+        state->delivered = false;
+        if (!state->watcherId) {
+            std::weak_ptr<State> weak = state;
+            state->watcherId = QoSim::machineData().addWatcher([weak](const QString&) {
+                if (std::shared_ptr<State> s = weak.lock())
+                    Notifier::instance().post([s] { deliver(s, true); });
+            });
+        }
+        Notifier::instance().post([state] { deliver(state, true); });
+        return 0;
+    }
+    case QOMD_ASYNC_CMD_READ_ONCE:
+        Notifier::instance().post([state] { deliver(state, false); });
+        return 0;
+    }
+    return QoSim::SIM_ERR_GENERAL;
+}
+
+void QoSim::waitForAsyncReports()
+{
+    Notifier::instance().waitIdle();
+}
+
+int QoSim::runningHotlinks()
+{
+    return s_running.load();
+}

@@ -1,0 +1,235 @@
+#include "qosimmd.h"
+
+#include "qosimcontrol.h"
+
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+namespace QoSim {
+
+MachineData& MachineData::instance()
+{
+    static MachineData s_data;
+    return s_data;
+}
+
+MachineData::MachineData()
+{
+    Control::instance().addResetHandler(QStringLiteral("machinedata"), [this] { reset(); });
+}
+
+void MachineData::reset()
+{
+    QMutexLocker lock(&m_mutex);
+    m_vars.clear();
+    m_readOnly.clear();
+    m_md.clear();
+    m_handles.clear();
+    m_writeLog.clear();
+    // Watchers belong to live hotlinks; they unregister themselves.
+}
+
+QString MachineData::varKey(const QString& path)
+{
+    QString key = path.trimmed().toLower();
+    key.remove(QLatin1Char(' '));
+    return key;
+}
+
+QString MachineData::mdKey(long area, long unit, const QString& name)
+{
+    return QStringLiteral("%1:%2:%3").arg(area).arg(unit).arg(name.trimmed().toUpper());
+}
+
+QString MachineData::linkItem(long area, long unit, const QString& name)
+{
+    return QStringLiteral("/Md/A%1/U%2/%3").arg(area).arg(unit).arg(name);
+}
+
+void MachineData::setVar(const QString& path, const QVariant& value)
+{
+    const QString key = varKey(path);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_vars.insert(key, value);
+    }
+    notify(key);
+}
+
+void MachineData::removeVar(const QString& path)
+{
+    const QString key = varKey(path);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_vars.remove(key);
+    }
+    notify(key);
+}
+
+bool MachineData::var(const QString& path, QVariant* value) const
+{
+    const QString key = varKey(path);
+    QMutexLocker lock(&m_mutex);
+    auto it = m_vars.constFind(key);
+    if (it != m_vars.constEnd()) {
+        if (value)
+            *value = *it;
+        return true;
+    }
+    static const QRegularExpression range(QStringLiteral("^(.*)\\[(\\d+),(\\d+)\\]$"));
+    const QRegularExpressionMatch match = range.match(key);
+    if (!match.hasMatch())
+        return false;
+    const int first = match.captured(2).toInt();
+    const int last = match.captured(3).toInt();
+    if (first > last || last - first > 4096)
+        return false;
+    QString text;
+    for (int i = first; i <= last; ++i) {
+        auto element = m_vars.constFind(QStringLiteral("%1[%2]").arg(match.captured(1)).arg(i));
+        if (element == m_vars.constEnd())
+            return false;
+        text += element->toString() + QLatin1Char('|');
+    }
+    if (value)
+        *value = text;
+    return true;
+}
+
+void MachineData::setReadOnly(const QString& path, bool readOnly)
+{
+    QMutexLocker lock(&m_mutex);
+    if (readOnly)
+        m_readOnly.insert(varKey(path), true);
+    else
+        m_readOnly.remove(varKey(path));
+}
+
+bool MachineData::isReadOnly(const QString& path) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_readOnly.contains(varKey(path));
+}
+
+void MachineData::setMd(long area, long unit, const QString& name, const QVariant& value)
+{
+    const QString key = mdKey(area, unit, name);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_md.insert(key, value);
+    }
+    notify(key);
+}
+
+void MachineData::removeMd(long area, long unit, const QString& name)
+{
+    const QString key = mdKey(area, unit, name);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_md.remove(key);
+    }
+    notify(key);
+}
+
+bool MachineData::md(long area, long unit, const QString& name, QVariant* value) const
+{
+    QMutexLocker lock(&m_mutex);
+    auto it = m_md.constFind(mdKey(area, unit, name));
+    if (it == m_md.constEnd())
+        return false;
+    if (value)
+        *value = *it;
+    return true;
+}
+
+void MachineData::setHandle(long handle, long area, long unit)
+{
+    QMutexLocker lock(&m_mutex);
+    m_handles.insert(handle, qMakePair(area, unit));
+}
+
+bool MachineData::handleAddress(long handle, long* area, long* unit) const
+{
+    QMutexLocker lock(&m_mutex);
+    auto it = m_handles.constFind(handle);
+    if (it == m_handles.constEnd())
+        return false;
+    if (area)
+        *area = it->first;
+    if (unit)
+        *unit = it->second;
+    return true;
+}
+
+QList<long> MachineData::handles() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_handles.keys();
+}
+
+void MachineData::setParam(long handle, const QString& name, const QVariant& value)
+{
+    long area = 0, unit = 0;
+    if (handleAddress(handle, &area, &unit))
+        setMd(area, unit, name, value);
+}
+
+bool MachineData::param(long handle, const QString& name, QVariant* value) const
+{
+    long area = 0, unit = 0;
+    return handleAddress(handle, &area, &unit) && md(area, unit, name, value);
+}
+
+bool MachineData::itemValue(const QString& item, QVariant* value) const
+{
+    static const QRegularExpression linked(QStringLiteral("^/Md/A(-?\\d+)/U(-?\\d+)/(.+)$"));
+    const QRegularExpressionMatch match = linked.match(item);
+    if (match.hasMatch())
+        return md(match.captured(1).toLong(), match.captured(2).toLong(), match.captured(3), value);
+    return var(item, value);
+}
+
+void MachineData::logWrite(const QString& entry)
+{
+    QMutexLocker lock(&m_mutex);
+    m_writeLog.append(entry);
+}
+
+QStringList MachineData::writeLog() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_writeLog;
+}
+
+void MachineData::clearWriteLog()
+{
+    QMutexLocker lock(&m_mutex);
+    m_writeLog.clear();
+}
+
+int MachineData::addWatcher(std::function<void(const QString&)> watcher)
+{
+    QMutexLocker lock(&m_mutex);
+    const int id = m_nextWatcher++;
+    m_watchers.insert(id, std::move(watcher));
+    return id;
+}
+
+void MachineData::removeWatcher(int id)
+{
+    QMutexLocker lock(&m_mutex);
+    m_watchers.remove(id);
+}
+
+void MachineData::notify(const QString& key)
+{
+    QList<std::function<void(const QString&)>> watchers;
+    {
+        QMutexLocker lock(&m_mutex);
+        watchers = m_watchers.values();
+    }
+    for (const auto& watcher : qAsConst(watchers))
+        watcher(key);
+}
+
+} // namespace QoSim

@@ -1,0 +1,99 @@
+#pragma once
+// Machine-data area of the simulated control: NC and PLC variables, machine
+// data and drive parameters addressed by (access area, unit), drive-object
+// handles, the write log, and watchers that hotlinks use to follow values.
+//
+// Variable paths are compared without case ("/nck/..." and "/Nck/..." name the
+// same variable). A path ending in "[a, b]" with plain numbers a <= b that is
+// not stored itself reads as the range of its elements "[a]" to "[b]", each
+// value followed by "|".
+
+#include "qosimcontrol.h"
+
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+namespace QoSim {
+
+// Access areas as the simulated control numbers them.
+enum MdArea : long {
+    MD_AREA_NC = 1,      // NC-wide data
+    MD_AREA_GENERAL = 2, // general machine data ($MN_...)
+    MD_AREA_CHANNEL = 3, // channel machine data
+    MD_AREA_AXIS = 4,    // axis machine data, unit = axis number
+    MD_AREA_DRIVE = 5,   // drive object parameters, unit from the handle
+    MD_AREA_CU = 6,      // control unit parameters, unit from the handle
+};
+
+constexpr long SIM_ERR_NO_VALUE = code32(0x81000001u);  // a value cannot be read
+constexpr long SIM_ERR_READ_ONLY = code32(0x81000002u); // a value cannot be written
+
+class MachineData
+{
+public:
+    static MachineData& instance();
+
+    void reset();
+
+    // --- variables ---
+    void setVar(const QString& path, const QVariant& value);
+    void removeVar(const QString& path);
+    // Reads a variable (range paths included); false when it does not exist.
+    bool var(const QString& path, QVariant* value) const;
+    // Variables the library may not write (PutVar fails with SIM_ERR_READ_ONLY).
+    void setReadOnly(const QString& path, bool readOnly);
+    bool isReadOnly(const QString& path) const;
+
+    // --- machine data and parameters ---
+    void setMd(long area, long unit, const QString& name, const QVariant& value);
+    void removeMd(long area, long unit, const QString& name);
+    bool md(long area, long unit, const QString& name, QVariant* value) const;
+    // A drive object, control unit or module handle and the address of its parameters.
+    void setHandle(long handle, long area, long unit);
+    bool handleAddress(long handle, long* area, long* unit) const;
+    QList<long> handles() const;
+    void setParam(long handle, const QString& name, const QVariant& value); // handle must be set
+    bool param(long handle, const QString& name, QVariant* value) const;
+
+    // --- hotlink items ---
+    // The item under which a hotlink follows one machine datum or parameter.
+    static QString linkItem(long area, long unit, const QString& name);
+    // The current value behind an item: a variable path or a linkItem().
+    bool itemValue(const QString& item, QVariant* value) const;
+
+    // --- write log: "PutVar <path>=<value>", "PutMdByHdl <handle> <name>=<value>" ---
+    void logWrite(const QString& entry);
+    QStringList writeLog() const;
+    void clearWriteLog();
+
+    // --- watchers: called (outside the lock) with the item or path that changed ---
+    int addWatcher(std::function<void(const QString& changedKey)> watcher);
+    void removeWatcher(int id);
+
+private:
+    MachineData();
+    static QString varKey(const QString& path);
+    static QString mdKey(long area, long unit, const QString& name);
+    void notify(const QString& key);
+
+    mutable QMutex m_mutex{QMutex::Recursive};
+    QMap<QString, QVariant> m_vars;    // lower-case path -> value
+    QMap<QString, bool> m_readOnly;    // lower-case path
+    QMap<QString, QVariant> m_md;      // "area:unit:name" -> value
+    QMap<long, QPair<long, long>> m_handles;
+    QStringList m_writeLog;
+    QMap<int, std::function<void(const QString&)>> m_watchers;
+    int m_nextWatcher = 1;
+};
+
+inline MachineData& machineData()
+{
+    return MachineData::instance();
+}
+
+} // namespace QoSim
