@@ -24,6 +24,11 @@ public:
 
     QoPekTest* getParent() const { return m_pParent; }
 
+    // The current or the desired entry of a selection step; the base knows "AxList" only.
+    virtual bool getSelection(const QString& szStepTyp, QString& szSelectedItem, bool bDesired) const;
+
 protected:
     QoPekTest* m_pParent;
+    QString m_szCurrentSelId; // id of the entry in effect, empty when nothing is selected
+    QString m_szDesiredSelId; // id asked for; the select list need not offer it
 };
