@@ -1,0 +1,46 @@
+#pragma once
+// Scheduling state shared by jobs and threads. One lock guards all of it, so
+// that jobs and threads never take locks in different orders.
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QWaitCondition>
+
+class QoJobObjectBase;
+class QoThread;
+
+namespace QoJobScheduling {
+
+QMutex& lock();
+// Signalled on every change of the scheduling state (start, stop, end of a
+// run); every waiter re-tests its own condition.
+QWaitCondition& changed();
+
+} // namespace QoJobScheduling
+
+class QoJobObjectBasePriv
+{
+public:
+    QString m_szName;
+    QoThread* m_pThread = nullptr;
+    // Every start gets the next ticket; an abort covers the tickets handed out so far.
+    qint64 m_lastTicket = 0;
+    qint64 m_abortedUpTo = -1;
+    qint64 m_pendingTicket = 0; // 0: no run waiting
+    qint64 m_runningTicket = 0; // 0: no run in progress
+    bool m_bQueued = false;
+};
+
+class QoThreadPriv
+{
+public:
+    QList<QoJobObjectBase*> m_queue;
+    QList<QoJobObjectBase*> m_jobs;
+    bool m_bStop = false;
+
+    // All under QoJobScheduling::lock().
+    QoJobObjectBase* takeRunnable();
+    void dequeue(QoJobObjectBase* pJob, QoJobObjectBasePriv* pJobPriv);
+    void detach(QoJobObjectBase* pJob, QoJobObjectBasePriv* pJobPriv);
+};

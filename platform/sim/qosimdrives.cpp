@@ -1,0 +1,134 @@
+#include "qosimdrives.h"
+
+#include "qosimcontrol.h"
+
+#include <QMutexLocker>
+
+namespace QoSim {
+
+Drives& Drives::instance()
+{
+    static Drives s_drives;
+    return s_drives;
+}
+
+Drives::Drives()
+{
+    control().addResetHandler(QStringLiteral("drives"), [this] { reset(); });
+}
+
+void Drives::reset()
+{
+    QMutexLocker lock(&m_mutex);
+    m_cfgState = CfgStateUsable;
+    m_changeCounter = 1;
+    m_controlUnits.clear();
+    m_driveObjects.clear();
+}
+
+void Drives::setCfgState(long state)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_cfgState = state;
+    }
+    notify(Event::CfgState, state);
+}
+
+long Drives::cfgState() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_cfgState;
+}
+
+void Drives::setChangeCounter(unsigned long counter)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_changeCounter = counter;
+    }
+    notify(Event::ChangeCounter, static_cast<long>(counter));
+}
+
+unsigned long Drives::changeCounter() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_changeCounter;
+}
+
+void Drives::setObjects(unsigned long kind, const QVector<DriveObject>& objects)
+{
+    QMutexLocker lock(&m_mutex);
+    if (kind == ControlUnitList)
+        m_controlUnits = objects;
+    else if (kind == DriveObjectList)
+        m_driveObjects = objects;
+}
+
+void Drives::addObject(unsigned long kind, const DriveObject& object)
+{
+    QMutexLocker lock(&m_mutex);
+    if (kind == ControlUnitList)
+        m_controlUnits.append(object);
+    else if (kind == DriveObjectList)
+        m_driveObjects.append(object);
+}
+
+QVector<DriveObject> Drives::objects(unsigned long kind, bool* known) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (known)
+        *known = kind == ControlUnitList || kind == DriveObjectList;
+    if (kind == ControlUnitList)
+        return m_controlUnits;
+    if (kind == DriveObjectList)
+        return m_driveObjects;
+    return {};
+}
+
+int Drives::addObserver(Observer observer)
+{
+    QMutexLocker notifyLock(&m_notifyMutex);
+    QMutexLocker lock(&m_mutex);
+    const int id = m_nextObserverId++;
+    m_observers.append(qMakePair(id, std::move(observer)));
+    return id;
+}
+
+void Drives::removeObserver(int id)
+{
+    QMutexLocker notifyLock(&m_notifyMutex);
+    QMutexLocker lock(&m_mutex);
+    for (int i = 0; i < m_observers.size(); ++i) {
+        if (m_observers.at(i).first == id) {
+            m_observers.remove(i);
+            return;
+        }
+    }
+}
+
+void Drives::notify(Event event, long value)
+{
+    // Observers may call back into this area (state queries), so they run
+    // outside m_mutex; m_notifyMutex keeps a removed observer from running.
+    QMutexLocker notifyLock(&m_notifyMutex);
+    QVector<int> ids;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const auto& entry : qAsConst(m_observers))
+            ids.append(entry.first);
+    }
+    for (int id : qAsConst(ids)) {
+        Observer observer;
+        {
+            QMutexLocker lock(&m_mutex);
+            for (const auto& entry : qAsConst(m_observers))
+                if (entry.first == id)
+                    observer = entry.second;
+        }
+        if (observer)
+            observer(event, value);
+    }
+}
+
+} // namespace QoSim

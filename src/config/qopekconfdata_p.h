@@ -1,0 +1,89 @@
+#pragma once
+// Private part of the configuration data and the configuration lock.
+
+#include "qopekconfdata.h"
+#include "qopektestbase.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+class QoDcAdapter;
+
+// The process-wide recursive lock of the configuration data. The read job
+// holds it for the whole read; the model queries that walk the lists take it.
+QOPEKLOGIC_EXPORT QMutex& qopekConfigDataLock();
+
+// Takes the configuration lock for a scope and says so in the trace.
+class QOPEKLOGIC_EXPORT QoPekConfigLock
+{
+public:
+    QoPekConfigLock();
+    ~QoPekConfigLock();
+    QoPekConfigLock(const QoPekConfigLock&) = delete;
+    QoPekConfigLock& operator=(const QoPekConfigLock&) = delete;
+
+private:
+    QMutexLocker m_locker;
+};
+
+class QOPEKLOGIC_EXPORT QoPekConfigDataPriv
+{
+public:
+    explicit QoPekConfigDataPriv(QoPekConfigData* pQ);
+    ~QoPekConfigDataPriv();
+
+    static QoPekConfigDataPriv* get(QoPekConfigData* pConfigData)
+    {
+        return pConfigData ? pConfigData->d.get() : nullptr;
+    }
+
+    bool hasAdapter() const { return m_dcAdapterError >= 0 && m_dcAdapter; }
+    void findAxisAssignments();
+    void findAxisAssignment(QoPekDrive* pDrive);
+    bool isConfigStateValid();
+
+    QoPekConfigData* const q;
+
+    // Guards the reader pointer between abortJob and the reader's creation and deletion.
+    QMutex m_dataIOMutex;
+    QoPekDataIO* m_dataIO = nullptr;
+    QVector<QoPekCU*> m_cus;
+    QVector<QoPekDrive*> m_drives;
+    QVector<QoPekDrive*> m_dbGlSafetyDrives;
+    QVector<QoPekDrive*> m_ncGlSafetyDrives;
+    QVector<QoPekDrive*> m_plcDrivesDbGL;
+    QVector<QoPekAxis*> m_axes;
+    QVector<QoPekAxis*> m_ncGlSafetyAxes;
+    QVector<QoPekAxis*> m_electronicNCAxesNcGL;
+    QVector<QoPekAxis*> m_electronicNCAxesDbGL;
+    QoPekGeneralMachineData* m_generalMD = nullptr;
+    QoPekNCK* m_nck = nullptr;
+    QoPekSysInfo* m_sysInfo = nullptr;
+    QoPekStringBasedMap* m_controlInformation = nullptr;
+    QoPekCheckSumGlobal* m_checkSumGlobal = nullptr;
+    QVector<QoPekStringBasedMap*> m_checkSumsDrvDev;
+    QVector<QoPekStringBasedMap*> m_checkSumsAxDrvSpecDbGL;
+    QVector<QoPekStringBasedMap*> m_checkSumsAxisSpecNcGL;
+    QVector<QoPekStringBasedMap*> m_ctrlDrvDev;
+    QVector<QoPekStringBasedMap*> m_configurationPlanNcGL;
+    QVector<QoPekStringBasedMap*> m_configurationPlanDbGL;
+    QVector<QoPekStringBasedMap*> m_functionsPerAxisNcGL;
+    QVector<QoPekStringBasedMap*> m_functionsPerAxisDbGL;
+    QVector<QoPekStringBasedMap*> m_functionsPerAxisKX31;
+    QVector<QoPekStringBasedMap*> m_functionsPerAxisDBGL;
+    QMap<QString, QoPekDbGLParameterList> m_dbGLParameterList;
+    QoPekStringBasedMap* m_checkSumsNckSpl = nullptr;
+    QVector<QoPekStringBasedMap*> m_commissioningInformationNCK;
+    QoPekStringBasedMap* m_commissioningInformationPLC = nullptr;
+    TestSpecificParameterNames m_testSpecificParameterNames;
+    QStringList m_failedParameters;
+    bool m_hasNcGlSafetyAxes = false;
+    QoDcAdapter* m_dcAdapter = nullptr;
+    long m_dcAdapterError = 0;
+    bool m_communicationOK = false;
+    // The counter is a 32-bit value of the drive configuration.
+    unsigned long m_lastCfgChgCnt = 0;
+    QString m_language;
+    long m_changeCounter = 0;
+    bool m_phaseSetByMe = false;
+};

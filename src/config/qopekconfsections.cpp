@@ -1,0 +1,8 @@
+#include "qopekconfsections.h"
+
+QoPekCheckSumGlobal::QoPekCheckSumGlobal()
+{
+    m_sectionName = QStringLiteral("CheckSumGlobal");
+}
+
+QoPekCheckSumGlobal::~QoPekCheckSumGlobal() = default;
