@@ -24,6 +24,14 @@ QString generalFormat(double value)
     return QString::number(value, 'g', 14);
 }
 
+// Qt writes negative numbers in base 16 as two's complement; the display wants a sign.
+QString signedHex(qlonglong value)
+{
+    if (value >= 0)
+        return QString::number(value, 16);
+    return QLatin1Char('-') + QString::number(0ull - static_cast<qulonglong>(value), 16);
+}
+
 QString withoutCarriageReturns(QString szText)
 {
     return szText.remove(QChar(13));
@@ -50,7 +58,7 @@ QString formatValue(const QVariant& value, const QVector<QoPekXmlAttribute>& att
         break;
     case 2:
     case 3:
-        szText = QStringLiteral("%1H").arg(QString::number(value.toLongLong(), 16)).toUpper();
+        szText = QStringLiteral("%1H").arg(signedHex(value.toLongLong())).toUpper();
         break;
     case 5:
         szText = QoPekConfigData::getBicoText(static_cast<quint32>(value.toULongLong()));

@@ -1,0 +1,338 @@
+// Value maps: the formatter, the copy of model values into section texts and
+// the comparison of sections.
+
+#include "qopekconfdata.h"
+#include "qopekvaluemaps.h"
+
+#include <QtTest>
+
+#include <limits>
+
+namespace {
+
+using Attributes = QVector<QoPekXmlAttribute>;
+
+Attributes attrs(std::initializer_list<std::pair<const char*, const char*>> list)
+{
+    Attributes result;
+    for (const auto& entry : list)
+        result.append(QoPekXmlAttribute(QString::fromLatin1(entry.first), QString::fromLatin1(entry.second)));
+    return result;
+}
+
+QStringList attributeTexts(const Attributes& attributes)
+{
+    QStringList texts;
+    for (const QoPekXmlAttribute& attribute : attributes)
+        texts.append(attribute.m_szName + QLatin1Char('=') + attribute.m_szValue);
+    return texts;
+}
+
+// A section that lets the test fill it the way the section constructors do.
+class TestSection : public QoPekStringBasedMap
+{
+public:
+    explicit TestSection(const QString& szName = QString()) { m_sectionName = szName; }
+    using QoPekStringBasedMap::copyData;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Attributes)
+
+class tst_QoPekValueMaps : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void formatValue_data();
+    void formatValue();
+    void copyData_data();
+    void copyData();
+    void copyDataNullSource();
+    void isEqual_data();
+    void isEqual();
+    void isEqualNull();
+    void variantMapAttributes();
+    void variantMapCopies();
+    void stringMapAttributes();
+    void stringMapData();
+};
+
+void tst_QoPekValueMaps::formatValue_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<Attributes>("attributes");
+    QTest::addColumn<int>("displayType");
+    QTest::addColumn<QString>("expected");
+
+    const qulonglong bico = (722ull << 16) | (1ull << 10) | 3ull;
+    QTest::newRow("0: double in 14 digits") << QVariant(100.0 / 7.0) << Attributes() << 0 << "14.285714285714";
+    QTest::newRow("0: small double in exponent form") << QVariant(0.00001) << Attributes() << 0 << "1e-05";
+    QTest::newRow("0: double 0.1") << QVariant(0.1) << Attributes() << 0 << "0.1";
+    QTest::newRow("0: int as text") << QVariant(5) << Attributes() << 0 << "5";
+    QTest::newRow("0: text as text") << QVariant(QStringLiteral("abc")) << Attributes() << 0 << "abc";
+    QTest::newRow("0: invalid is empty") << QVariant() << Attributes() << 0 << "";
+    QTest::newRow("1: three decimals") << QVariant(12.5) << attrs({{"decimalplaces", "3"}}) << 1 << "12.500";
+    QTest::newRow("1: last decimalplaces wins")
+        << QVariant(12.5) << attrs({{"decimalplaces", "1"}, {"unit", "2"}, {"decimalplaces", "2"}}) << 1 << "12.50";
+    QTest::newRow("1: negative decimals, 14 digits")
+        << QVariant(100.0 / 7.0) << attrs({{"decimalplaces", "-1"}}) << 1 << "14.285714285714";
+    QTest::newRow("1: negative decimals of an int") << QVariant(7) << attrs({{"decimalplaces", "-1"}}) << 1 << "7";
+    QTest::newRow("1: decimals not a number count as 0")
+        << QVariant(7.0) << attrs({{"decimalplaces", "x"}}) << 1 << "7";
+    QTest::newRow("1: int with decimals") << QVariant(5) << attrs({{"decimalplaces", "2"}}) << 1 << "5.00";
+    QTest::newRow("1: without decimals plain text") << QVariant(2.5) << attrs({{"unit", "1"}}) << 1 << "2.5";
+    QTest::newRow("7: like 1") << QVariant(12.5) << attrs({{"decimalplaces", "3"}}) << 7 << "12.500";
+    QTest::newRow("7: without decimals plain text") << QVariant(12.5) << Attributes() << 7 << "12.5";
+    QTest::newRow("2: hex upper case") << QVariant(255) << Attributes() << 2 << "FFH";
+    QTest::newRow("3: zero") << QVariant(0) << Attributes() << 3 << "0H";
+    QTest::newRow("2: negative hex") << QVariant(-26) << Attributes() << 2 << "-1AH";
+    QTest::newRow("2: most negative 64-bit") << QVariant(std::numeric_limits<qlonglong>::min()) << Attributes() << 2
+                                             << "-8000000000000000H";
+    QTest::newRow("3: 64-bit value") << QVariant(qlonglong(0x1234567890LL)) << Attributes() << 3 << "1234567890H";
+    QTest::newRow("2: double value") << QVariant(255.0) << Attributes() << 2 << "FFH";
+    QTest::newRow("5: zero BICO") << QVariant(0) << Attributes() << 5 << "0-BICO";
+    QTest::newRow("5: one BICO") << QVariant(65536) << Attributes() << 5 << "1-BICO";
+    QTest::newRow("5: BICO parts") << QVariant(bico) << Attributes() << 5 << "BICO 1:722.3";
+    QTest::newRow("5: low 32 bits only") << QVariant(qulonglong(1) << 32) << Attributes() << 5 << "0-BICO";
+    QTest::newRow("4: plain text") << QVariant(0.1234567890123456) << Attributes() << 4 << "0.1234567890123456";
+    QTest::newRow("6: plain text") << QVariant(255) << Attributes() << 6 << "255";
+    QTest::newRow("9: plain text") << QVariant(255) << Attributes() << 9 << "255";
+    QTest::newRow("-1: plain text") << QVariant(0.1234567890123456) << attrs({{"decimalplaces", "2"}}) << -1
+                                    << "0.1234567890123456";
+}
+
+void tst_QoPekValueMaps::formatValue()
+{
+    QFETCH(QVariant, value);
+    QFETCH(Attributes, attributes);
+    QFETCH(int, displayType);
+    QFETCH(QString, expected);
+    QCOMPARE(::formatValue(value, attributes, displayType), expected);
+}
+
+void tst_QoPekValueMaps::copyData_data()
+{
+    QTest::addColumn<bool>("hasValue");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<Attributes>("sourceAttributes");
+    QTest::addColumn<bool>("hasText");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("destAttributes");
+
+    QTest::newRow("absent key") << false << QVariant() << attrs({{"unit", "1"}}) << true << "#" << QStringList();
+    QTest::newRow("invalid stored value") << true << QVariant() << attrs({{"displaytype", "0"}}) << true << "#"
+                                          << QStringList();
+    QTest::newRow("no attributes: plain text") << true << QVariant(0.1) << Attributes() << true << "0.1"
+                                               << QStringList();
+    QTest::newRow("displaytype 0 double") << true << QVariant(0.1) << attrs({{"displaytype", "0"}}) << true << "0.1"
+                                          << QStringList();
+    QTest::newRow("displaytype 2 int") << true << QVariant(255) << attrs({{"displaytype", "2"}}) << true << "FFH"
+                                       << QStringList();
+    QTest::newRow("displaytype 1 decimals 3")
+        << true << QVariant(2.5) << attrs({{"displaytype", "1"}, {"decimalplaces", "3"}}) << true << "2.500"
+        << QStringList();
+    QTest::newRow("displaytype 1 decimals -1")
+        << true << QVariant(2.5) << attrs({{"displaytype", "1"}, {"decimalplaces", "-1"}}) << true << "2.5"
+        << QStringList();
+    QTest::newRow("displaytype 1 without decimals") << true << QVariant(2.5) << attrs({{"displaytype", "1"}}) << true
+                                                    << "2.5" << QStringList();
+    QTest::newRow("displaytype 5 BICO") << true << QVariant(65536) << attrs({{"displaytype", "5"}}) << true
+                                        << "1-BICO" << QStringList();
+    QTest::newRow("only unit: attribute, no text")
+        << true << QVariant(5) << attrs({{"unit", "3"}}) << false << "" << QStringList{"unit=3"};
+    QTest::newRow("unit kept, display attributes consumed")
+        << true << QVariant(2.5) << attrs({{"unit", "7"}, {"displaytype", "1"}, {"decimalplaces", "2"}}) << true
+        << "2.50" << QStringList{"unit=7"};
+    QTest::newRow("enum and others carried in order")
+        << true << QVariant(3) << attrs({{"enum", "4_1_9"}, {"displaytype", "0"}, {"unit", "2"}, {"x", "y"}})
+        << true << "3" << QStringList{"enum=4_1_9", "unit=2", "x=y"};
+    QTest::newRow("displaytype not a number is 0") << true << QVariant(255) << attrs({{"displaytype", "hex"}})
+                                                   << true << "255" << QStringList();
+    QTest::newRow("second displaytype formats again")
+        << true << QVariant(255) << attrs({{"displaytype", "2"}, {"displaytype", "0"}}) << true << "255"
+        << QStringList();
+}
+
+void tst_QoPekValueMaps::copyData()
+{
+    QFETCH(bool, hasValue);
+    QFETCH(QVariant, value);
+    QFETCH(Attributes, sourceAttributes);
+    QFETCH(bool, hasText);
+    QFETCH(QString, text);
+    QFETCH(QStringList, destAttributes);
+
+    QoPekVariantBasedMap source;
+    if (hasValue)
+        source.setData(QStringLiteral("9501"), value);
+    QoPekAttributeMap attributeMap;
+    attributeMap.insert(QStringLiteral("9501"), sourceAttributes);
+    source.setAttributes(attributeMap);
+
+    TestSection section;
+    section.copyData(QStringLiteral("FctDbGLDrive_p9501"), &source, QStringLiteral("9501"));
+
+    QCOMPARE(section.getData().contains(QStringLiteral("FctDbGLDrive_p9501")), hasText);
+    QCOMPARE(section.getData(QStringLiteral("FctDbGLDrive_p9501")), text);
+    QCOMPARE(attributeTexts(section.getAttributes(QStringLiteral("FctDbGLDrive_p9501"))), destAttributes);
+    QCOMPARE(section.getData().size(), hasText ? 1 : 0);
+}
+
+void tst_QoPekValueMaps::copyDataNullSource()
+{
+    TestSection section;
+    section.copyData(QStringLiteral("key"), nullptr, QStringLiteral("9501"));
+    QCOMPARE(section.getData(QStringLiteral("key")), QStringLiteral("#"));
+}
+
+void tst_QoPekValueMaps::isEqual_data()
+{
+    using Texts = QMap<QString, QString>;
+    QTest::addColumn<Texts>("left");
+    QTest::addColumn<Texts>("right");
+    QTest::addColumn<bool>("equal");
+
+    const Texts base{{"A", "1"}, {"B", "2"}};
+    QTest::newRow("same texts") << base << base << true;
+    QTest::newRow("both empty") << Texts() << Texts() << true;
+    QTest::newRow("one entry more") << base << Texts{{"A", "1"}, {"B", "2"}, {"C", "3"}} << false;
+    QTest::newRow("other key") << base << Texts{{"A", "1"}, {"C", "2"}} << false;
+    QTest::newRow("other text") << base << Texts{{"A", "1"}, {"B", "3"}} << false;
+    QTest::newRow("carriage returns only") << Texts{{"A", "x\r\ny\r"}} << Texts{{"A", "x\ny"}} << true;
+    QTest::newRow("carriage returns and more") << Texts{{"A", "x\r\ny"}} << Texts{{"A", "x\nz"}} << false;
+    QTest::newRow("drive device checksum tolerated")
+        << Texts{{"CheckSumDrvDevCU_r9782_1", "1A"}} << Texts{{"CheckSumDrvDevCU_r9782_1", "2B"}} << true;
+    QTest::newRow("tolerated anywhere in the key")
+        << Texts{{"XCheckSumDrvDevCU_r9782", "1"}} << Texts{{"XCheckSumDrvDevCU_r9782", "2"}} << true;
+    QTest::newRow("tolerance is case-sensitive")
+        << Texts{{"checksumdrvdevcu_r9782_1", "1"}} << Texts{{"checksumdrvdevcu_r9782_1", "2"}} << false;
+    QTest::newRow("other checksum not tolerated")
+        << Texts{{"CheckSumDrvDevCU_r9781_1", "1"}} << Texts{{"CheckSumDrvDevCU_r9781_1", "2"}} << false;
+    QTest::newRow("difference after a tolerated one")
+        << Texts{{"CheckSumDrvDevCU_r9782_0", "1"}, {"Z", "a"}}
+        << Texts{{"CheckSumDrvDevCU_r9782_0", "2"}, {"Z", "b"}} << false;
+}
+
+void tst_QoPekValueMaps::isEqual()
+{
+    using Texts = QMap<QString, QString>;
+    QFETCH(Texts, left);
+    QFETCH(Texts, right);
+    QFETCH(bool, equal);
+
+    // Names and attributes never count.
+    TestSection leftSection(QStringLiteral("Left"));
+    TestSection rightSection(QStringLiteral("Right"));
+    for (auto it = left.constBegin(); it != left.constEnd(); ++it) {
+        leftSection.setData(it.key(), it.value());
+        leftSection.setAttribute(it.key(), QStringLiteral("textid"), QStringLiteral("True"));
+    }
+    for (auto it = right.constBegin(); it != right.constEnd(); ++it)
+        rightSection.setData(it.key(), it.value());
+
+    QCOMPARE(leftSection.isEqual(&rightSection), equal);
+    QCOMPARE(rightSection.isEqual(&leftSection), equal);
+}
+
+void tst_QoPekValueMaps::isEqualNull()
+{
+    TestSection section;
+    QVERIFY(!section.isEqual(nullptr));
+}
+
+void tst_QoPekValueMaps::variantMapAttributes()
+{
+    QoPekVariantBasedMap map;
+    QVERIFY(!map.setAttribute(QStringLiteral("9501"), QStringLiteral("unit"), QStringLiteral("1")));
+    QVERIFY(map.getAllAttributes().isEmpty());
+
+    map.setData(QStringLiteral("9501"), 4);
+    QVERIFY(map.setAttribute(QStringLiteral("9501"), QStringLiteral("unit"), QStringLiteral("1")));
+    QVERIFY(map.setAttribute(QStringLiteral("9501"), QStringLiteral("unit"), QStringLiteral("2")));
+    // The value map always appends; the last one of a name is the answer.
+    QCOMPARE(attributeTexts(map.getAttributes(QStringLiteral("9501"))), (QStringList{"unit=1", "unit=2"}));
+    QCOMPARE(map.getAttribute(QStringLiteral("9501"), QStringLiteral("unit")), QStringLiteral("2"));
+    QCOMPARE(map.getAttribute(QStringLiteral("9501"), QStringLiteral("enum")), QString());
+    QCOMPARE(map.getAttribute(QStringLiteral("9502"), QStringLiteral("unit")), QString());
+
+    // Reading an absent key leaves the map as it was.
+    QVERIFY(!map.getData(QStringLiteral("9502")).isValid());
+    QVERIFY(map.getAttributes(QStringLiteral("9502")).isEmpty());
+    QCOMPARE(map.getData().keys(), QStringList{"9501"});
+    QCOMPARE(map.getAllAttributes().keys(), QStringList{"9501"});
+
+    map.setData(QStringLiteral("9501"), 5);
+    QCOMPARE(map.getData(QStringLiteral("9501")).toInt(), 5);
+    map.setData(QMap<QString, QVariant>{{"1", 1}});
+    QCOMPARE(map.getData().keys(), QStringList{"1"});
+}
+
+void tst_QoPekValueMaps::variantMapCopies()
+{
+    QoPekVariantBasedMap source;
+    source.setData(QStringLiteral("9501"), 4);
+    source.setAttribute(QStringLiteral("9501"), QStringLiteral("unit"), QStringLiteral("1"));
+
+    QoPekVariantBasedMap fromPointer(&source);
+    QoPekVariantBasedMap copy(source);
+    source.setData(QStringLiteral("9501"), 7);
+    source.setAttribute(QStringLiteral("9501"), QStringLiteral("enum"), QStringLiteral("x"));
+    for (const QoPekVariantBasedMap* pMap : {&fromPointer, &copy}) {
+        QCOMPARE(pMap->getData(QStringLiteral("9501")).toInt(), 4);
+        QCOMPARE(pMap->getAttributes(QStringLiteral("9501")).size(), 1);
+    }
+
+    QoPekVariantBasedMap fromNull(static_cast<QoPekVariantBasedMap*>(nullptr));
+    QVERIFY(fromNull.getData().isEmpty());
+    QVERIFY(fromNull.getAllAttributes().isEmpty());
+}
+
+void tst_QoPekValueMaps::stringMapAttributes()
+{
+    TestSection section;
+    QVERIFY(!section.setAttribute(QStringLiteral("A"), QStringLiteral("textid"), QStringLiteral("True")));
+    QVERIFY(!section.setAttributes(QStringLiteral("A"), attrs({{"unit", "1"}})));
+    QVERIFY(section.getAllAttributes().isEmpty());
+
+    section.setData(QStringLiteral("A"), QStringLiteral("1"));
+    QVERIFY(section.setAttribute(QStringLiteral("A"), QStringLiteral("type"), QStringLiteral("x")));
+    QVERIFY(section.setAttribute(QStringLiteral("A"), QStringLiteral("type"), QStringLiteral("bitmap")));
+    // The section map updates an attribute that is there.
+    QCOMPARE(attributeTexts(section.getAttributes(QStringLiteral("A"))), QStringList{"type=bitmap"});
+
+    QVERIFY(section.setAttributes(QStringLiteral("A"), attrs({{"unit", "1"}, {"type", "bitmap"}})));
+    QCOMPARE(attributeTexts(section.getAttributes(QStringLiteral("A"))),
+             (QStringList{"type=bitmap", "unit=1", "type=bitmap"}));
+    QVERIFY(section.setAttribute(QStringLiteral("A"), QStringLiteral("type"), QStringLiteral("y")));
+    QCOMPARE(attributeTexts(section.getAttributes(QStringLiteral("A"))), (QStringList{"type=y", "unit=1", "type=y"}));
+}
+
+void tst_QoPekValueMaps::stringMapData()
+{
+    TestSection section(QStringLiteral("FctDbGL"));
+    QCOMPARE(section.getSectionName(), QStringLiteral("FctDbGL"));
+    QCOMPARE(section.getData(QStringLiteral("A")), QString());
+    QVERIFY(section.getData().isEmpty());
+
+    section.setData(QStringLiteral("A"), QStringLiteral("1"));
+    section.setAttribute(QStringLiteral("A"), QStringLiteral("textid"), QStringLiteral("True"));
+    section.setData(QStringLiteral("A"), QStringLiteral("2"));
+    QCOMPARE(section.getData(QStringLiteral("A")), QStringLiteral("2"));
+
+    section.clearData();
+    QVERIFY(section.getData().isEmpty());
+    QCOMPARE(section.getSectionName(), QStringLiteral("FctDbGL"));
+    // Attributes outlive the texts: a later text of the key finds them again.
+    section.setData(QStringLiteral("A"), QStringLiteral("3"));
+    QCOMPARE(attributeTexts(section.getAttributes(QStringLiteral("A"))), QStringList{"textid=True"});
+
+    TestSection copy(section);
+    section.setData(QStringLiteral("A"), QStringLiteral("4"));
+    QCOMPARE(copy.getData(QStringLiteral("A")), QStringLiteral("3"));
+    QCOMPARE(copy.getSectionName(), QStringLiteral("FctDbGL"));
+}
+
+QTEST_GUILESS_MAIN(tst_QoPekValueMaps)
+#include "tst_qopekvaluemaps.moc"
