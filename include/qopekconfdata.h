@@ -5,9 +5,9 @@
 // Pointers handed out into the model stay valid until the next read starts
 // (cleanUpConfigData) or the singleton is destroyed.
 
-#include "qopeklogic_export.h"
 #include "qopekconfsections.h"
 #include "qopekdataio.h"
+#include "qopeklogic_export.h"
 #include "qopekmachinemodel.h"
 #include "qopekparameterlistfilereader.h"
 #include "qopekreaderrecords.h"

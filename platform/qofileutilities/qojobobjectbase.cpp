@@ -5,8 +5,7 @@
 
 #include <QMutexLocker>
 
-QoJobObjectBase::QoJobObjectBase(const char* szJobName, QObject* pParent)
-    : QObject(pParent), d(new QoJobObjectBasePriv)
+QoJobObjectBase::QoJobObjectBase(const char* szJobName, QObject* pParent) : QObject(pParent), d(new QoJobObjectBasePriv)
 {
     d->m_szName = szJobName ? QString::fromLatin1(szJobName) : QString();
 }

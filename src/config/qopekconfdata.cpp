@@ -1,8 +1,8 @@
 #include "qopekconfdata.h"
 
+#include "../foundation/qopektrace_p.h"
 #include "qopekconfdata_p.h"
 #include "qopektestbase.h"
-#include "../foundation/qopektrace_p.h"
 
 #include <ccfglist.h>
 #include <cdcapi.h>
@@ -18,15 +18,13 @@ constexpr long s_lReadNotAvailable = -1;
 const QString s_szPlcLogic = QStringLiteral("$ON_SAFE_PLC_LOGIC");
 constexpr unsigned long s_ulControlTypeWithFPlc = 21000;
 
-template <typename T>
-void deleteMember(T*& pMember)
+template <typename T> void deleteMember(T*& pMember)
 {
     delete pMember;
     pMember = nullptr;
 }
 
-template <typename T>
-void deleteList(QVector<T*>& list)
+template <typename T> void deleteList(QVector<T*>& list)
 {
     qDeleteAll(list);
     list.clear();
@@ -41,7 +39,7 @@ QMutex& qopekConfigDataLock()
 
 QoPekConfigLock::QoPekConfigLock() : m_locker(&s_configDataLock)
 {
-    PEK_TRC3("nach QOPEK Lock");
+    PEK_TRC2("nach QOPEK Lock");
 }
 
 QoPekConfigLock::~QoPekConfigLock() = default;
@@ -103,8 +101,7 @@ bool QoPekConfigDataPriv::isConfigStateValid()
         for (unsigned long i = 0; i < ulCount; ++i) {
             const QString szName = list.GetDoName(i);
             if (szName.isEmpty() || szName.contains(QLatin1Char('#'))) {
-                PEK_TRC1("QoPekConfigData::isConfigStateValid: kind %lu item %lu name '%s'", ulKind, i,
-                         PEK_CZ(szName));
+                PEK_TRC1("QoPekConfigData::isConfigStateValid: kind %lu item %lu name '%s'", ulKind, i, PEK_CZ(szName));
                 return false;
             }
         }
@@ -130,8 +127,8 @@ QoPekConfigData::QoPekConfigData(TestSpecificParameterNames* pNames)
         long lCfgState = 0;
         if (d->m_dcAdapter->getCfgState(lCfgState) == 0)
             d->m_communicationOK = lCfgState == QoDcAdapter::CFG_STATE_USABLE;
-        const bool bStateConnected = connect(d->m_dcAdapter, SIGNAL(qoDcQSigCfgStateChanged(long)), this,
-                                             SLOT(dcCfgStateChanged(long)));
+        const bool bStateConnected =
+            connect(d->m_dcAdapter, SIGNAL(qoDcQSigCfgStateChanged(long)), this, SLOT(dcCfgStateChanged(long)));
         const bool bCounterConnected = connect(d->m_dcAdapter, SIGNAL(qoDcQSigGlobalChgCntChanged(long)), this,
                                                SLOT(dcChangeCounterChanged(long)));
         if (!bStateConnected || !bCounterConnected)
@@ -457,48 +454,171 @@ void QoPekConfigData::setLanguage(const QString& szLanguage)
     d->m_language = szLanguage;
 }
 
-QVector<QoPekCU*> QoPekConfigData::getCUs() { return d->m_cus; }
-QVector<QoPekDrive*> QoPekConfigData::getDrives() { return d->m_drives; }
-QVector<QoPekDrive*> QoPekConfigData::getDbGlSafetyDrives() { return d->m_dbGlSafetyDrives; }
-QVector<QoPekDrive*> QoPekConfigData::getNcGlSafetyDrives() { return d->m_ncGlSafetyDrives; }
-QVector<QoPekDrive*> QoPekConfigData::getPlcDrivesDbGL() { return d->m_plcDrivesDbGL; }
-QVector<QoPekAxis*> QoPekConfigData::getAxes() { return d->m_axes; }
-QVector<QoPekAxis*> QoPekConfigData::getNcGlSafetyAxes() { return d->m_ncGlSafetyAxes; }
-QVector<QoPekAxis*> QoPekConfigData::getElectronicNCAxesNcGL() { return d->m_electronicNCAxesNcGL; }
-QVector<QoPekAxis*> QoPekConfigData::getElectronicNCAxesDbGL() { return d->m_electronicNCAxesDbGL; }
+QVector<QoPekCU*> QoPekConfigData::getCUs()
+{
+    return d->m_cus;
+}
+QVector<QoPekDrive*> QoPekConfigData::getDrives()
+{
+    return d->m_drives;
+}
+QVector<QoPekDrive*> QoPekConfigData::getDbGlSafetyDrives()
+{
+    return d->m_dbGlSafetyDrives;
+}
+QVector<QoPekDrive*> QoPekConfigData::getNcGlSafetyDrives()
+{
+    return d->m_ncGlSafetyDrives;
+}
+QVector<QoPekDrive*> QoPekConfigData::getPlcDrivesDbGL()
+{
+    return d->m_plcDrivesDbGL;
+}
+QVector<QoPekAxis*> QoPekConfigData::getAxes()
+{
+    return d->m_axes;
+}
+QVector<QoPekAxis*> QoPekConfigData::getNcGlSafetyAxes()
+{
+    return d->m_ncGlSafetyAxes;
+}
+QVector<QoPekAxis*> QoPekConfigData::getElectronicNCAxesNcGL()
+{
+    return d->m_electronicNCAxesNcGL;
+}
+QVector<QoPekAxis*> QoPekConfigData::getElectronicNCAxesDbGL()
+{
+    return d->m_electronicNCAxesDbGL;
+}
 
-QoPekGeneralMachineData* QoPekConfigData::getGeneralMD() const { return d->m_generalMD; }
-QoPekNCK* QoPekConfigData::getNCK() const { return d->m_nck; }
-QoPekSysInfo* QoPekConfigData::getSysInfo() const { return d->m_sysInfo; }
+QoPekGeneralMachineData* QoPekConfigData::getGeneralMD() const
+{
+    return d->m_generalMD;
+}
+QoPekNCK* QoPekConfigData::getNCK() const
+{
+    return d->m_nck;
+}
+QoPekSysInfo* QoPekConfigData::getSysInfo() const
+{
+    return d->m_sysInfo;
+}
 
-QoPekStringBasedMap* QoPekConfigData::getControlInformation() const { return d->m_controlInformation; }
-QoPekCheckSumGlobal* QoPekConfigData::getCheckSumsGlobal() const { return d->m_checkSumGlobal; }
-QoPekStringBasedMap* QoPekConfigData::getCheckSumsNckSpl() const { return d->m_checkSumsNckSpl; }
-QoPekStringBasedMap* QoPekConfigData::getCommissioningInformationPLC() const { return d->m_commissioningInformationPLC; }
-QVector<QoPekStringBasedMap*> QoPekConfigData::getCheckSumsDrvDev() { return d->m_checkSumsDrvDev; }
-QVector<QoPekStringBasedMap*> QoPekConfigData::getCheckSumsAxDrvSpecDbGL() { return d->m_checkSumsAxDrvSpecDbGL; }
-QVector<QoPekStringBasedMap*> QoPekConfigData::getCheckSumsAxisSpecNcGL() { return d->m_checkSumsAxisSpecNcGL; }
-QVector<QoPekStringBasedMap*> QoPekConfigData::getCommissioningInformationNCK() { return d->m_commissioningInformationNCK; }
-QVector<QoPekStringBasedMap*> QoPekConfigData::getConfigurationPlanListNcGL() { return d->m_configurationPlanNcGL; }
-QVector<QoPekStringBasedMap*> QoPekConfigData::getConfigurationPlanListDbGL() { return d->m_configurationPlanDbGL; }
-QVector<QoPekStringBasedMap*> QoPekConfigData::getCtrlDrvDevList() { return d->m_ctrlDrvDev; }
-QVector<QoPekStringBasedMap*> QoPekConfigData::getFunctionsPerAxisNcGL() { return d->m_functionsPerAxisNcGL; }
-QVector<QoPekStringBasedMap*> QoPekConfigData::getFunctionsPerAxisDbGL() { return d->m_functionsPerAxisDbGL; }
-QVector<QoPekStringBasedMap*> QoPekConfigData::getFunctionsPerAxisKX31() { return d->m_functionsPerAxisKX31; }
-QVector<QoPekStringBasedMap*> QoPekConfigData::getFunctionsPerAxisDBGL() { return d->m_functionsPerAxisDBGL; }
+QoPekStringBasedMap* QoPekConfigData::getControlInformation() const
+{
+    return d->m_controlInformation;
+}
+QoPekCheckSumGlobal* QoPekConfigData::getCheckSumsGlobal() const
+{
+    return d->m_checkSumGlobal;
+}
+QoPekStringBasedMap* QoPekConfigData::getCheckSumsNckSpl() const
+{
+    return d->m_checkSumsNckSpl;
+}
+QoPekStringBasedMap* QoPekConfigData::getCommissioningInformationPLC() const
+{
+    return d->m_commissioningInformationPLC;
+}
+QVector<QoPekStringBasedMap*> QoPekConfigData::getCheckSumsDrvDev()
+{
+    return d->m_checkSumsDrvDev;
+}
+QVector<QoPekStringBasedMap*> QoPekConfigData::getCheckSumsAxDrvSpecDbGL()
+{
+    return d->m_checkSumsAxDrvSpecDbGL;
+}
+QVector<QoPekStringBasedMap*> QoPekConfigData::getCheckSumsAxisSpecNcGL()
+{
+    return d->m_checkSumsAxisSpecNcGL;
+}
+QVector<QoPekStringBasedMap*> QoPekConfigData::getCommissioningInformationNCK()
+{
+    return d->m_commissioningInformationNCK;
+}
+QVector<QoPekStringBasedMap*> QoPekConfigData::getConfigurationPlanListNcGL()
+{
+    return d->m_configurationPlanNcGL;
+}
+QVector<QoPekStringBasedMap*> QoPekConfigData::getConfigurationPlanListDbGL()
+{
+    return d->m_configurationPlanDbGL;
+}
+QVector<QoPekStringBasedMap*> QoPekConfigData::getCtrlDrvDevList()
+{
+    return d->m_ctrlDrvDev;
+}
+QVector<QoPekStringBasedMap*> QoPekConfigData::getFunctionsPerAxisNcGL()
+{
+    return d->m_functionsPerAxisNcGL;
+}
+QVector<QoPekStringBasedMap*> QoPekConfigData::getFunctionsPerAxisDbGL()
+{
+    return d->m_functionsPerAxisDbGL;
+}
+QVector<QoPekStringBasedMap*> QoPekConfigData::getFunctionsPerAxisKX31()
+{
+    return d->m_functionsPerAxisKX31;
+}
+QVector<QoPekStringBasedMap*> QoPekConfigData::getFunctionsPerAxisDBGL()
+{
+    return d->m_functionsPerAxisDBGL;
+}
 
-int QoPekConfigData::getCountCheckSumsAxDrvSpecDbGL() const { return d->m_checkSumsAxDrvSpecDbGL.size(); }
-int QoPekConfigData::getCountCheckSumsAxisSpecNcGL() const { return d->m_checkSumsAxisSpecNcGL.size(); }
-int QoPekConfigData::getCountConfigurationPlanDbGL() const { return d->m_configurationPlanDbGL.size(); }
-int QoPekConfigData::getCountConfigurationPlanNcGL() const { return d->m_configurationPlanNcGL.size(); }
-int QoPekConfigData::getCountCtrlDrvDev() const { return d->m_ctrlDrvDev.size(); }
-int QoPekConfigData::getCountElectronicNCAxesDbGL() const { return d->m_electronicNCAxesDbGL.size(); }
-int QoPekConfigData::getCountElectronicNCAxesNcGL() const { return d->m_electronicNCAxesNcGL.size(); }
-int QoPekConfigData::getCountFuncPerAxisDbGL() const { return d->m_functionsPerAxisDbGL.size(); }
-int QoPekConfigData::getCountFuncPerAxisNcGL() const { return d->m_functionsPerAxisNcGL.size(); }
-int QoPekConfigData::getCountFuncPerAxisKX31() const { return d->m_functionsPerAxisKX31.size(); }
-int QoPekConfigData::getCountPlcDrivesDbGL() const { return d->m_plcDrivesDbGL.size(); }
+int QoPekConfigData::getCountCheckSumsAxDrvSpecDbGL() const
+{
+    return d->m_checkSumsAxDrvSpecDbGL.size();
+}
+int QoPekConfigData::getCountCheckSumsAxisSpecNcGL() const
+{
+    return d->m_checkSumsAxisSpecNcGL.size();
+}
+int QoPekConfigData::getCountConfigurationPlanDbGL() const
+{
+    return d->m_configurationPlanDbGL.size();
+}
+int QoPekConfigData::getCountConfigurationPlanNcGL() const
+{
+    return d->m_configurationPlanNcGL.size();
+}
+int QoPekConfigData::getCountCtrlDrvDev() const
+{
+    return d->m_ctrlDrvDev.size();
+}
+int QoPekConfigData::getCountElectronicNCAxesDbGL() const
+{
+    return d->m_electronicNCAxesDbGL.size();
+}
+int QoPekConfigData::getCountElectronicNCAxesNcGL() const
+{
+    return d->m_electronicNCAxesNcGL.size();
+}
+int QoPekConfigData::getCountFuncPerAxisDbGL() const
+{
+    return d->m_functionsPerAxisDbGL.size();
+}
+int QoPekConfigData::getCountFuncPerAxisNcGL() const
+{
+    return d->m_functionsPerAxisNcGL.size();
+}
+int QoPekConfigData::getCountFuncPerAxisKX31() const
+{
+    return d->m_functionsPerAxisKX31.size();
+}
+int QoPekConfigData::getCountPlcDrivesDbGL() const
+{
+    return d->m_plcDrivesDbGL.size();
+}
 
-QMap<QString, QoPekDbGLParameterList> QoPekConfigData::getDbGLParameterList() { return d->m_dbGLParameterList; }
-QStringList QoPekConfigData::getFailedParameters() { return d->m_failedParameters; }
-bool QoPekConfigData::hasNcGlSafetyAxes() const { return d->m_hasNcGlSafetyAxes; }
+QMap<QString, QoPekDbGLParameterList> QoPekConfigData::getDbGLParameterList()
+{
+    return d->m_dbGLParameterList;
+}
+QStringList QoPekConfigData::getFailedParameters()
+{
+    return d->m_failedParameters;
+}
+bool QoPekConfigData::hasNcGlSafetyAxes() const
+{
+    return d->m_hasNcGlSafetyAxes;
+}

@@ -1,7 +1,7 @@
 #include "qopekdataio.h"
 
-#include "qopektestbase.h"
 #include "../foundation/qopektrace_p.h"
+#include "qopektestbase.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #include "qopekmachinemodel.h"
 
-#include "qopekreaderrecords.h"
 #include "../foundation/qopektrace_p.h"
+#include "qopekreaderrecords.h"
 
 // ---------------------------------------------------------------- QoPekKX31
 
@@ -36,11 +36,11 @@ QoPekCU::QoPekCU(QoPekCU* pOther) : QoPekVariantBasedMap(pOther), m_handle(0), m
 }
 
 QoPekCU::QoPekCU(const QoPekCU& other)
-    : QoPekVariantBasedMap(other),
-      m_name(other.m_name),
-      m_handle(other.m_handle),
-      m_typeId(other.m_typeId),
-      m_hasDbGlDrive(other.m_hasDbGlDrive)
+    : QoPekVariantBasedMap(other)
+    , m_name(other.m_name)
+    , m_handle(other.m_handle)
+    , m_typeId(other.m_typeId)
+    , m_hasDbGlDrive(other.m_hasDbGlDrive)
 {
     copyModulesOf(other);
 }
@@ -95,16 +95,16 @@ void QoPekCU::deleteModules()
 // ---------------------------------------------------------------- QoPekDrive
 
 QoPekDrive::QoPekDrive()
-    : m_handle(0),
-      m_cu(nullptr),
-      m_axis(nullptr),
-      m_busNo(0),
-      m_busAddr(0),
-      m_doId(0),
-      m_axisNumber(0),
-      m_typeId(0),
-      m_doView(0),
-      m_isSafetyDrive(false)
+    : m_handle(0)
+    , m_cu(nullptr)
+    , m_axis(nullptr)
+    , m_busNo(0)
+    , m_busAddr(0)
+    , m_doId(0)
+    , m_axisNumber(0)
+    , m_typeId(0)
+    , m_doView(0)
+    , m_isSafetyDrive(false)
 {
 }
 

@@ -18,16 +18,16 @@ const ControlType s_controlTypes[] = {
 } // namespace
 
 QoPekIODrive::QoPekIODrive()
-    : m_handle(0),
-      m_cuHandle(0),
-      m_busNo(0),
-      m_busAddr(0),
-      m_doId(0),
-      m_doType(0),
-      m_axisNumber(0),
-      m_typeId(0),
-      m_doView(0),
-      m_isSafetyDrive(false)
+    : m_handle(0)
+    , m_cuHandle(0)
+    , m_busNo(0)
+    , m_busAddr(0)
+    , m_doId(0)
+    , m_doType(0)
+    , m_axisNumber(0)
+    , m_typeId(0)
+    , m_doView(0)
+    , m_isSafetyDrive(false)
 {
 }
 

@@ -1,7 +1,7 @@
 #include "qopekvaluemaps.h"
 
-#include "qopekconfdata.h"
 #include "../foundation/qopektrace_p.h"
+#include "qopekconfdata.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ QString formatValue(const QVariant& value, const QVector<QoPekXmlAttribute>& att
             if (attribute.m_szName != s_szDecimalPlaces)
                 continue;
             const int iDecimals = decimalValue(attribute.m_szValue);
-            szText = iDecimals >= 0 ? QString::number(value.toDouble(), 'f', iDecimals) : generalFormat(value.toDouble());
+            szText =
+                iDecimals >= 0 ? QString::number(value.toDouble(), 'f', iDecimals) : generalFormat(value.toDouble());
         }
         break;
     case 2:

@@ -1,8 +1,8 @@
 // The configuration singleton: lifecycle, communication state from the drive
 // configuration, the model queries and the clean-up.
 
-#include "configmodelbuilder.h"
 #include "config/qopekconfdata_p.h"
+#include "configmodelbuilder.h"
 #include "qopekconfdata.h"
 #include "qopeklogicbasics.h"
 #include "qopektestbase.h"
@@ -167,7 +167,7 @@ void tst_QoPekConfigData::destroyInstance()
     QoPekConfigData::destroyInstance();
     QCOMPARE(destroyed.count(), 1);
     QCOMPARE(QoDcAdapter::useCount(), iUseCount - 1); // the adapter is given back
-    QoPekConfigData::destroyInstance(); // nothing left: harmless
+    QoPekConfigData::destroyInstance();               // nothing left: harmless
 
     QoPekConfigData* pNew = QoPekConfigData::getInstance();
     QVERIFY(pNew);
@@ -363,8 +363,8 @@ void tst_QoPekConfigData::axisAssignment()
 
     QVector<QoPekDrive*> drives;
     for (unsigned long ulAxis : {1ul, 2ul, 2ul, 0ul, 9ul}) {
-        QoPekIODrive record = ConfigModelBuilder::driveRecord(100 + drives.size(), ulAxis,
-                                                              QStringLiteral("D%1").arg(drives.size()));
+        QoPekIODrive record =
+            ConfigModelBuilder::driveRecord(100 + drives.size(), ulAxis, QStringLiteral("D%1").arg(drives.size()));
         drives.append(builder.addDrive(record));
     }
     builder.assignAxes();
@@ -391,18 +391,30 @@ void tst_QoPekConfigData::findAxisByName_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("label"); // empty: none found
 
-    QTest::newRow("exact") << "X1" << "X1";
-    QTest::newRow("blanks around") << "  Y1 \t" << "Y1 spindle";
-    QTest::newRow("part of the label") << "spindle" << "Y1 spindle";
-    QTest::newRow("cut before the slash") << "Y1/extra" << "Y1 spindle";
-    QTest::newRow("slash after blanks") << "  X1/1 " << "X1";
-    QTest::newRow("leading slash searched whole") << "/1" << "Z/1";
-    QTest::newRow("leading slash not found") << "/2" << "";
-    QTest::newRow("case matters") << "x1" << "";
-    QTest::newRow("axis without NC safety") << "A1" << "";
-    QTest::newRow("no match") << "Q" << "";
-    QTest::newRow("empty name") << "" << "";
-    QTest::newRow("blank name") << "   " << "";
+    QTest::newRow("exact") << "X1"
+                           << "X1";
+    QTest::newRow("blanks around") << "  Y1 \t"
+                                   << "Y1 spindle";
+    QTest::newRow("part of the label") << "spindle"
+                                       << "Y1 spindle";
+    QTest::newRow("cut before the slash") << "Y1/extra"
+                                          << "Y1 spindle";
+    QTest::newRow("slash after blanks") << "  X1/1 "
+                                        << "X1";
+    QTest::newRow("leading slash searched whole") << "/1"
+                                                  << "Z/1";
+    QTest::newRow("leading slash not found") << "/2"
+                                             << "";
+    QTest::newRow("case matters") << "x1"
+                                  << "";
+    QTest::newRow("axis without NC safety") << "A1"
+                                            << "";
+    QTest::newRow("no match") << "Q"
+                              << "";
+    QTest::newRow("empty name") << ""
+                                << "";
+    QTest::newRow("blank name") << "   "
+                                << "";
 }
 
 void tst_QoPekConfigData::findAxisByName()
@@ -427,13 +439,20 @@ void tst_QoPekConfigData::stopGroups_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QStringList>("labels");
 
-    QTest::newRow("group of two") << "X1" << "X1 (AX1:MX1, AX2:MY1)" << QStringList{"X1", "Y1"};
-    QTest::newRow("other member") << "Y1" << "Y1 (AX1:MX1, AX2:MY1)" << QStringList{"X1", "Y1"};
-    QTest::newRow("alone in its group") << "Z1" << "Z1" << QStringList{"Z1"};
-    QTest::newRow("not listed, shares a key") << "U1" << "U1 (AX1:MX1, AX2:MY1)" << QStringList{"X1", "Y1"};
-    QTest::newRow("no stop inputs form a group") << "V1" << "V1 (AX5:MV1, AX6:MW1)" << QStringList{"V1", "W1"};
-    QTest::newRow("not listed, alone") << "Q1" << "Q1" << QStringList();
-    QTest::newRow("same number is no other axis") << "R1" << "R1" << QStringList{"R1", "R2"};
+    QTest::newRow("group of two") << "X1"
+                                  << "X1 (AX1:MX1, AX2:MY1)" << QStringList{"X1", "Y1"};
+    QTest::newRow("other member") << "Y1"
+                                  << "Y1 (AX1:MX1, AX2:MY1)" << QStringList{"X1", "Y1"};
+    QTest::newRow("alone in its group") << "Z1"
+                                        << "Z1" << QStringList{"Z1"};
+    QTest::newRow("not listed, shares a key") << "U1"
+                                              << "U1 (AX1:MX1, AX2:MY1)" << QStringList{"X1", "Y1"};
+    QTest::newRow("no stop inputs form a group") << "V1"
+                                                 << "V1 (AX5:MV1, AX6:MW1)" << QStringList{"V1", "W1"};
+    QTest::newRow("not listed, alone") << "Q1"
+                                       << "Q1" << QStringList();
+    QTest::newRow("same number is no other axis") << "R1"
+                                                  << "R1" << QStringList{"R1", "R2"};
 }
 
 void tst_QoPekConfigData::stopGroups()
@@ -451,8 +470,8 @@ void tst_QoPekConfigData::stopGroups()
         bool listed;
     };
     const AxisRow rows[] = {
-        {1, "MX1", "X1", "1,2,3,4", true}, {2, "MY1", "Y1", "1,2,3,4", true}, {3, "MZ1", "Z1", "1,2,3,5", true},
-        {4, "MU1", "U1", "1,2,3,4", false}, {5, "MV1", "V1", "", true},       {6, "MW1", "W1", "", true},
+        {1, "MX1", "X1", "1,2,3,4", true},  {2, "MY1", "Y1", "1,2,3,4", true}, {3, "MZ1", "Z1", "1,2,3,5", true},
+        {4, "MU1", "U1", "1,2,3,4", false}, {5, "MV1", "V1", "", true},        {6, "MW1", "W1", "", true},
         {7, "MQ1", "Q1", "9,9,9,9", false}, {8, "MR1", "R1", "8,8,8,8", true}, {8, "MR2", "R2", "8,8,8,8", true},
     };
     QoPekConfigData* pConfigData = QoPekConfigData::getInstance();

@@ -1,8 +1,8 @@
 // The configuration lock: a job on the worker thread that holds it makes the
 // locked queries of other threads wait, and leaves the others free.
 
-#include "configmodelbuilder.h"
 #include "config/qopekconfdata_p.h"
+#include "configmodelbuilder.h"
 #include "qopekconfdata.h"
 
 #include <qosimcontrol.h>

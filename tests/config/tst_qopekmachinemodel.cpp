@@ -203,8 +203,7 @@ void tst_QoPekMachineModel::axisFromRecord()
     record.setLabel(QStringLiteral("Z1 label"));
     record.setNcGlSafetyAxis();
     record.setData(QStringLiteral("$MA_SAFE_FUNCTION_ENABLE"), 1);
-    record.setAttribute(QStringLiteral("$MA_SAFE_FUNCTION_ENABLE"), QStringLiteral("displaytype"),
-                        QStringLiteral("2"));
+    record.setAttribute(QStringLiteral("$MA_SAFE_FUNCTION_ENABLE"), QStringLiteral("displaytype"), QStringLiteral("2"));
 
     QoPekAxis axis(&record);
     QCOMPARE(axis.getAxisNumber(), 3ul);
@@ -418,9 +417,12 @@ void tst_QoPekMachineModel::identityTexts_data()
     QTest::addColumn<unsigned long>("number");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("nameWithNumber");
-    QTest::newRow("axis 3") << 3ul << "Z1" << "AX3:Z1";
-    QTest::newRow("axis 12, no padding") << 12ul << "C1" << "AX12:C1";
-    QTest::newRow("no name") << 1ul << "" << "AX1:";
+    QTest::newRow("axis 3") << 3ul << "Z1"
+                            << "AX3:Z1";
+    QTest::newRow("axis 12, no padding") << 12ul << "C1"
+                                         << "AX12:C1";
+    QTest::newRow("no name") << 1ul << ""
+                             << "AX1:";
 }
 
 void tst_QoPekMachineModel::identityTexts()

@@ -88,8 +88,8 @@ void tst_QoPekValueMaps::formatValue_data()
     QTest::newRow("2: hex upper case") << QVariant(255) << Attributes() << 2 << "FFH";
     QTest::newRow("3: zero") << QVariant(0) << Attributes() << 3 << "0H";
     QTest::newRow("2: negative hex") << QVariant(-26) << Attributes() << 2 << "-1AH";
-    QTest::newRow("2: most negative 64-bit") << QVariant(std::numeric_limits<qlonglong>::min()) << Attributes() << 2
-                                             << "-8000000000000000H";
+    QTest::newRow("2: most negative 64-bit")
+        << QVariant(std::numeric_limits<qlonglong>::min()) << Attributes() << 2 << "-8000000000000000H";
     QTest::newRow("3: 64-bit value") << QVariant(qlonglong(0x1234567890LL)) << Attributes() << 3 << "1234567890H";
     QTest::newRow("2: double value") << QVariant(255.0) << Attributes() << 2 << "FFH";
     QTest::newRow("5: zero BICO") << QVariant(0) << Attributes() << 5 << "0-BICO";
@@ -122,12 +122,12 @@ void tst_QoPekValueMaps::copyData_data()
     QTest::addColumn<QStringList>("destAttributes");
 
     QTest::newRow("absent key") << false << QVariant() << attrs({{"unit", "1"}}) << true << "#" << QStringList();
-    QTest::newRow("invalid stored value") << true << QVariant() << attrs({{"displaytype", "0"}}) << true << "#"
-                                          << QStringList();
-    QTest::newRow("no attributes: plain text") << true << QVariant(0.1) << Attributes() << true << "0.1"
-                                               << QStringList();
-    QTest::newRow("displaytype 0 double") << true << QVariant(0.1) << attrs({{"displaytype", "0"}}) << true << "0.1"
-                                          << QStringList();
+    QTest::newRow("invalid stored value")
+        << true << QVariant() << attrs({{"displaytype", "0"}}) << true << "#" << QStringList();
+    QTest::newRow("no attributes: plain text")
+        << true << QVariant(0.1) << Attributes() << true << "0.1" << QStringList();
+    QTest::newRow("displaytype 0 double")
+        << true << QVariant(0.1) << attrs({{"displaytype", "0"}}) << true << "0.1" << QStringList();
     QTest::newRow("displaytype 2 int") << true << QVariant(255) << attrs({{"displaytype", "2"}}) << true << "FFH"
                                        << QStringList();
     QTest::newRow("displaytype 1 decimals 3")
@@ -136,20 +136,20 @@ void tst_QoPekValueMaps::copyData_data()
     QTest::newRow("displaytype 1 decimals -1")
         << true << QVariant(2.5) << attrs({{"displaytype", "1"}, {"decimalplaces", "-1"}}) << true << "2.5"
         << QStringList();
-    QTest::newRow("displaytype 1 without decimals") << true << QVariant(2.5) << attrs({{"displaytype", "1"}}) << true
-                                                    << "2.5" << QStringList();
-    QTest::newRow("displaytype 5 BICO") << true << QVariant(65536) << attrs({{"displaytype", "5"}}) << true
-                                        << "1-BICO" << QStringList();
+    QTest::newRow("displaytype 1 without decimals")
+        << true << QVariant(2.5) << attrs({{"displaytype", "1"}}) << true << "2.5" << QStringList();
+    QTest::newRow("displaytype 5 BICO") << true << QVariant(65536) << attrs({{"displaytype", "5"}}) << true << "1-BICO"
+                                        << QStringList();
     QTest::newRow("only unit: attribute, no text")
         << true << QVariant(5) << attrs({{"unit", "3"}}) << false << "" << QStringList{"unit=3"};
     QTest::newRow("unit kept, display attributes consumed")
         << true << QVariant(2.5) << attrs({{"unit", "7"}, {"displaytype", "1"}, {"decimalplaces", "2"}}) << true
         << "2.50" << QStringList{"unit=7"};
     QTest::newRow("enum and others carried in order")
-        << true << QVariant(3) << attrs({{"enum", "4_1_9"}, {"displaytype", "0"}, {"unit", "2"}, {"x", "y"}})
-        << true << "3" << QStringList{"enum=4_1_9", "unit=2", "x=y"};
-    QTest::newRow("displaytype not a number is 0") << true << QVariant(255) << attrs({{"displaytype", "hex"}})
-                                                   << true << "255" << QStringList();
+        << true << QVariant(3) << attrs({{"enum", "4_1_9"}, {"displaytype", "0"}, {"unit", "2"}, {"x", "y"}}) << true
+        << "3" << QStringList{"enum=4_1_9", "unit=2", "x=y"};
+    QTest::newRow("displaytype not a number is 0")
+        << true << QVariant(255) << attrs({{"displaytype", "hex"}}) << true << "255" << QStringList();
     QTest::newRow("second displaytype formats again")
         << true << QVariant(255) << attrs({{"displaytype", "2"}, {"displaytype", "0"}}) << true << "255"
         << QStringList();
@@ -210,9 +210,8 @@ void tst_QoPekValueMaps::isEqual_data()
         << Texts{{"checksumdrvdevcu_r9782_1", "1"}} << Texts{{"checksumdrvdevcu_r9782_1", "2"}} << false;
     QTest::newRow("other checksum not tolerated")
         << Texts{{"CheckSumDrvDevCU_r9781_1", "1"}} << Texts{{"CheckSumDrvDevCU_r9781_1", "2"}} << false;
-    QTest::newRow("difference after a tolerated one")
-        << Texts{{"CheckSumDrvDevCU_r9782_0", "1"}, {"Z", "a"}}
-        << Texts{{"CheckSumDrvDevCU_r9782_0", "2"}, {"Z", "b"}} << false;
+    QTest::newRow("difference after a tolerated one") << Texts{{"CheckSumDrvDevCU_r9782_0", "1"}, {"Z", "a"}}
+                                                      << Texts{{"CheckSumDrvDevCU_r9782_0", "2"}, {"Z", "b"}} << false;
 }
 
 void tst_QoPekValueMaps::isEqual()

@@ -192,8 +192,10 @@ void tst_QoFileUtilities::runsInOrder()
     worker.addJob(&first);
     worker.addJob(&second);
     QStringList order;
-    connect(&first, &QoJobObjectBase::jobStarted, this, [&] { order << "first"; }, Qt::DirectConnection);
-    connect(&second, &QoJobObjectBase::jobStarted, this, [&] { order << "second"; }, Qt::DirectConnection);
+    connect(
+        &first, &QoJobObjectBase::jobStarted, this, [&] { order << "first"; }, Qt::DirectConnection);
+    connect(
+        &second, &QoJobObjectBase::jobStarted, this, [&] { order << "second"; }, Qt::DirectConnection);
     QSignalSpy finished(&second, &QoJobObjectBase::jobFinished);
     // Scheduled before the thread runs: the runs wait for it.
     first.startJobAsync();

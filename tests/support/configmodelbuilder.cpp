@@ -2,13 +2,10 @@
 
 #include "config/qopekconfdata_p.h"
 
-ConfigModelBuilder::ConfigModelBuilder(QoPekConfigData* pConfigData)
-    : m_pPriv(QoPekConfigDataPriv::get(pConfigData))
-{
-}
+ConfigModelBuilder::ConfigModelBuilder(QoPekConfigData* pConfigData) : m_pPriv(QoPekConfigDataPriv::get(pConfigData)) {}
 
-QoPekIODrive ConfigModelBuilder::driveRecord(unsigned long ulHandle, unsigned long ulAxisNumber,
-                                             const QString& szLabel, const QString& szIdentifier)
+QoPekIODrive ConfigModelBuilder::driveRecord(unsigned long ulHandle, unsigned long ulAxisNumber, const QString& szLabel,
+                                             const QString& szIdentifier)
 {
     QoPekIODrive record;
     record.setHandle(ulHandle);
@@ -19,8 +16,8 @@ QoPekIODrive ConfigModelBuilder::driveRecord(unsigned long ulHandle, unsigned lo
     return record;
 }
 
-QoPekIOAxis ConfigModelBuilder::axisRecord(unsigned long ulAxisNumber, const QString& szName,
-                                           const QString& szLabel, bool bNcGlSafety)
+QoPekIOAxis ConfigModelBuilder::axisRecord(unsigned long ulAxisNumber, const QString& szName, const QString& szLabel,
+                                           bool bNcGlSafety)
 {
     QoPekIOAxis record;
     record.setAxisNumber(ulAxisNumber);
