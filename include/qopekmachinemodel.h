@@ -126,6 +126,10 @@ public:
     // The stop-group label of the drive's axis; empty without an axis.
     QString getStopGroupLabel() const;
 
+protected:
+    // Items for the drive's parameters, in the access area and unit of its handle.
+    QStringList createLinkItems(QoMd* pMd, const QStringList& names) override;
+
 private:
     unsigned long m_handle;
     QoPekCU* m_cu;
@@ -177,6 +181,10 @@ public:
     // The key of the axis's external-stop inputs; computed once, then kept.
     QString readStopGroupValues();
 
+protected:
+    // Items for axis machine data of this axis.
+    QStringList createLinkItems(QoMd* pMd, const QStringList& names) override;
+
 private:
     unsigned long m_axisNumber;
     unsigned long m_channel;
@@ -219,6 +227,10 @@ public:
     // Values and attributes of the record (none: empty).
     explicit QoPekGeneralMachineData(QoPekGeneralMachineDataIO* pIO);
     ~QoPekGeneralMachineData() override;
+
+protected:
+    // Items for general machine data.
+    QStringList createLinkItems(QoMd* pMd, const QStringList& names) override;
 };
 
 // The control's system information: key to text, no name, no attributes.

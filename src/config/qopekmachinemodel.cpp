@@ -1,7 +1,9 @@
 #include "qopekmachinemodel.h"
 
 #include "../foundation/qopektrace_p.h"
+
 #include "qopekreaderrecords.h"
+#include <qomd.h>
 
 // ---------------------------------------------------------------- QoPekKX31
 
@@ -152,6 +154,20 @@ QString QoPekDrive::getStopGroupLabel() const
     return szLabel;
 }
 
+QStringList QoPekDrive::createLinkItems(QoMd* pMd, const QStringList& names)
+{
+    QStringList items;
+    if (!pMd)
+        return items;
+    QomdAccEnum accType = QOMD_ACC_NONE;
+    long lUnit = 0;
+    if (pMd->GetAccTypeAndUnitFromHandle(static_cast<long>(m_handle), accType, lUnit) != 0)
+        return QStringList();
+    if (pMd->GetLinkItem(accType, lUnit, names, items, 0) != 0)
+        return QStringList();
+    return items;
+}
+
 // ---------------------------------------------------------------- QoPekAxis
 
 QoPekAxis::QoPekAxis(QoPekIOAxis* pIO)
@@ -198,6 +214,16 @@ QString QoPekAxis::readStopGroupValues()
     return m_stopGroupKey;
 }
 
+QStringList QoPekAxis::createLinkItems(QoMd* pMd, const QStringList& names)
+{
+    QStringList items;
+    if (!pMd)
+        return items;
+    if (pMd->GetLinkItem(QOMD_ACC_AXIS, static_cast<long>(m_axisNumber), names, items, 0) != 0)
+        return QStringList();
+    return items;
+}
+
 // ---------------------------------------------------------------- QoPekNCK
 
 QoPekNCK::QoPekNCK() : m_type(0) {}
@@ -226,6 +252,16 @@ QoPekNCK::~QoPekNCK() = default;
 QoPekGeneralMachineData::QoPekGeneralMachineData(QoPekGeneralMachineDataIO* pIO) : QoPekVariantBasedMap(pIO) {}
 
 QoPekGeneralMachineData::~QoPekGeneralMachineData() = default;
+
+QStringList QoPekGeneralMachineData::createLinkItems(QoMd* pMd, const QStringList& names)
+{
+    QStringList items;
+    if (!pMd)
+        return items;
+    if (pMd->GetLinkItem(QOMD_ACC_GENERAL, 0, names, items, 0) != 0)
+        return QStringList();
+    return items;
+}
 
 // ---------------------------------------------------------------- QoPekSysInfo
 

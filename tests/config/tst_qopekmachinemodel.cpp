@@ -4,6 +4,10 @@
 #include "qopekmachinemodel.h"
 #include "qopekreaderrecords.h"
 
+#include <qomd.h>
+#include <qosimcontrol.h>
+#include <qosimmd.h>
+
 #include <QtTest>
 
 namespace {
@@ -61,6 +65,21 @@ void verifyModulesCopied(const QoPekCU& copy, const QVector<QoPekKX31*>& sourceM
     }
 }
 
+// The model objects as the live reads use them.
+struct LinkedDrive : QoPekDrive
+{
+    using QoPekDrive::createLinkItems;
+};
+struct LinkedAxis : QoPekAxis
+{
+    using QoPekAxis::createLinkItems;
+};
+struct LinkedGeneralMD : QoPekGeneralMachineData
+{
+    LinkedGeneralMD() : QoPekGeneralMachineData(nullptr) {}
+    using QoPekGeneralMachineData::createLinkItems;
+};
+
 } // namespace
 
 class tst_QoPekMachineModel : public QObject
@@ -86,6 +105,8 @@ private Q_SLOTS:
     void identityTexts_data();
     void identityTexts();
     void driveStopGroupLabel();
+    void createLinkItems_data();
+    void createLinkItems();
 };
 
 void tst_QoPekMachineModel::freshRecords()
@@ -451,6 +472,61 @@ void tst_QoPekMachineModel::driveStopGroupLabel()
     drive.setAxis(&axis);
     QCOMPARE(drive.getStopGroupLabel(), QStringLiteral("X1 (AX1:MX1, AX2:MY1)"));
     QCOMPARE(axis.getAxStopGroupLabelList(), (QStringList{"X1", "Y1"}));
+}
+
+void tst_QoPekMachineModel::createLinkItems_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<bool>("withService");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("items");
+
+    QTest::newRow("drive") << "drive" << true << "" << QStringList{"/Md/A5/U3/9501", "/Md/A5/U3/945[1]"};
+    QTest::newRow("drive without service") << "drive" << false << "" << QStringList();
+    QTest::newRow("drive of unknown handle") << "unknown drive" << true << "" << QStringList();
+    QTest::newRow("drive, handle query fails")
+        << "drive" << true << "QoMd::GetAccTypeAndUnitFromHandle" << QStringList();
+    QTest::newRow("drive, items fail") << "drive" << true << "QoMd::GetLinkItem" << QStringList();
+    QTest::newRow("axis") << "axis" << true << "" << QStringList{"/Md/A4/U3/9501", "/Md/A4/U3/945[1]"};
+    QTest::newRow("axis without service") << "axis" << false << "" << QStringList();
+    QTest::newRow("axis, items fail") << "axis" << true << "QoMd::GetLinkItem" << QStringList();
+    QTest::newRow("general data") << "general" << true << "" << QStringList{"/Md/A2/U0/9501", "/Md/A2/U0/945[1]"};
+    QTest::newRow("general data without service") << "general" << false << "" << QStringList();
+    QTest::newRow("general data, items fail") << "general" << true << "QoMd::GetLinkItem" << QStringList();
+}
+
+void tst_QoPekMachineModel::createLinkItems()
+{
+    QFETCH(QString, object);
+    QFETCH(bool, withService);
+    QFETCH(QString, fault);
+    QFETCH(QStringList, items);
+
+    QoSim::control().reset();
+    QoSim::machineData().setHandle(77, QoSim::MD_AREA_DRIVE, 3);
+    if (!fault.isEmpty())
+        QoSim::control().injectFault(fault, QoSim::SIM_ERR_GENERAL, 1);
+    QoMd* pMd = withService ? QoMd::createObject("tst_QoPekMachineModel") : nullptr;
+    QVERIFY(!withService || pMd);
+    const QStringList names{QStringLiteral("9501"), QStringLiteral("945[1]")};
+
+    QStringList result;
+    if (object.endsWith(QLatin1String("drive"))) {
+        LinkedDrive drive;
+        drive.setHandle(object == QLatin1String("drive") ? 77 : 78);
+        result = drive.createLinkItems(pMd, names);
+    } else if (object == QLatin1String("axis")) {
+        LinkedAxis axis;
+        axis.setAxisNumber(3);
+        result = axis.createLinkItems(pMd, names);
+    } else {
+        LinkedGeneralMD md;
+        result = md.createLinkItems(pMd, names);
+    }
+    QCOMPARE(result, items);
+    if (pMd)
+        QoMd::deleteObject(pMd);
+    QoSim::control().reset();
 }
 
 QTEST_GUILESS_MAIN(tst_QoPekMachineModel)
