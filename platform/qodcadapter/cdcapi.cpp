@@ -21,3 +21,17 @@ long CDcApi::CfgChgCnt(unsigned long* pCount, tag_E_CFG_CHG_CNT kind, unsigned l
     *pCount = QoSim::drives().changeCounter();
     return 0;
 }
+
+long CDcApi::Btss_N_Y_nckType(unsigned long* pNcType)
+{
+    QoSim::control().logCall(QStringLiteral("CDcApi::Btss_N_Y_nckType"));
+    long code = 0;
+    if (QoSim::control().takeFault(QStringLiteral("CDcApi::Btss_N_Y_nckType"), &code))
+        return code;
+    if (!pNcType)
+        return QoSim::SIM_ERR_GENERAL;
+    if (!QoSim::control().isCommunicationOk())
+        return QoSim::SIM_ERR_COMM_LOST;
+    *pNcType = QoSim::control().ncType();
+    return 0;
+}

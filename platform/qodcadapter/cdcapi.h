@@ -17,4 +17,6 @@ public:
 
     // Reads a configuration change counter; negative on failure.
     long CfgChgCnt(unsigned long* pCount, tag_E_CFG_CHG_CNT kind, unsigned long ulReserved);
+    // Type of the NC kernel (16000: the K5L control); negative on failure.
+    long Btss_N_Y_nckType(unsigned long* pNcType);
 };

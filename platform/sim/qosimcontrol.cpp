@@ -18,6 +18,7 @@ void Control::reset()
         m_callLog.clear();
         m_faults.clear();
         m_bCommOk = true;
+        m_ncType = 0;
         handlers = m_resetHandlers;
     }
     for (const auto& handler : qAsConst(handlers))
@@ -99,6 +100,18 @@ bool Control::isCommunicationOk() const
 {
     QMutexLocker lock(&m_mutex);
     return m_bCommOk;
+}
+
+void Control::setNcType(unsigned long ncType)
+{
+    QMutexLocker lock(&m_mutex);
+    m_ncType = ncType;
+}
+
+unsigned long Control::ncType() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_ncType;
 }
 
 } // namespace QoSim

@@ -57,6 +57,10 @@ public:
     void setCommunicationOk(bool ok);
     bool isCommunicationOk() const;
 
+    // --- identity of the NC kernel ---
+    void setNcType(unsigned long ncType);
+    unsigned long ncType() const;
+
     QMutex* mutex() { return &m_mutex; }
 
 private:
@@ -71,6 +75,7 @@ private:
     QMap<QString, Fault> m_faults;
     QMap<QString, std::function<void()>> m_resetHandlers;
     bool m_bCommOk = true;
+    unsigned long m_ncType = 0;
 };
 
 inline Control& control()
