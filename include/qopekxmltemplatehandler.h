@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVector>
+#include <QXmlDefaultHandler>
 
 class QOPEKLOGIC_EXPORT QoPekXmlAttribute
 {
@@ -36,4 +37,41 @@ public:
     int m_iLevel;
     QVector<QoPekXmlAttribute> m_attributes;
     int m_iType;
+};
+
+// Flattens one document into element records in document order. A record per
+// start tag (level = depth, root 0); an element that had child elements gets a
+// second, empty record of the same name and level after its descendants.
+// The handler owns the records: they live as long as the handler.
+class QOPEKLOGIC_EXPORT QoPekXmlTemplateHandler : public QXmlDefaultHandler
+{
+public:
+    QoPekXmlTemplateHandler();
+    ~QoPekXmlTemplateHandler() override;
+
+    QoPekXmlTemplateHandler(const QoPekXmlTemplateHandler&) = delete;
+    QoPekXmlTemplateHandler& operator=(const QoPekXmlTemplateHandler&) = delete;
+
+    bool startElement(const QString& namespaceURI, const QString& localName, const QString& qName,
+                      const QXmlAttributes& atts) override;
+    bool endElement(const QString& namespaceURI, const QString& localName, const QString& qName) override;
+    bool characters(const QString& ch) override;
+
+    bool warning(const QXmlParseException& exception) override;
+    bool error(const QXmlParseException& exception) override;
+    bool fatalError(const QXmlParseException& exception) override;
+
+    // The records stay owned by the handler.
+    QVector<QoPekXmlTplElement*> getElements() const;
+    // The last warning or error the reader reported, "" when none.
+    QString getErrorText() const;
+
+private:
+    void storeError(const char* kind, const QXmlParseException& exception);
+
+    QVector<QoPekXmlTplElement*> m_vecElements;
+    int m_iLevel;
+    QString m_szErrorText;
+    QString m_szLastStartedName;
+    QoPekXmlTplElement* m_pCurrentElement;
 };

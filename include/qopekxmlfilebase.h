@@ -1,0 +1,65 @@
+#pragma once
+// Base of every section object: one self-contained part of a session file or
+// a template, held as a flat list of uniquely named element records.
+
+#include "qopeklogic_export.h"
+#include "qopekxmltemplatehandler.h"
+
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+class QoPekTest;
+
+class QOPEKLOGIC_EXPORT QoPekXmlFileBase
+{
+public:
+    explicit QoPekXmlFileBase(QoPekTest* pTest);
+    // Copies own their elements: the copy gets elements of its own.
+    QoPekXmlFileBase(const QoPekXmlFileBase& other);
+    QoPekXmlFileBase& operator=(const QoPekXmlFileBase& other);
+    virtual ~QoPekXmlFileBase();
+
+    // Element values (and attributes) into the data objects; 0 on success.
+    virtual long updateDataFromXml() = 0;
+    // Element values (and attributes) from the data objects; 0 on success.
+    virtual long updateXmlFromData() = 0;
+    // What a template saved with defaults writes for the element.
+    virtual QString getXmlDefaultValue(const QString& name);
+
+    // The section's own element pointers, in file order; never delete them.
+    long getXmlElements(QVector<QoPekXmlTplElement*>& elements);
+    QString getFirstXmlKey();
+    QString getXmlValue(const QString& name);
+    // The value of the last attribute of that name; false when the element or
+    // the attribute is missing.
+    bool getXmlAttribute(const QString& name, const QString& attributeName, QString& value);
+    long setXmlValue(const QString& name, const QString& value);
+    // Sets the value first, then the attribute; -1 when either is missing.
+    long setXmlValue(const QString& name, const QString& value, const QString& attributeName,
+                     const QString& attributeValue);
+    // Only attributes the element was created with can be set.
+    long setXmlAttribute(const QString& name, const QString& attributeName, const QString& value);
+    QString getTestPrefix(const QString& key);
+
+protected:
+    // attributeSpec: "-name value" pieces, e.g. "-textid True"; an existing
+    // name is refused (still 0).
+    long addXmlElement(const QString& name, const QString& value, const QString& attributeSpec, int type);
+    long removeXmlElement(const QString& name);
+    bool isExistingElement(const QString& name) const;
+    void setTestPrefix(const QString& name, bool bConditionWithTest, bool bSuccessWithTest);
+
+    QVector<QoPekXmlTplElement*> m_vecXmlElements;
+    QoPekTest* m_pTest;
+    QString m_szConditionPrefix;
+    QString m_szSuccessPrefix;
+    QString m_szProcedurePrefix;
+    QString m_szTestPrefix;
+    QMap<QString, QoPekXmlTplElement*> m_mapXmlElements;
+
+private:
+    QoPekXmlTplElement* findElement(const QString& name) const;
+    void copyElementsFrom(const QoPekXmlFileBase& other);
+    void deleteElements();
+};

@@ -1,0 +1,245 @@
+#include "qopekxmlfilebase.h"
+
+#include "qopektrace_p.h"
+
+namespace {
+
+// "-name value-name value": the text before the first "-" is dropped; in each
+// piece the first blank separates name and value, and anything after a
+// second blank is ignored. A piece without a blank gives an empty value; a
+// piece without a name is skipped, since it could not be written back.
+QVector<QoPekXmlAttribute> parseAttributeSpec(const QString& spec)
+{
+    QVector<QoPekXmlAttribute> attributes;
+    QStringList pieces = spec.split(QLatin1Char('-'), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    pieces.removeFirst();
+    for (const QString& piece : qAsConst(pieces)) {
+        const QStringList parts = piece.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+        if (parts.first().isEmpty()) {
+            PEK_TRC1("E--QoPekXmlFileBase::addXmlElement, attribute without name in \"%s\" skipped", PEK_CZ(spec));
+            continue;
+        }
+        attributes.append(QoPekXmlAttribute(parts.first(), parts.size() > 1 ? parts.at(1) : QString()));
+    }
+    return attributes;
+}
+
+} // namespace
+
+QoPekXmlFileBase::QoPekXmlFileBase(QoPekTest* pTest) : m_pTest(pTest)
+{
+    PEK_TRC0("->QoPekXmlFileBase::QoPekXmlFileBase");
+    PEK_TRC0("<-QoPekXmlFileBase::QoPekXmlFileBase");
+}
+
+QoPekXmlFileBase::QoPekXmlFileBase(const QoPekXmlFileBase& other)
+    : m_pTest(other.m_pTest)
+    , m_szConditionPrefix(other.m_szConditionPrefix)
+    , m_szSuccessPrefix(other.m_szSuccessPrefix)
+    , m_szProcedurePrefix(other.m_szProcedurePrefix)
+    , m_szTestPrefix(other.m_szTestPrefix)
+{
+    copyElementsFrom(other);
+}
+
+QoPekXmlFileBase& QoPekXmlFileBase::operator=(const QoPekXmlFileBase& other)
+{
+    if (this == &other)
+        return *this;
+    deleteElements();
+    copyElementsFrom(other);
+    m_pTest = other.m_pTest;
+    m_szConditionPrefix = other.m_szConditionPrefix;
+    m_szSuccessPrefix = other.m_szSuccessPrefix;
+    m_szProcedurePrefix = other.m_szProcedurePrefix;
+    m_szTestPrefix = other.m_szTestPrefix;
+    return *this;
+}
+
+QoPekXmlFileBase::~QoPekXmlFileBase()
+{
+    PEK_TRC0("->QoPekXmlFileBase::~QoPekXmlFileBase");
+    deleteElements();
+    PEK_TRC0("<-QoPekXmlFileBase::~QoPekXmlFileBase");
+}
+
+QString QoPekXmlFileBase::getXmlDefaultValue(const QString&)
+{
+    return QString();
+}
+
+long QoPekXmlFileBase::getXmlElements(QVector<QoPekXmlTplElement*>& elements)
+{
+    elements = m_vecXmlElements;
+    return 0;
+}
+
+QString QoPekXmlFileBase::getFirstXmlKey()
+{
+    if (m_vecXmlElements.isEmpty() || !m_vecXmlElements.first())
+        return QString();
+    return m_vecXmlElements.first()->m_szName;
+}
+
+QString QoPekXmlFileBase::getXmlValue(const QString& name)
+{
+    const QoPekXmlTplElement* pElement = findElement(name);
+    if (!pElement) {
+        PEK_TRC1("QoPekXmlFileBase::getXmlValue : Error: Element not found, name=%s", PEK_CZ(name));
+        return QString();
+    }
+    return pElement->m_szValue;
+}
+
+bool QoPekXmlFileBase::getXmlAttribute(const QString& name, const QString& attributeName, QString& value)
+{
+    value.clear();
+    const QoPekXmlTplElement* pElement = findElement(name);
+    if (!pElement) {
+        PEK_TRC1("QoPekXmlFileBase::getXmlAttribute : Error: Element not found, name=%s", PEK_CZ(name));
+        return false;
+    }
+    bool bFound = false;
+    for (const QoPekXmlAttribute& attribute : pElement->m_attributes) {
+        if (attribute.m_szName == attributeName) {
+            value = attribute.m_szValue;
+            bFound = true;
+        }
+    }
+    return bFound;
+}
+
+long QoPekXmlFileBase::setXmlValue(const QString& name, const QString& value)
+{
+    QoPekXmlTplElement* pElement = findElement(name);
+    if (!pElement) {
+        PEK_TRC1("QoPekXmlFileBase::setXmlValue : Error: Element not found, name=%s", PEK_CZ(name));
+        return -1;
+    }
+    pElement->m_szValue = value;
+    return 0;
+}
+
+long QoPekXmlFileBase::setXmlValue(const QString& name, const QString& value, const QString& attributeName,
+                                   const QString& attributeValue)
+{
+    QoPekXmlTplElement* pElement = findElement(name);
+    if (!pElement) {
+        PEK_TRC1("QoPekXmlFileBase::setXmlValue : Error: Element not found, name=%s", PEK_CZ(name));
+        return -1;
+    }
+    pElement->m_szValue = value;
+    for (QoPekXmlAttribute& attribute : pElement->m_attributes) {
+        if (attribute.m_szName == attributeName) {
+            attribute.m_szValue = attributeValue;
+            return 0;
+        }
+    }
+    PEK_TRC1("QoPekXmlFileBase::setXmlValue : Error: attribute not found, name=%s, attribute=%s", PEK_CZ(name),
+             PEK_CZ(attributeName));
+    return -1;
+}
+
+long QoPekXmlFileBase::setXmlAttribute(const QString& name, const QString& attributeName, const QString& value)
+{
+    QoPekXmlTplElement* pElement = findElement(name);
+    if (!pElement) {
+        PEK_TRC1("QoPekXmlFileBase::setXmlAttribute : Error: Element not found, name=%s", PEK_CZ(name));
+        return -1;
+    }
+    for (QoPekXmlAttribute& attribute : pElement->m_attributes) {
+        if (attribute.m_szName == attributeName) {
+            attribute.m_szValue = value;
+            return 0;
+        }
+    }
+    PEK_TRC1("QoPekXmlFileBase::setXmlAttribute : Error: attribute not found, name=%s, attribute=%s", PEK_CZ(name),
+             PEK_CZ(attributeName));
+    return -1;
+}
+
+QString QoPekXmlFileBase::getTestPrefix(const QString& key)
+{
+    return key == QLatin1String("Procedure") ? m_szProcedurePrefix : m_szTestPrefix;
+}
+
+long QoPekXmlFileBase::addXmlElement(const QString& name, const QString& value, const QString& attributeSpec,
+                                     int type)
+{
+    PEK_TRC1("->QoPekXmlFileBase::addXmlElement, name=%s, attributes=%s, type=%d", PEK_CZ(name),
+             PEK_CZ(attributeSpec), type);
+    if (m_mapXmlElements.contains(name)) {
+        PEK_TRC1("<-QoPekXmlFileBase::addXmlElement: elem already exist");
+        return 0;
+    }
+    auto* pElement = attributeSpec.isEmpty()
+                         ? new QoPekXmlTplElement(0, name, value, type)
+                         : new QoPekXmlTplElement(0, name, value, parseAttributeSpec(attributeSpec), type);
+    m_mapXmlElements.insert(name, pElement);
+    m_vecXmlElements.append(pElement);
+    PEK_TRC1("<-QoPekXmlFileBase::addXmlElement, lError=0x%lX", 0L);
+    return 0;
+}
+
+long QoPekXmlFileBase::removeXmlElement(const QString& name)
+{
+    PEK_TRC1("->QoPekXmlFileBase::removeXmlElement, name=%s", PEK_CZ(name));
+    long lError = 0;
+    const auto it = m_mapXmlElements.constFind(name);
+    if (it != m_mapXmlElements.constEnd()) {
+        QoPekXmlTplElement* pElement = it.value();
+        const int iIndex = pElement ? m_vecXmlElements.indexOf(pElement) : -1;
+        if (iIndex < 0) {
+            lError = -1;
+        } else {
+            m_vecXmlElements.remove(iIndex);
+            m_mapXmlElements.remove(name);
+            delete pElement;
+        }
+    }
+    PEK_TRC1("<-QoPekXmlFileBase::removeXmlElement, name=%s, lError=0x%08X", PEK_CZ(name),
+             static_cast<unsigned>(lError));
+    return lError;
+}
+
+bool QoPekXmlFileBase::isExistingElement(const QString& name) const
+{
+    return m_mapXmlElements.contains(name);
+}
+
+void QoPekXmlFileBase::setTestPrefix(const QString& name, bool bConditionWithTest, bool bSuccessWithTest)
+{
+    m_szConditionPrefix = name;
+    m_szSuccessPrefix = name;
+    m_szProcedurePrefix = name;
+    m_szTestPrefix = name;
+    if (bConditionWithTest)
+        m_szConditionPrefix += QLatin1String("Test");
+    if (bSuccessWithTest)
+        m_szSuccessPrefix += QLatin1String("Test");
+}
+
+QoPekXmlTplElement* QoPekXmlFileBase::findElement(const QString& name) const
+{
+    // An entry without an element counts as missing.
+    return m_mapXmlElements.value(name, nullptr);
+}
+
+void QoPekXmlFileBase::copyElementsFrom(const QoPekXmlFileBase& other)
+{
+    m_vecXmlElements.reserve(other.m_vecXmlElements.size());
+    for (const QoPekXmlTplElement* pSource : other.m_vecXmlElements) {
+        if (!pSource)
+            continue;
+        auto* pCopy = new QoPekXmlTplElement(*pSource);
+        m_vecXmlElements.append(pCopy);
+        m_mapXmlElements.insert(pCopy->m_szName, pCopy);
+    }
+}
+
+void QoPekXmlFileBase::deleteElements()
+{
+    qDeleteAll(m_vecXmlElements);
+    m_vecXmlElements.clear();
+    m_mapXmlElements.clear();
+}

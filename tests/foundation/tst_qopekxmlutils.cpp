@@ -1,0 +1,559 @@
+// The XML line writer, its file handling and the element-list reading entry point.
+
+#include "qopekxmlutils.h"
+
+#include <qosimcontrol.h>
+
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QOPEK_HAVE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QOPEK_HAVE_ASAN 1
+#endif
+#endif
+#ifdef QOPEK_HAVE_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+struct WriterCall
+{
+    enum Kind { Element, WithAttributes, Line, Text };
+    Kind kind;
+    int mode;
+    QString name;
+    int typeIndex;
+    QVector<QoPekXmlAttribute> attributes;
+    QString value;
+    bool bSuppressed;
+};
+using WriterCalls = QVector<WriterCall>;
+
+WriterCall el(int mode, const QString& name, int typeIndex, const QString& value = QString(),
+              bool bSuppressed = false)
+{
+    return {WriterCall::Element, mode, name, typeIndex, {}, value, bSuppressed};
+}
+
+WriterCall at(int mode, const QString& name, const QVector<QoPekXmlAttribute>& attributes,
+              const QString& value = QString(), bool bSuppressed = false)
+{
+    return {WriterCall::WithAttributes, mode, name, 0, attributes, value, bSuppressed};
+}
+
+WriterCall line(const QString& text)
+{
+    return {WriterCall::Line, 0, QString(), 0, {}, text, false};
+}
+
+WriterCall text(const QString& text)
+{
+    return {WriterCall::Text, 0, QString(), 0, {}, text, false};
+}
+
+void run(QoPekXmlUtils& utils, const WriterCalls& calls)
+{
+    for (const WriterCall& c : calls) {
+        switch (c.kind) {
+        case WriterCall::Element:
+            utils.writeElement(c.mode, c.name, c.typeIndex, c.value, c.bSuppressed);
+            break;
+        case WriterCall::WithAttributes:
+            utils.writeElementWithAttributes(c.mode, c.name, c.attributes, c.value, c.bSuppressed);
+            break;
+        case WriterCall::Line:
+            utils.writeLine(c.value);
+            break;
+        case WriterCall::Text:
+            utils.writeText(c.value);
+            break;
+        }
+    }
+}
+
+// Root start tag, so that the calls of a row begin at level 1.
+const WriterCall s_root = el(0, QStringLiteral("Root"), 0);
+const QByteArray s_rootLine = "<Root>\n";
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// One record per line: level, name, attributes, value (CR and LF shown as \r and \n).
+QString dump(const QVector<QoPekXmlTplElement*>& elements)
+{
+    QStringList lines;
+    for (const QoPekXmlTplElement* e : elements) {
+        QString s = QString::number(e->m_iLevel) + QLatin1Char(' ') + e->m_szName;
+        for (const QoPekXmlAttribute& a : e->m_attributes)
+            s += QStringLiteral(" @%1=%2").arg(a.m_szName, a.m_szValue);
+        QString value = e->m_szValue;
+        value.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        s += QStringLiteral(" [%1] %2").arg(value).arg(e->m_iType);
+        lines << s;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Holds the process's file-size limit low while it lives, so that writes past
+// it fail as on a full disk (also as root).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool isOk() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(WriterCalls)
+
+class TstQoPekXmlUtils : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QoSim::control().reset(); }
+
+    void writerGolden_data()
+    {
+        QTest::addColumn<WriterCalls>("calls");
+        QTest::addColumn<QByteArray>("expected");
+
+        const QString procedure = QStringLiteral("Procedure");
+        QTest::newRow("leaf with escaped value")
+            << WriterCalls{s_root, el(2, procedure, 1, QStringLiteral("x < 5 & y"))}
+            << s_rootLine + "  <Procedure>x &lt; 5 &amp; y</Procedure>\n";
+        QTest::newRow("start tag with type index 3 raises the level")
+            << WriterCalls{s_root, el(0, QStringLiteral("Test"), 3), el(2, QStringLiteral("A"), 1, "v")}
+            << s_rootLine + "  <Test type=\"TestResultIterated\">\n    <A>v</A>\n";
+        QTest::newRow("suppressed leaf")
+            << WriterCalls{s_root, el(2, procedure, 6, QStringLiteral("abc"), true)}
+            << s_rootLine + "  <Procedure type=\"SkipElement\">[Suppressed]abc</Procedure>\n";
+        QTest::newRow("suppressed empty leaf")
+            << WriterCalls{s_root, el(2, procedure, 1, QString(), true)}
+            << s_rootLine + "  <Procedure>[Suppressed]</Procedure>\n";
+        QTest::newRow("end tag to level 0")
+            << WriterCalls{s_root, el(1, QStringLiteral("Test"), 0), el(2, QStringLiteral("A"), 1, "v")}
+            << s_rootLine + "</Test>\n<A>v</A>\n";
+        QTest::newRow("end tag at level 0 stays at level 0")
+            << WriterCalls{el(1, QStringLiteral("Test"), 0), el(1, QStringLiteral("Test"), 0),
+                           el(0, QStringLiteral("B"), 0), el(2, QStringLiteral("A"), 1)}
+            << QByteArray("</Test>\n</Test>\n<B>\n  <A></A>\n");
+        QTest::newRow("type texts by index")
+            << WriterCalls{el(2, "T0", 0), el(2, "T1", 1), el(2, "T2", 2), el(2, "T3", 3),
+                           el(2, "T4", 4), el(2, "T5", 5), el(2, "T6", 6), el(2, "T7", 7)}
+            << QByteArray("<T0></T0>\n<T1></T1>\n<T2 type=\"TestResult\"></T2>\n"
+                          "<T3 type=\"TestResultIterated\"></T3>\n<T4 type=\"EMF\"></T4>\n"
+                          "<T5 type=\"TestNotRun\"></T5>\n<T6 type=\"SkipElement\"></T6>\n<T7></T7>\n");
+        QTest::newRow("type index out of range writes no type")
+            << WriterCalls{el(2, "A", -1, "v"), el(0, "B", 8), el(1, "B", 99)}
+            << QByteArray("<A>v</A>\n<B>\n</B>\n");
+        QTest::newRow("end tag carries no type text")
+            << WriterCalls{el(0, "Test", 2), el(1, "Test", 2)}
+            << QByteArray("<Test type=\"TestResult\">\n</Test>\n");
+        QTest::newRow("modes out of range write nothing and keep the level")
+            << WriterCalls{s_root, el(3, "X", 1, "v"), el(-1, "X", 1, "v"), at(3, "X", {}, "v"), at(7, "X", {}),
+                           el(2, "A", 1, "v")}
+            << s_rootLine + "  <A>v</A>\n";
+        QTest::newRow("placeholders stay as they are")
+            << WriterCalls{el(2, "A", 1, "%1 and %2"),
+                           at(2, "B", {QoPekXmlAttribute("a", "%1%2")}, "%2 %1"),
+                           at(0, "C%1", {QoPekXmlAttribute("x", "%1")})}
+            << QByteArray("<A>%1 and %2</A>\n<B a=\"%1%2\">%2 %1</B>\n<C%1 x=\"%1\">\n");
+        QTest::newRow("non-ASCII value in UTF-8")
+            << WriterCalls{el(2, "A", 1, QStringLiteral("Prüfung äöü € 中"))}
+            << QByteArray("<A>Pr\xC3\xBC" "fung \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x82\xAC \xE4\xB8\xAD</A>\n");
+        QTest::newRow("line feeds in a value are kept")
+            << WriterCalls{el(2, "A", 1, "one\ntwo")} << QByteArray("<A>one\ntwo</A>\n");
+
+        QTest::newRow("attributes in order, empty value")
+            << WriterCalls{s_root, at(0, "Sec", {QoPekXmlAttribute("a", "1"), QoPekXmlAttribute("b", "")}),
+                           at(2, "Leaf", {QoPekXmlAttribute("textid", "True")}, "SESS_ELEM_TYPE_YES"),
+                           at(1, "Sec", {QoPekXmlAttribute("a", "1")})}
+            << s_rootLine + "  <Sec a=\"1\" b=\"\">\n    <Leaf textid=\"True\">SESS_ELEM_TYPE_YES</Leaf>\n  </Sec>\n";
+        QTest::newRow("attribute values escaped")
+            << WriterCalls{at(2, "A", {QoPekXmlAttribute("v", "say \"hi\" <b> & 'so'")}, "x")}
+            << QByteArray("<A v=\"say &quot;hi&quot; &lt;b&gt; &amp; 'so'\">x</A>\n");
+        QTest::newRow("attribute references are escaped, not kept")
+            << WriterCalls{at(2, "A", {QoPekXmlAttribute("v", "&lt;")})} << QByteArray("<A v=\"&amp;lt;\"></A>\n");
+
+        QTest::newRow("declaration and comment")
+            << WriterCalls{line(g_szPekXmlDeclaration), text(g_szPekXmlGeneratorComment), line(QString()),
+                           text("no line feed")}
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n") +
+                   g_szPekXmlGeneratorComment.toUtf8() + "no line feed";
+    }
+
+    void writerGolden()
+    {
+        QFETCH(WriterCalls, calls);
+        QFETCH(QByteArray, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.xml"));
+        QoPekXmlUtils utils;
+        QVERIFY(utils.openFile(path, true));
+        run(utils, calls);
+        QVERIFY(utils.closeFile());
+        QCOMPARE(readAll(path), expected);
+    }
+
+    void valueEscaping_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("reference kept") << "&lt;" << "&lt;";
+        QTest::newRow("character escaped") << "<" << "&lt;";
+        QTest::newRow("amp undone first") << "&amp;lt;" << "&lt;";
+        QTest::newRow("amp kept") << "&amp;" << "&amp;";
+        QTest::newRow("gt") << "a>b&gt;c" << "a&gt;b&gt;c";
+        QTest::newRow("other reference escaped") << "&quot;&#65;" << "&amp;quot;&amp;#65;";
+        QTest::newRow("case-sensitive") << "&LT;" << "&amp;LT;";
+        QTest::newRow("quotes as they are") << "\"'" << "\"'";
+        QTest::newRow("lone ampersand") << "a & b" << "a &amp; b";
+        QTest::newRow("plain") << "plain text" << "plain text";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void valueEscaping()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        QCOMPARE(QoPekXmlUtils::escapeText(QoPekXmlUtils::unescapeText(value)), written);
+    }
+
+    void headConstants()
+    {
+        QCOMPARE(g_szPekXmlDeclaration, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"));
+        QVERIFY(g_szPekXmlGeneratorComment.startsWith(QLatin1String("<!--")));
+        QVERIFY(g_szPekXmlGeneratorComment.endsWith(QLatin1String("-->\n")));
+        QVERIFY(g_szPekXmlGeneratorComment.contains(QLatin1String("2.0")));
+        QCOMPARE(g_szPekXmlGeneratorComment.count(QLatin1Char('\n')), 1);
+        QCOMPARE(g_szPekXmlGeneratorComment2, g_szPekXmlGeneratorComment);
+        QCOMPARE(g_szPekSessionRootName, QStringLiteral("AcceptanceTestResults"));
+        QCOMPARE(g_szPekTemplateRootName, QStringLiteral("PEKCustomizingTemplate"));
+    }
+
+    // The old file stays whole until the new one is complete.
+    void replacingWriteCommitsOnClose()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("atcert.xml"));
+        QVERIFY(writeBytes(path, "old content, longer than the new one\n"));
+        QoPekXmlUtils utils;
+        QVERIFY(utils.openFile(path, true));
+        utils.writeElement(2, QStringLiteral("A"), 1, QStringLiteral("new"), false);
+        QCOMPARE(readAll(path), QByteArray("old content, longer than the new one\n"));
+        QVERIFY(utils.closeFile());
+        QCOMPARE(readAll(path), QByteArray("<A>new</A>\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("atcert.xml")});
+        QCOMPARE(QoSim::control().callLog(QStringLiteral("QoHmi::setOwnerGroup")).size(), 2);
+    }
+
+    void appendKeepsContent()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("work.xml"));
+        QVERIFY(writeBytes(path, "<Root>\n"));
+        QoPekXmlUtils utils;
+        QVERIFY(utils.appendFile(path));
+        utils.writeElement(2, QStringLiteral("A"), 1, QStringLiteral("v"), false);
+        utils.writeElement(1, QStringLiteral("Root"), 0, QString(), false);
+        QVERIFY(utils.closeFile());
+        QCOMPARE(readAll(path), QByteArray("<Root>\n<A>v</A>\n</Root>\n"));
+        QCOMPARE(QoSim::control().callLog(QStringLiteral("QoHmi::setOwnerGroup")).size(), 1);
+
+        const QString created = dir.filePath(QStringLiteral("created.xml"));
+        QVERIFY(utils.appendFile(created));
+        utils.writeLine(QStringLiteral("x\n"));
+        QVERIFY(utils.closeFile());
+        QCOMPARE(readAll(created), QByteArray("x\n"));
+    }
+
+    void closeWithoutFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.xml"));
+        QoPekXmlUtils utils;
+        QVERIFY(utils.closeFile());
+        // Written without a file: dropped, but the level moves; close resets it.
+        utils.writeElement(0, QStringLiteral("Dropped"), 0, QString(), false);
+        QVERIFY(utils.closeFile());
+        QVERIFY(utils.openFile(path, true));
+        utils.writeElement(2, QStringLiteral("A"), 1, QString(), false);
+        QVERIFY(utils.closeFile());
+        QCOMPARE(readAll(path), QByteArray("<A></A>\n"));
+    }
+
+    void openForReading()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.xml"));
+        QVERIFY(writeBytes(path, "<A/>\n"));
+        QoPekXmlUtils utils;
+        QVERIFY(utils.openFile(path, false));
+        QVERIFY(utils.closeFile());
+        QCOMPARE(readAll(path), QByteArray("<A/>\n"));
+        QVERIFY(!utils.openFile(dir.filePath(QStringLiteral("missing.xml")), false));
+        QVERIFY(!utils.closeFile());
+    }
+
+    // Every way a write can fail as root: the old file stays, close says false.
+    void failedWrites_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("bAppend");
+        QTest::addColumn<int>("leaves");
+        QTest::newRow("path below a regular file") << "belowFile" << false << 10;
+        QTest::newRow("path in a missing folder") << "missingFolder" << false << 10;
+        QTest::newRow("directory as target") << "directory" << false << 10;
+        QTest::newRow("folder removed before closing") << "folderRemoved" << false << 10;
+        QTest::newRow("disk full while writing") << "diskFull" << false << 2000;
+        // Small enough to sit in the buffers until the file is closed.
+        QTest::newRow("disk full at the last flush") << "diskFull" << false << 250;
+        QTest::newRow("append below a regular file") << "belowFile" << true << 10;
+        QTest::newRow("append to a directory") << "directory" << true << 10;
+        QTest::newRow("disk full while appending") << "diskFull" << true << 2000;
+        QTest::newRow("disk full at the last appending flush") << "diskFull" << true << 250;
+    }
+
+    void failedWrites()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, bAppend);
+        QFETCH(int, leaves);
+        QTemporaryDir dir;
+        const QByteArray old = "<old/>\n";
+        QString path = dir.filePath(QStringLiteral("sub/atcert.xml"));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+        QVERIFY(writeBytes(path, old));
+        QString oldFile = path;
+
+        if (failure == QLatin1String("belowFile"))
+            path = oldFile + QStringLiteral("/inner.xml");
+        else if (failure == QLatin1String("missingFolder"))
+            path = dir.filePath(QStringLiteral("nowhere/atcert.xml"));
+        else if (failure == QLatin1String("directory"))
+            path = dir.filePath(QStringLiteral("sub"));
+
+        QoPekXmlUtils utils;
+        const bool bOpened = bAppend ? utils.appendFile(path) : utils.openFile(path, true);
+        std::unique_ptr<FileSizeLimit> limit;
+        if (failure == QLatin1String("diskFull")) {
+            QVERIFY(bOpened);
+            limit.reset(new FileSizeLimit(4096));
+            QVERIFY(limit->isOk());
+        } else {
+            QCOMPARE(bOpened, failure == QLatin1String("folderRemoved"));
+        }
+
+        utils.writeElement(0, QStringLiteral("AcceptanceTestResults"), 1, QString(), false);
+        for (int i = 0; i < leaves; ++i)
+            utils.writeElement(2, QStringLiteral("Leaf"), 1, QStringLiteral("value %1").arg(i), false);
+        utils.writeElement(1, QStringLiteral("AcceptanceTestResults"), 0, QString(), false);
+        if (failure == QLatin1String("folderRemoved"))
+            QVERIFY(QDir(dir.filePath(QStringLiteral("sub"))).removeRecursively());
+
+        QVERIFY(!utils.closeFile());
+        limit.reset();
+
+        if (failure == QLatin1String("folderRemoved")) {
+            QVERIFY(!QFileInfo::exists(oldFile));
+        } else if (bAppend && failure == QLatin1String("diskFull")) {
+            // Appending is in place: the old lines are still at the front.
+            QVERIFY(readAll(oldFile).startsWith(old));
+        } else {
+            QCOMPARE(readAll(oldFile), old);
+            QCOMPARE(QDir(dir.filePath(QStringLiteral("sub"))).entryList(QDir::Files),
+                     QStringList{QStringLiteral("atcert.xml")});
+        }
+        // The writer is usable again after a failure.
+        const QString next = dir.filePath(QStringLiteral("next.xml"));
+        QVERIFY(utils.openFile(next, true));
+        utils.writeElement(2, QStringLiteral("A"), 1, QString(), false);
+        QVERIFY(utils.closeFile());
+        QCOMPARE(readAll(next), QByteArray("<A></A>\n"));
+    }
+
+    // A writer destroyed with its file still open never completes the file.
+    void destroyedWhileOpen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("atcert.xml"));
+        QVERIFY(writeBytes(path, "<old/>\n"));
+        {
+            QoPekXmlUtils utils;
+            QVERIFY(utils.openFile(path, true));
+            utils.writeElement(2, QStringLiteral("A"), 1, QString(), false);
+        }
+        QCOMPARE(readAll(path), QByteArray("<old/>\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("atcert.xml")});
+    }
+
+    // What the writer writes, the reader reads back into the expected list.
+    void writtenFileReadsBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("atcert.xml"));
+        QoPekXmlUtils utils;
+        QVERIFY(utils.openFile(path, true));
+        utils.writeLine(g_szPekXmlDeclaration);
+        utils.writeText(g_szPekXmlGeneratorComment);
+        utils.writeElement(0, g_szPekSessionRootName, 1, QString(), false);
+        utils.writeElementWithAttributes(0, QStringLiteral("GeneralInformation"),
+                                         {QoPekXmlAttribute("note", "a \"b\" <c> & d"), QoPekXmlAttribute("e", "")},
+                                         QString(), false);
+        utils.writeElement(2, QStringLiteral("Procedure"), 1, QStringLiteral("x < 5 & y &amp; z"), false);
+        utils.writeElementWithAttributes(2, QStringLiteral("Success"), {QoPekXmlAttribute("textid", "True")},
+                                         QStringLiteral("SESS_ELEM_TYPE_YES"), false);
+        utils.writeElement(2, QStringLiteral("Hidden"), 6, QStringLiteral("secret"), true);
+        utils.writeElement(2, QStringLiteral("Empty"), 1, QString(), false);
+        utils.writeElement(1, QStringLiteral("GeneralInformation"), 0, QString(), false);
+        utils.writeElement(0, QStringLiteral("Test"), 3, QString(), false);
+        utils.writeElement(2, QStringLiteral("Key"), 1, QStringLiteral("Prüfung"), false);
+        utils.writeElement(1, QStringLiteral("Test"), 0, QString(), false);
+        utils.writeElement(1, g_szPekSessionRootName, 0, QString(), false);
+        utils.writeLine(QString());
+        QVERIFY(utils.closeFile());
+
+        QVector<QoPekXmlTplElement*> elements;
+        QString errorText = QStringLiteral("earlier message");
+        QVERIFY(utils.readXmlFile(path, elements, errorText));
+        QCOMPARE(errorText, QString());
+        const QStringList expected = {
+            "0 AcceptanceTestResults [\\n  ] -1",
+            "1 GeneralInformation @note=a \"b\" <c> & d @e= [\\n    ] -1",
+            "2 Procedure [x < 5 & y & z] -1",
+            "2 Success @textid=True [SESS_ELEM_TYPE_YES] -1",
+            "2 Hidden @type=SkipElement [[Suppressed]secret] -1",
+            "2 Empty [] -1",
+            "1 GeneralInformation [] -1",
+            "1 Test @type=TestResultIterated [\\n    ] -1",
+            "2 Key [Prüfung] -1",
+            "1 Test [] -1",
+            "0 AcceptanceTestResults [] -1",
+        };
+        QCOMPARE(dump(elements), expected.join(QLatin1Char('\n')));
+    }
+
+    void readErrorTexts_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content"); // "<none>": no file
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QString>("detailStart");
+        QTest::newRow("missing file") << "missing.xml" << QByteArray("<none>") << 0
+                                      << "fatalError: cannot open the file: ";
+        QTest::newRow("directory") << "folder.xml" << QByteArray("<dir>") << 0
+                                   << "fatalError: cannot open the file: ";
+        QTest::newRow("empty file") << "empty.xml" << QByteArray() << 0 << "fatalError: the file is empty";
+        QTest::newRow("whitespace only") << "blank.xml" << QByteArray(" \n\n") << 0
+                                         << "fatalError: Line 3 Col 1: ";
+        QTest::newRow("broken off, name with blanks and umlauts")
+            << QStringLiteral("mein Prüfprotokoll %1.xml") << QByteArray("<A>\n  <B>1</B>\n  <C>") << 3
+            << "fatalError: Line 3 Col 6: ";
+        QTest::newRow("not UTF-8 after two elements")
+            << "latin1.xml" << QByteArray("<A>\n  <B>ok</B>\n  <C>Pr\xFC" "fung</C>\n</A>\n") << 3
+            << "fatalError: Line 3 Col 8: invalid UTF-8 byte sequence";
+        QTest::newRow("overlong UTF-8") << "overlong.xml" << QByteArray("<A>\xC0\xAF</A>") << 1
+                                        << "fatalError: Line 1 Col 4: invalid UTF-8 byte sequence";
+        QTest::newRow("UTF-8 cut in a sequence") << "cut.xml" << QByteArray("<A>\xE2\x82") << 1
+                                                 << "fatalError: Line 1 Col 4: invalid UTF-8 byte sequence";
+    }
+
+    void readErrorTexts()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        QFETCH(int, records);
+        QFETCH(QString, detailStart);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        if (content == "<dir>")
+            QVERIFY(QDir(dir.path()).mkdir(fileName));
+        else if (content != "<none>")
+            QVERIFY(writeBytes(path, content));
+
+        QoPekXmlUtils utils;
+        QVector<QoPekXmlTplElement*> elements{nullptr};
+        QString errorText;
+        QVERIFY(!utils.readXmlFile(path, elements, errorText));
+        QCOMPARE(elements.size(), records);
+        const QStringList lines = errorText.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), QStringLiteral("file: ") + path);
+        QVERIFY2(lines.at(1).startsWith(detailStart), qPrintable(errorText));
+    }
+
+    // A declared single-byte encoding is read as declared, not checked as UTF-8.
+    void declaredEncodingIsHonoured()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("latin1.xml"));
+        QVERIFY(writeBytes(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<A>Pr\xFC" "fung</A>\n"));
+        QoPekXmlUtils utils;
+        QVector<QoPekXmlTplElement*> elements;
+        QString errorText;
+        QVERIFY2(utils.readXmlFile(path, elements, errorText), qPrintable(errorText));
+        QCOMPARE(dump(elements), QStringLiteral("0 A [Prüfung] -1"));
+    }
+
+    void secondReadFreesTheFirst()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.xml"));
+        const QString second = dir.filePath(QStringLiteral("second.xml"));
+        QVERIFY(writeBytes(first, "<A><B>1</B><C>2</C></A>"));
+        QVERIFY(writeBytes(second, "<X/>"));
+        QoPekXmlUtils utils;
+        QVector<QoPekXmlTplElement*> elements;
+        QString errorText;
+        QVERIFY(utils.readXmlFile(first, elements, errorText));
+        QCOMPARE(elements.size(), 4);
+        const QVector<QoPekXmlTplElement*> old = elements;
+
+        // A failing read replaces the records too.
+        QVERIFY(!utils.readXmlFile(dir.filePath(QStringLiteral("missing.xml")), elements, errorText));
+        QVERIFY(elements.isEmpty());
+#ifdef QOPEK_HAVE_ASAN
+        for (QoPekXmlTplElement* p : old)
+            QVERIFY(__asan_address_is_poisoned(p));
+#endif
+        QVERIFY(utils.readXmlFile(second, elements, errorText));
+        QCOMPARE(dump(elements), QStringLiteral("0 X [] -1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstQoPekXmlUtils)
+#include "tst_qopekxmlutils.moc"
