@@ -62,9 +62,10 @@ public:
     bool readXmlFile(const QString& fileName, QVector<QoPekXmlTplElement*>& elements, QString& errorText);
 
 private:
-    // One line of the element writers; attributeText goes between the name and ">".
-    void writeTag(int mode, const QString& name, const QString& attributeText, const QString& value,
-                  bool bSuppressed);
+    // One line of the element writers: the type text or the attributes go
+    // between the name and ">".
+    void writeTag(int mode, const QString& name, const QString* pTypeText,
+                  const QVector<QoPekXmlAttribute>* pAttributes, const QString& value, bool bSuppressed);
 
     std::unique_ptr<QoPekXmlUtilsPriv> const m_pPriv;
 };

@@ -11,6 +11,7 @@
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
+#include <algorithm>
 #include <cstring>
 
 const QString g_szPekXmlVersion = QStringLiteral("\"1.0\"");
@@ -189,42 +190,57 @@ Handler* renewHandler(std::unique_ptr<Handler>& kept)
     return kept.get();
 }
 
-int indexOfAny(const QString& text, const char* chars)
+// The reference for a character that must be escaped, or null.
+inline const char* textReference(ushort u)
+{
+    switch (u) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    default:
+        return nullptr;
+    }
+}
+
+inline const char* attributeReference(ushort u)
+{
+    return u == '"' ? "&quot;" : textReference(u);
+}
+
+template <const char* (*reference)(ushort)>
+void appendEscaped(QString& out, const QString& text)
 {
     const QChar* p = text.constData();
     const int n = text.size();
+    int start = 0;
     for (int i = 0; i < n; ++i) {
-        const ushort u = p[i].unicode();
-        if (u != 0 && u < 0x80 && std::strchr(chars, static_cast<char>(u)))
-            return i;
+        if (const char* ref = reference(p[i].unicode())) {
+            out.append(p + start, i - start);
+            out.append(QLatin1String(ref));
+            start = i + 1;
+        }
     }
-    return -1;
+    out.append(p + start, n - start);
 }
 
-QString replaceChars(const QString& text, const char* chars, const char* const* references)
+template <const char* (*reference)(ushort)>
+QString escaped(const QString& text)
 {
-    const int iFirst = indexOfAny(text, chars);
-    if (iFirst < 0)
+    const QChar* p = text.constData();
+    const int n = text.size();
+    int i = 0;
+    while (i < n && !reference(p[i].unicode()))
+        ++i;
+    if (i == n)
         return text;
     QString result;
-    result.reserve(text.size() + 16);
-    result.append(text.constData(), iFirst);
-    const QChar* p = text.constData();
-    for (int i = iFirst; i < text.size(); ++i) {
-        const ushort u = p[i].unicode();
-        const char* hit = u < 0x80 && u != 0 ? std::strchr(chars, static_cast<char>(u)) : nullptr;
-        if (hit)
-            result.append(QLatin1String(references[hit - chars]));
-        else
-            result.append(p[i]);
-    }
+    result.reserve(n + 16);
+    appendEscaped<reference>(result, text);
     return result;
 }
-
-const char s_textChars[] = "&<>";
-const char* const s_textReferences[] = {"&amp;", "&lt;", "&gt;"};
-const char s_attributeChars[] = "&<>\"";
-const char* const s_attributeReferences[] = {"&amp;", "&lt;", "&gt;", "&quot;"};
 
 } // namespace
 
@@ -436,12 +452,12 @@ void QoPekXmlUtils::writeElement(int mode, const QString& name, int typeIndex, c
     if (mode < PEK_XML_START_TAG || mode > PEK_XML_LEAF)
         return;
     const QStringList& types = m_pPriv->m_typeAttributes;
-    QString szType;
-    if (typeIndex >= 0 && typeIndex < types.size())
-        szType = types.at(typeIndex);
-    else
+    if (typeIndex < 0 || typeIndex >= types.size()) {
         PEK_TRC1("E--QoPekXmlUtils::writeElement, typeIndex=%d out of range, name=%s", typeIndex, PEK_CZ(name));
-    writeTag(mode, name, szType, value, bSuppressed);
+        writeTag(mode, name, nullptr, nullptr, value, bSuppressed);
+        return;
+    }
+    writeTag(mode, name, &types.at(typeIndex), nullptr, value, bSuppressed);
 }
 
 void QoPekXmlUtils::writeElementWithAttributes(int mode, const QString& name,
@@ -450,22 +466,11 @@ void QoPekXmlUtils::writeElementWithAttributes(int mode, const QString& name,
 {
     if (mode < PEK_XML_START_TAG || mode > PEK_XML_LEAF)
         return;
-    QString szAttributes;
-    // An end tag never carries attributes: that would not be well-formed.
-    if (mode != PEK_XML_END_TAG) {
-        for (const QoPekXmlAttribute& attribute : attributes) {
-            szAttributes += QLatin1Char(' ');
-            szAttributes += attribute.m_szName;
-            szAttributes += QLatin1String("=\"");
-            szAttributes += escapeAttribute(attribute.m_szValue);
-            szAttributes += QLatin1Char('"');
-        }
-    }
-    writeTag(mode, name, szAttributes, value, bSuppressed);
+    writeTag(mode, name, nullptr, &attributes, value, bSuppressed);
 }
 
-void QoPekXmlUtils::writeTag(int mode, const QString& name, const QString& attributeText, const QString& value,
-                             bool bSuppressed)
+void QoPekXmlUtils::writeTag(int mode, const QString& name, const QString* pTypeText,
+                             const QVector<QoPekXmlAttribute>* pAttributes, const QString& value, bool bSuppressed)
 {
     int& level = m_pPriv->m_iIndentLevel;
     if (mode == PEK_XML_END_TAG)
@@ -473,41 +478,57 @@ void QoPekXmlUtils::writeTag(int mode, const QString& name, const QString& attri
     if (level < 1)
         level = 0;
 
-    QString line;
-    line.reserve(2 * level + 2 * name.size() + attributeText.size() + value.size() + 20);
-    line.fill(QLatin1Char(' '), 2 * level);
-    switch (mode) {
-    case PEK_XML_START_TAG:
-        line += QLatin1Char('<');
-        line += name;
-        line += attributeText;
-        line += QLatin1String(">\n");
-        ++level;
-        break;
-    case PEK_XML_END_TAG:
+    // The whole line is composed here and handed to the stream in one piece,
+    // in a buffer kept from line to line.
+    QString& line = m_pPriv->m_szLine;
+    const int iIndent = 2 * level;
+    line.reserve(iIndent + 2 * name.size() + value.size() + 32);
+    line.resize(iIndent);
+    std::fill_n(line.data(), iIndent, QLatin1Char(' '));
+    if (mode == PEK_XML_END_TAG) {
+        // An end tag never carries a type or attributes: that would not be well-formed.
         line += QLatin1String("</");
         line += name;
         line += QLatin1String(">\n");
-        break;
-    default:
-        line += QLatin1Char('<');
-        line += name;
-        line += attributeText;
-        line += QLatin1Char('>');
+        writeLine(line);
+        return;
+    }
+
+    line += QLatin1Char('<');
+    line += name;
+    if (pTypeText)
+        line += *pTypeText;
+    if (pAttributes) {
+        for (const QoPekXmlAttribute& attribute : *pAttributes) {
+            line += QLatin1Char(' ');
+            line += attribute.m_szName;
+            line += QLatin1String("=\"");
+            appendEscaped<attributeReference>(line, attribute.m_szValue);
+            line += QLatin1Char('"');
+        }
+    }
+    line += QLatin1Char('>');
+    if (mode == PEK_XML_START_TAG) {
+        line += QLatin1Char('\n');
+        ++level;
+    } else {
         if (bSuppressed)
             line += QLatin1String("[Suppressed]");
-        line += escapeText(unescapeText(value));
+        // Unescaped first, so that references already in the value are not escaped twice.
+        if (value.contains(QLatin1Char('&')))
+            appendEscaped<textReference>(line, unescapeText(value));
+        else
+            appendEscaped<textReference>(line, value);
         line += QLatin1String("</");
         line += name;
         line += QLatin1String(">\n");
-        break;
     }
     writeLine(line);
 }
 
 QString QoPekXmlUtils::escapeText(const QString& text)
 {
-    return replaceChars(text, s_textChars, s_textReferences);
+    return escaped<textReference>(text);
 }
 
 QString QoPekXmlUtils::unescapeText(const QString& text)
@@ -523,7 +544,7 @@ QString QoPekXmlUtils::unescapeText(const QString& text)
 
 QString QoPekXmlUtils::escapeAttribute(const QString& text)
 {
-    return replaceChars(text, s_attributeChars, s_attributeReferences);
+    return escaped<attributeReference>(text);
 }
 
 bool QoPekXmlUtils::readXmlFile(const QString& fileName, QVector<QoPekXmlTplElement*>& elements,

@@ -37,5 +37,6 @@ public:
     // The last open failed: the close that follows reports it, since callers
     // that write without looking at the open would otherwise see success.
     bool m_bOpenFailed;
+    QString m_szLine; // composition buffer of the element writers
     std::unique_ptr<QoPekXmlTemplateHandler> m_pTemplateHandler;
 };
