@@ -40,15 +40,19 @@ QVector<Call> sessionCalls()
     const QVector<QoPekXmlAttribute> png{QoPekXmlAttribute("type", "PNG")};
     calls.append({0, QStringLiteral("AcceptanceTestResults"), 1, {}, QString()});
     for (int t = 0; t < 400; ++t) {
-        const QString key = QStringLiteral("T%1_1_SBC_2024.05.13_10:20:30:%2").arg(t).arg(t % 1000, 3, 10, QLatin1Char('0'));
+        const QString key =
+            QStringLiteral("T%1_1_SBC_2024.05.13_10:20:30:%2").arg(t).arg(t % 1000, 3, 10, QLatin1Char('0'));
         calls.append({0, QStringLiteral("Test"), 3, {}, QString()});
-        calls.append({0, QStringLiteral("SBC"), 0, {QoPekXmlAttribute("key", key), QoPekXmlAttribute("state", "0")},
-                      QString()});
+        calls.append(
+            {0, QStringLiteral("SBC"), 0, {QoPekXmlAttribute("key", key), QoPekXmlAttribute("state", "0")}, QString()});
         calls.append({2, QStringLiteral("Key"), 1, {}, key});
         calls.append({2, QStringLiteral("SBCSuccessText"), 0, textId, QStringLiteral("SESS_ELEM_TYPE_YES")});
         calls.append({2, QStringLiteral("SBCSkipLibraryElements"), 0, skip, QString()});
         calls.append({2, QStringLiteral("SBCGraph"), 0, png, QStringLiteral("trace_%1.png").arg(t)});
-        calls.append({2, QStringLiteral("SBCTestDescription"), 1, {},
+        calls.append({2,
+                      QStringLiteral("SBCTestDescription"),
+                      1,
+                      {},
                       QStringLiteral("Brake test of axis X%1: torque < limit & hold > 2 s").arg(t)});
         for (int i = 0; i < 44; ++i)
             calls.append({2, QStringLiteral("Value%1").arg(i), 1, {}, QStringLiteral("%1.250").arg(i * 7 + t)});
@@ -105,8 +109,7 @@ Fixture& fixture()
     return f;
 }
 
-template <class File>
-void writeLines(File& file, const QStringList& lines)
+template <class File> void writeLines(File& file, const QStringList& lines)
 {
     file.open(QIODevice::WriteOnly);
     QTextStream stream(&file);
@@ -222,8 +225,7 @@ public:
         const auto b = m_times.find(baseline);
         if (m == m_times.end() || b == m_times.end() || b->second <= 0)
             return;
-        std::printf("ratio %-40s %6.2f  (%s / %s)\n", what, m->second / b->second, measured.c_str(),
-                    baseline.c_str());
+        std::printf("ratio %-40s %6.2f  (%s / %s)\n", what, m->second / b->second, measured.c_str(), baseline.c_str());
     }
 
 private:

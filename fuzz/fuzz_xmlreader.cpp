@@ -96,7 +96,7 @@ void compareAttributes(const QoPekXmlTplElement* a, const QoPekXmlTplElement* b)
 struct Files
 {
     QTemporaryDir dir{QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/qopekfuzz-XXXXXX")
-                                                 : QDir::tempPath() + QStringLiteral("/qopekfuzz-XXXXXX")};
+                                                : QDir::tempPath() + QStringLiteral("/qopekfuzz-XXXXXX")};
     QString input = dir.filePath(QStringLiteral("input.xml"));
     QString rewritten = dir.filePath(QStringLiteral("rewritten.xml"));
 };

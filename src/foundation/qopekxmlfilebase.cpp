@@ -163,11 +163,10 @@ QString QoPekXmlFileBase::getTestPrefix(const QString& key)
     return key == QLatin1String("Procedure") ? m_szProcedurePrefix : m_szTestPrefix;
 }
 
-long QoPekXmlFileBase::addXmlElement(const QString& name, const QString& value, const QString& attributeSpec,
-                                     int type)
+long QoPekXmlFileBase::addXmlElement(const QString& name, const QString& value, const QString& attributeSpec, int type)
 {
-    PEK_TRC1("->QoPekXmlFileBase::addXmlElement, name=%s, attributes=%s, type=%d", PEK_CZ(name),
-             PEK_CZ(attributeSpec), type);
+    PEK_TRC1("->QoPekXmlFileBase::addXmlElement, name=%s, attributes=%s, type=%d", PEK_CZ(name), PEK_CZ(attributeSpec),
+             type);
     if (m_mapXmlElements.contains(name)) {
         PEK_TRC1("<-QoPekXmlFileBase::addXmlElement: elem already exist");
         return 0;

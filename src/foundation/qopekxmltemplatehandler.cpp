@@ -6,9 +6,7 @@
 
 QoPekXmlAttribute::QoPekXmlAttribute() = default;
 
-QoPekXmlAttribute::QoPekXmlAttribute(const QString& name, const QString& value) : m_szName(name), m_szValue(value)
-{
-}
+QoPekXmlAttribute::QoPekXmlAttribute(const QString& name, const QString& value) : m_szName(name), m_szValue(value) {}
 
 QoPekXmlAttribute::QoPekXmlAttribute(const QoPekXmlAttribute& other) = default;
 
@@ -50,8 +48,8 @@ QoPekXmlTemplateHandler::~QoPekXmlTemplateHandler()
     m_vecElements.clear();
 }
 
-bool QoPekXmlTemplateHandler::startElement(const QString& namespaceURI, const QString& localName,
-                                           const QString& qName, const QXmlAttributes& atts)
+bool QoPekXmlTemplateHandler::startElement(const QString& namespaceURI, const QString& localName, const QString& qName,
+                                           const QXmlAttributes& atts)
 {
     m_szLastStartedName = qName;
     QVector<QoPekXmlAttribute> attributes;
@@ -65,8 +63,7 @@ bool QoPekXmlTemplateHandler::startElement(const QString& namespaceURI, const QS
     return QXmlDefaultHandler::startElement(namespaceURI, localName, qName, atts);
 }
 
-bool QoPekXmlTemplateHandler::endElement(const QString& namespaceURI, const QString& localName,
-                                         const QString& qName)
+bool QoPekXmlTemplateHandler::endElement(const QString& namespaceURI, const QString& localName, const QString& qName)
 {
     --m_iLevel;
     // The last start tag had another name: this element had children and

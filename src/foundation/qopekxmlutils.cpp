@@ -1,7 +1,7 @@
 #include "qopekxmlutils.h"
 
-#include "qopekxmlutils_p.h"
 #include "qopektrace_p.h"
+#include "qopekxmlutils_p.h"
 
 #include <qohmi.h>
 
@@ -182,8 +182,7 @@ QString readErrorText(const QString& fileName, const QString& ownError, const QS
 
 // Each kind of read keeps its handler until the next read of that kind: the
 // old one (and what it handed out) goes first.
-template <class Handler>
-Handler* renewHandler(std::unique_ptr<Handler>& kept)
+template <class Handler> Handler* renewHandler(std::unique_ptr<Handler>& kept)
 {
     kept.reset();
     kept.reset(new Handler);
@@ -210,8 +209,7 @@ inline const char* attributeReference(ushort u)
     return u == '"' ? "&quot;" : textReference(u);
 }
 
-template <const char* (*reference)(ushort)>
-void appendEscaped(QString& out, const QString& text)
+template <const char* (*reference)(ushort)> void appendEscaped(QString& out, const QString& text)
 {
     const QChar* p = text.constData();
     const int n = text.size();
@@ -226,8 +224,7 @@ void appendEscaped(QString& out, const QString& text)
     out.append(p + start, n - start);
 }
 
-template <const char* (*reference)(ushort)>
-QString escaped(const QString& text)
+template <const char* (*reference)(ushort)> QString escaped(const QString& text)
 {
     const QChar* p = text.constData();
     const int n = text.size();
@@ -306,8 +303,7 @@ QoPekXmlUtils::~QoPekXmlUtils()
 {
     PEK_TRC0("->QoPekXmlUtils::~QoPekXmlUtils");
     if (m_pPriv->m_pFile)
-        PEK_TRC1("E--QoPekXmlUtils::~QoPekXmlUtils, file still open, not completed: %s",
-                 PEK_CZ(m_pPriv->m_szFileName));
+        PEK_TRC1("E--QoPekXmlUtils::~QoPekXmlUtils, file still open, not completed: %s", PEK_CZ(m_pPriv->m_szFileName));
     PEK_TRC0("<-QoPekXmlUtils::~QoPekXmlUtils");
 }
 
@@ -446,8 +442,7 @@ void QoPekXmlUtils::writeText(const QString& text)
         d->m_szWriteError = QStringLiteral("write failed: ") + d->m_pFile->errorString();
 }
 
-void QoPekXmlUtils::writeElement(int mode, const QString& name, int typeIndex, const QString& value,
-                                 bool bSuppressed)
+void QoPekXmlUtils::writeElement(int mode, const QString& name, int typeIndex, const QString& value, bool bSuppressed)
 {
     if (mode < PEK_XML_START_TAG || mode > PEK_XML_LEAF)
         return;
@@ -547,8 +542,7 @@ QString QoPekXmlUtils::escapeAttribute(const QString& text)
     return escaped<attributeReference>(text);
 }
 
-bool QoPekXmlUtils::readXmlFile(const QString& fileName, QVector<QoPekXmlTplElement*>& elements,
-                                QString& errorText)
+bool QoPekXmlUtils::readXmlFile(const QString& fileName, QVector<QoPekXmlTplElement*>& elements, QString& errorText)
 {
     PEK_TRC1("->QoPekXmlUtils::readXmlFile, fileName=%s", PEK_CZ(fileName));
     QoPekXmlTemplateHandler* pHandler = renewHandler(m_pPriv->m_pTemplateHandler);

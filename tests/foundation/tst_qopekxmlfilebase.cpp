@@ -106,18 +106,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("spec");
         QTest::addColumn<QString>("attributes");
-        QTest::newRow("none") << "" << "";
-        QTest::newRow("textid") << "-textid True" << "textid=True";
-        QTest::newRow("skip element") << "-type SkipElement" << "type=SkipElement";
-        QTest::newRow("png") << "-type PNG" << "type=PNG";
-        QTest::newRow("without leading dash") << "textid True" << "";
-        QTest::newRow("text before the first dash dropped") << "x-a 1" << "a=1";
-        QTest::newRow("two pieces in order") << "-type PNG-textid True" << "type=PNG;textid=True";
-        QTest::newRow("two blanks give an empty value") << "-a  b" << "a=";
-        QTest::newRow("further pieces ignored") << "-a 1 2 3" << "a=1";
-        QTest::newRow("no blank: empty value") << "-flag" << "flag=";
-        QTest::newRow("empty names skipped") << "-- v-a 1-" << "a=1";
-        QTest::newRow("names case-sensitive, kept twice") << "-a 1-A 2-a 3" << "a=1;A=2;a=3";
+        QTest::newRow("none") << ""
+                              << "";
+        QTest::newRow("textid") << "-textid True"
+                                << "textid=True";
+        QTest::newRow("skip element") << "-type SkipElement"
+                                      << "type=SkipElement";
+        QTest::newRow("png") << "-type PNG"
+                             << "type=PNG";
+        QTest::newRow("without leading dash") << "textid True"
+                                              << "";
+        QTest::newRow("text before the first dash dropped") << "x-a 1"
+                                                            << "a=1";
+        QTest::newRow("two pieces in order") << "-type PNG-textid True"
+                                             << "type=PNG;textid=True";
+        QTest::newRow("two blanks give an empty value") << "-a  b"
+                                                        << "a=";
+        QTest::newRow("further pieces ignored") << "-a 1 2 3"
+                                                << "a=1";
+        QTest::newRow("no blank: empty value") << "-flag"
+                                               << "flag=";
+        QTest::newRow("empty names skipped") << "-- v-a 1-"
+                                             << "a=1";
+        QTest::newRow("names case-sensitive, kept twice") << "-a 1-A 2-a 3"
+                                                          << "a=1;A=2;a=3";
     }
 
     void attributeSpecification()
@@ -158,9 +170,9 @@ private Q_SLOTS:
         QCOMPARE(section.getXmlValue(QStringLiteral("Plain")), QStringLiteral("q"));
 
         // Four arguments: value and the first attribute of that name.
-        QCOMPARE(section.setXmlValue(QStringLiteral("Info"), QStringLiteral("v"), QStringLiteral("a"),
-                                     QStringLiteral("x")),
-                 0L);
+        QCOMPARE(
+            section.setXmlValue(QStringLiteral("Info"), QStringLiteral("v"), QStringLiteral("a"), QStringLiteral("x")),
+            0L);
         QCOMPARE(dump(section), QStringLiteral("={} Info=v{textid=True;a=x;a=2} Plain=q{}"));
         // The last attribute of the name is read.
         QString value = QStringLiteral("stale");
@@ -200,11 +212,9 @@ private Q_SLOTS:
         QCOMPARE(section.setXmlAttribute(QStringLiteral("Missing"), QStringLiteral("textid"), QStringLiteral("y")),
                  -1L);
         QVERIFY(traced(QStringLiteral("QoPekXmlFileBase::setXmlAttribute : Error: Element not found")));
-        QCOMPARE(section.setXmlAttribute(QStringLiteral("Info"), QStringLiteral("other"), QStringLiteral("y")),
-                 -1L);
+        QCOMPARE(section.setXmlAttribute(QStringLiteral("Info"), QStringLiteral("other"), QStringLiteral("y")), -1L);
         QVERIFY(traced(QStringLiteral("QoPekXmlFileBase::setXmlAttribute : Error: attribute not found")));
-        QCOMPARE(section.setXmlAttribute(QStringLiteral("info"), QStringLiteral("textid"), QStringLiteral("y")),
-                 -1L);
+        QCOMPARE(section.setXmlAttribute(QStringLiteral("info"), QStringLiteral("textid"), QStringLiteral("y")), -1L);
         QCOMPARE(dump(section), before);
         QVERIFY(!section.isExistingElement(QStringLiteral("Missing")));
 
@@ -269,10 +279,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("bSuccess");
         QTest::addColumn<QString>("condition");
         QTest::addColumn<QString>("success");
-        QTest::newRow("neither") << false << false << "SBC" << "SBC";
-        QTest::newRow("condition") << true << false << "SBCTest" << "SBC";
-        QTest::newRow("success") << false << true << "SBC" << "SBCTest";
-        QTest::newRow("both") << true << true << "SBCTest" << "SBCTest";
+        QTest::newRow("neither") << false << false << "SBC"
+                                 << "SBC";
+        QTest::newRow("condition") << true << false << "SBCTest"
+                                   << "SBC";
+        QTest::newRow("success") << false << true << "SBC"
+                                 << "SBCTest";
+        QTest::newRow("both") << true << true << "SBCTest"
+                              << "SBCTest";
     }
 
     void prefixes()

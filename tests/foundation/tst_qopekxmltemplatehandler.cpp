@@ -59,8 +59,7 @@ private Q_SLOTS:
         QTest::newRow("fatal error after some elements")
             << "fatal-after-elements" << false << "fatalError: Line 4 Col 10: tag mismatch";
         QTest::newRow("broken off") << "truncated" << false << "fatalError: Line 3 Col 7: unexpected end of file";
-        QTest::newRow("not UTF-8") << "not-utf8" << false
-                                   << "fatalError: Line 3 Col 8: invalid UTF-8 byte sequence";
+        QTest::newRow("not UTF-8") << "not-utf8" << false << "fatalError: Line 3 Col 8: invalid UTF-8 byte sequence";
         // Entities that would expand without bound stop the read instead.
         QTest::newRow("entity expansion") << "entity-expansion" << false << "fatalError: Line ";
         QTest::newRow("recursive entities") << "recursive-entities" << false << "fatalError: Line ";

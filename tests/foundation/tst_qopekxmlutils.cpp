@@ -35,8 +35,7 @@ struct WriterCall
 };
 using WriterCalls = QVector<WriterCall>;
 
-WriterCall el(int mode, const QString& name, int typeIndex, const QString& value = QString(),
-              bool bSuppressed = false)
+WriterCall el(int mode, const QString& name, int typeIndex, const QString& value = QString(), bool bSuppressed = false)
 {
     return {WriterCall::Element, mode, name, typeIndex, {}, value, bSuppressed};
 }
@@ -158,12 +157,11 @@ private Q_SLOTS:
         QTest::newRow("start tag with type index 3 raises the level")
             << WriterCalls{s_root, el(0, QStringLiteral("Test"), 3), el(2, QStringLiteral("A"), 1, "v")}
             << s_rootLine + "  <Test type=\"TestResultIterated\">\n    <A>v</A>\n";
-        QTest::newRow("suppressed leaf")
-            << WriterCalls{s_root, el(2, procedure, 6, QStringLiteral("abc"), true)}
-            << s_rootLine + "  <Procedure type=\"SkipElement\">[Suppressed]abc</Procedure>\n";
-        QTest::newRow("suppressed empty leaf")
-            << WriterCalls{s_root, el(2, procedure, 1, QString(), true)}
-            << s_rootLine + "  <Procedure>[Suppressed]</Procedure>\n";
+        QTest::newRow("suppressed leaf") << WriterCalls{s_root, el(2, procedure, 6, QStringLiteral("abc"), true)}
+                                         << s_rootLine +
+                                                "  <Procedure type=\"SkipElement\">[Suppressed]abc</Procedure>\n";
+        QTest::newRow("suppressed empty leaf") << WriterCalls{s_root, el(2, procedure, 1, QString(), true)}
+                                               << s_rootLine + "  <Procedure>[Suppressed]</Procedure>\n";
         QTest::newRow("end tag to level 0")
             << WriterCalls{s_root, el(1, QStringLiteral("Test"), 0), el(2, QStringLiteral("A"), 1, "v")}
             << s_rootLine + "</Test>\n<A>v</A>\n";
@@ -178,23 +176,21 @@ private Q_SLOTS:
                           "<T3 type=\"TestResultIterated\"></T3>\n<T4 type=\"EMF\"></T4>\n"
                           "<T5 type=\"TestNotRun\"></T5>\n<T6 type=\"SkipElement\"></T6>\n<T7></T7>\n");
         QTest::newRow("type index out of range writes no type")
-            << WriterCalls{el(2, "A", -1, "v"), el(0, "B", 8), el(1, "B", 99)}
-            << QByteArray("<A>v</A>\n<B>\n</B>\n");
+            << WriterCalls{el(2, "A", -1, "v"), el(0, "B", 8), el(1, "B", 99)} << QByteArray("<A>v</A>\n<B>\n</B>\n");
         QTest::newRow("end tag carries no type text")
-            << WriterCalls{el(0, "Test", 2), el(1, "Test", 2)}
-            << QByteArray("<Test type=\"TestResult\">\n</Test>\n");
+            << WriterCalls{el(0, "Test", 2), el(1, "Test", 2)} << QByteArray("<Test type=\"TestResult\">\n</Test>\n");
         QTest::newRow("modes out of range write nothing and keep the level")
-            << WriterCalls{s_root, el(3, "X", 1, "v"), el(-1, "X", 1, "v"), at(3, "X", {}, "v"), at(7, "X", {}),
-                           el(2, "A", 1, "v")}
+            << WriterCalls{s_root,         el(3, "X", 1, "v"), el(-1, "X", 1, "v"), at(3, "X", {}, "v"),
+                           at(7, "X", {}), el(2, "A", 1, "v")}
             << s_rootLine + "  <A>v</A>\n";
         QTest::newRow("placeholders stay as they are")
-            << WriterCalls{el(2, "A", 1, "%1 and %2"),
-                           at(2, "B", {QoPekXmlAttribute("a", "%1%2")}, "%2 %1"),
+            << WriterCalls{el(2, "A", 1, "%1 and %2"), at(2, "B", {QoPekXmlAttribute("a", "%1%2")}, "%2 %1"),
                            at(0, "C%1", {QoPekXmlAttribute("x", "%1")})}
             << QByteArray("<A>%1 and %2</A>\n<B a=\"%1%2\">%2 %1</B>\n<C%1 x=\"%1\">\n");
         QTest::newRow("non-ASCII value in UTF-8")
             << WriterCalls{el(2, "A", 1, QStringLiteral("Prüfung äöü € 中"))}
-            << QByteArray("<A>Pr\xC3\xBC" "fung \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x82\xAC \xE4\xB8\xAD</A>\n");
+            << QByteArray("<A>Pr\xC3\xBC"
+                          "fung \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x82\xAC \xE4\xB8\xAD</A>\n");
         QTest::newRow("line feeds in a value are kept")
             << WriterCalls{el(2, "A", 1, "one\ntwo")} << QByteArray("<A>one\ntwo</A>\n");
 
@@ -212,8 +208,8 @@ private Q_SLOTS:
         QTest::newRow("declaration and comment")
             << WriterCalls{line(g_szPekXmlDeclaration), text(g_szPekXmlGeneratorComment), line(QString()),
                            text("no line feed")}
-            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n") +
-                   g_szPekXmlGeneratorComment.toUtf8() + "no line feed";
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n") + g_szPekXmlGeneratorComment.toUtf8() +
+                   "no line feed";
     }
 
     void writerGolden()
@@ -233,17 +229,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("written");
-        QTest::newRow("reference kept") << "&lt;" << "&lt;";
-        QTest::newRow("character escaped") << "<" << "&lt;";
-        QTest::newRow("amp undone first") << "&amp;lt;" << "&lt;";
-        QTest::newRow("amp kept") << "&amp;" << "&amp;";
-        QTest::newRow("gt") << "a>b&gt;c" << "a&gt;b&gt;c";
-        QTest::newRow("other reference escaped") << "&quot;&#65;" << "&amp;quot;&amp;#65;";
-        QTest::newRow("case-sensitive") << "&LT;" << "&amp;LT;";
-        QTest::newRow("quotes as they are") << "\"'" << "\"'";
-        QTest::newRow("lone ampersand") << "a & b" << "a &amp; b";
-        QTest::newRow("plain") << "plain text" << "plain text";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("reference kept") << "&lt;"
+                                        << "&lt;";
+        QTest::newRow("character escaped") << "<"
+                                           << "&lt;";
+        QTest::newRow("amp undone first") << "&amp;lt;"
+                                          << "&lt;";
+        QTest::newRow("amp kept") << "&amp;"
+                                  << "&amp;";
+        QTest::newRow("gt") << "a>b&gt;c"
+                            << "a&gt;b&gt;c";
+        QTest::newRow("other reference escaped") << "&quot;&#65;"
+                                                 << "&amp;quot;&amp;#65;";
+        QTest::newRow("case-sensitive") << "&LT;"
+                                        << "&amp;LT;";
+        QTest::newRow("quotes as they are") << "\"'"
+                                            << "\"'";
+        QTest::newRow("lone ampersand") << "a & b"
+                                        << "a &amp; b";
+        QTest::newRow("plain") << "plain text"
+                               << "plain text";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void valueEscaping()
@@ -475,21 +482,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("detailStart");
         QTest::newRow("missing file") << "missing.xml" << QByteArray("<none>") << 0
                                       << "fatalError: cannot open the file: ";
-        QTest::newRow("directory") << "folder.xml" << QByteArray("<dir>") << 0
-                                   << "fatalError: cannot open the file: ";
+        QTest::newRow("directory") << "folder.xml" << QByteArray("<dir>") << 0 << "fatalError: cannot open the file: ";
         QTest::newRow("empty file") << "empty.xml" << QByteArray() << 0 << "fatalError: the file is empty";
-        QTest::newRow("whitespace only") << "blank.xml" << QByteArray(" \n\n") << 0
-                                         << "fatalError: Line 3 Col 1: ";
+        QTest::newRow("whitespace only") << "blank.xml" << QByteArray(" \n\n") << 0 << "fatalError: Line 3 Col 1: ";
         QTest::newRow("broken off, name with blanks and umlauts")
             << QStringLiteral("mein Prüfprotokoll %1.xml") << QByteArray("<A>\n  <B>1</B>\n  <C>") << 3
             << "fatalError: Line 3 Col 6: ";
-        QTest::newRow("not UTF-8 after two elements")
-            << "latin1.xml" << QByteArray("<A>\n  <B>ok</B>\n  <C>Pr\xFC" "fung</C>\n</A>\n") << 3
-            << "fatalError: Line 3 Col 8: invalid UTF-8 byte sequence";
+        QTest::newRow("not UTF-8 after two elements") << "latin1.xml"
+                                                      << QByteArray("<A>\n  <B>ok</B>\n  <C>Pr\xFC"
+                                                                    "fung</C>\n</A>\n")
+                                                      << 3 << "fatalError: Line 3 Col 8: invalid UTF-8 byte sequence";
         QTest::newRow("overlong UTF-8") << "overlong.xml" << QByteArray("<A>\xC0\xAF</A>") << 1
                                         << "fatalError: Line 1 Col 4: invalid UTF-8 byte sequence";
-        QTest::newRow("UTF-8 cut in a sequence") << "cut.xml" << QByteArray("<A>\xE2\x82") << 1
-                                                 << "fatalError: Line 1 Col 4: invalid UTF-8 byte sequence";
+        QTest::newRow("UTF-8 cut in a sequence")
+            << "cut.xml" << QByteArray("<A>\xE2\x82") << 1 << "fatalError: Line 1 Col 4: invalid UTF-8 byte sequence";
     }
 
     void readErrorTexts()
@@ -521,7 +527,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("latin1.xml"));
-        QVERIFY(writeBytes(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<A>Pr\xFC" "fung</A>\n"));
+        QVERIFY(writeBytes(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<A>Pr\xFC"
+                                 "fung</A>\n"));
         QoPekXmlUtils utils;
         QVector<QoPekXmlTplElement*> elements;
         QString errorText;
