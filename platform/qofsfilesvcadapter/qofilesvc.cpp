@@ -22,6 +22,18 @@ bool injected(const char* call, const QString& detail, long* code)
     return QoSim::control().takeFault(QString::fromLatin1(call), code);
 }
 
+// Makes room for a copy or move onto `target`; 0 when the target is free.
+long clearTarget(const QString& target, bool overwrite)
+{
+    if (!QFileInfo::exists(target))
+        return 0;
+    if (!overwrite)
+        return QoSim::SIM_ERR_EXISTS;
+    if (QFileInfo(target).isDir() || !QFile::remove(target))
+        return QoSim::SIM_ERR_IO;
+    return 0;
+}
+
 } // namespace
 
 void QoFileSvc::setCardFolder(const QString& folder)
@@ -91,12 +103,8 @@ long QoFileSvc::copyFile(const QString& source, const QString& target, bool over
     const QString to = localPath(target);
     if (!QFileInfo(from).isFile())
         return QoSim::SIM_ERR_NOT_FOUND;
-    if (QFileInfo::exists(to)) {
-        if (!overwrite)
-            return QoSim::SIM_ERR_EXISTS;
-        if (QFileInfo(to).isDir() || !QFile::remove(to))
-            return QoSim::SIM_ERR_IO;
-    }
+    if (const long lError = clearTarget(to, overwrite))
+        return lError;
     return QFile::copy(from, to) ? 0 : QoSim::SIM_ERR_IO;
 }
 
@@ -109,12 +117,8 @@ long QoFileSvc::moveFile(const QString& source, const QString& target, bool over
     const QString to = localPath(target);
     if (!QFileInfo(from).isFile())
         return QoSim::SIM_ERR_NOT_FOUND;
-    if (QFileInfo::exists(to)) {
-        if (!overwrite)
-            return QoSim::SIM_ERR_EXISTS;
-        if (QFileInfo(to).isDir() || !QFile::remove(to))
-            return QoSim::SIM_ERR_IO;
-    }
+    if (const long lError = clearTarget(to, overwrite))
+        return lError;
     if (QFile::rename(from, to))
         return 0;
     // Across file systems: copy, then remove the source.

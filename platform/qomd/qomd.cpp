@@ -12,6 +12,20 @@ QString valueText(const QVariant& value)
     return value.toString();
 }
 
+// One value per name, invalid where `lookup` finds none; SIM_ERR_NO_VALUE when any is missing.
+template <class Lookup>
+long readEach(const QStringList& names, QVector<QVariant>& values, Lookup lookup)
+{
+    long result = 0;
+    for (const QString& name : names) {
+        QVariant value;
+        if (!lookup(name, &value))
+            result = QoSim::SIM_ERR_NO_VALUE;
+        values.append(value);
+    }
+    return result;
+}
+
 } // namespace
 
 QoMd* QoMd::createObject(const char* clientName)
@@ -52,14 +66,8 @@ long QoMd::GetMd(QomdAccEnum accType, long unit, const QStringList& names, QVect
         values.resize(names.size());
         return lError;
     }
-    long result = 0;
-    for (const QString& name : names) {
-        QVariant value;
-        if (!machineData().md(accType, unit, name, &value))
-            result = QoSim::SIM_ERR_NO_VALUE;
-        values.append(value);
-    }
-    return result;
+    return readEach(names, values,
+                    [&](const QString& name, QVariant* value) { return machineData().md(accType, unit, name, value); });
 }
 
 long QoMd::GetVar(const QString& variable, QString& value)
@@ -82,14 +90,8 @@ long QoMd::GetVar(const QStringList& variables, QVector<QVariant>& values)
         values.resize(variables.size());
         return lError;
     }
-    long result = 0;
-    for (const QString& variable : variables) {
-        QVariant value;
-        if (!machineData().var(variable, &value))
-            result = QoSim::SIM_ERR_NO_VALUE;
-        values.append(value);
-    }
-    return result;
+    return readEach(variables, values,
+                    [](const QString& variable, QVariant* value) { return machineData().var(variable, value); });
 }
 
 long QoMd::PutVar(const QString& variable, const QString& value)
@@ -137,14 +139,8 @@ long QoMd::GetMdByHdl(long handle, const QStringList& names, QVector<QVariant>& 
         values.resize(names.size());
         return lError;
     }
-    long result = 0;
-    for (const QString& name : names) {
-        QVariant value;
-        if (!machineData().param(handle, name, &value))
-            result = QoSim::SIM_ERR_NO_VALUE;
-        values.append(value);
-    }
-    return result;
+    return readEach(names, values,
+                    [&](const QString& name, QVariant* value) { return machineData().param(handle, name, value); });
 }
 
 long QoMd::PutMdByHdl(long handle, const QString& name, const QString& value)
