@@ -12,6 +12,13 @@ class QoPekCallbackIfc;
 class QoPekConfigData;
 class QoPekLogicPriv;
 class QoPekTest;
+class QoPekTraceSettings;
+
+// Why the initialisation is broken; set by the user interface only.
+enum PEK_reasonInitBroken : int {
+    PEK_INIT_INTACT = 0,
+    PEK_INIT_RESULTS_OFFLINE = 5, // read-only only with a foreign session; results are not written online
+};
 
 class QOPEKLOGIC_EXPORT QoPekLogic : public QObject
 {
@@ -31,6 +38,19 @@ public:
 
     bool getCommOK() const;
     bool isForeignSessionLoaded() const;
+    // Whether the configuration data report communication with the control.
+    bool isOnline();
+    // Whether results may not be written.
+    bool isReadOnlyModeActive();
+    // A customizing template is loaded.
+    bool isTemplateActive() const;
+    // Stops the live status items of the current test's command page; always true.
+    bool stopHotlinkForCurrentTest();
+    // Whether the test at the index may be left; true without a test there.
+    bool getTestCanLeave(int iIdx);
+    // Reads the test's trace settings file into the record's m_dTimeLimit;
+    // true when the file was not found or holds no time limit.
+    bool getDefaultTraceSettings(const QoPekTest* pTest, QoPekTraceSettings& rSettings);
     bool isWorkInProgress();
     void setWorkInProgress(bool bWorkInProgress);
     bool isNcGlOutput() const;
@@ -57,4 +77,5 @@ Q_SIGNALS:
 
 private:
     QoPekLogicPriv* m_pPriv;
+    friend class QoPekLogicTestPeer; // lets tests set up states that need a session or template
 };

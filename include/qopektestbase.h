@@ -1,14 +1,24 @@
 #pragma once
 // The implementation interface of one test: the test-case library derives one
-// class per test type from it.
+// class per test type from it. The order of the virtual operations and of the
+// fields is relied upon by the test-case library.
 
+#include "qopekalarmitem.h"
 #include "qopeklogic_export.h"
 
+#include <QList>
+#include <QMap>
+#include <QString>
 #include <QStringList>
+#include <QVector>
 
 class QoPekAxis;
 class QoPekDrive;
 class QoPekTest;
+class QoPekTraceData;
+class QoPekTraceSettings;
+class QoPekXmlFileResultBase;
+class QoPekXmlFileTemplateBase;
 
 // Names a test type wants read from the control besides the fixed configuration.
 struct QOPEKLOGIC_EXPORT TestSpecificParameterNames
@@ -18,28 +28,119 @@ struct QOPEKLOGIC_EXPORT TestSpecificParameterNames
     QStringList m_szThirdList;
 };
 
+// An alarm the test expects to occur, or must not see.
+struct QOPEKLOGIC_EXPORT QoPekAlarmExpectation
+{
+    long lNumber = 0;
+    QString szDevice; // device or axis text
+    bool bFound = false;
+};
+
+// The selection the session file holds for the test.
+struct QOPEKLOGIC_EXPORT QoPekLoadedSelection
+{
+    QString szId;
+    QString szAxis;
+    QString szDrive;
+};
+
+// One entry of the drive select list; no drive for the "no axis" entry.
+struct QOPEKLOGIC_EXPORT QoPekSelectListEntry
+{
+    QoPekDrive* pDrive = nullptr;
+    QString szId;
+    QString szStopGroupLabel;
+    QString szLabel;
+};
+
 class QOPEKLOGIC_EXPORT QoPekTestBase
 {
 public:
     explicit QoPekTestBase(QoPekTest* pParent);
+    // A copy shares the parent, drive, axis and trace data, but not the
+    // section objects: each is owned by the test base that created it, so a
+    // copy starts without (a test case's copy makes its own) and an
+    // assignment keeps the target's.
+    QoPekTestBase(const QoPekTestBase& other);
+    QoPekTestBase& operator=(const QoPekTestBase& other);
+    // Stops the selected drive's hotlink and deletes the section objects.
     virtual ~QoPekTestBase();
 
-    QoPekTest* getParent() const { return m_pParent; }
+    // Appends the entries of a selection to the list; *p_iCurIdx gets the current one.
+    virtual long getSelectList(const QString& szStepTyp, QStringList& list, int* p_iCurIdx);
+    // The step that follows a made selection of a step that offers no choice.
+    virtual int getNextActiveStep(int iStep);
+    // The current or the desired entry of a selection step; the base knows "AxList" only.
+    virtual bool getSelection(const QString& szStepTyp, QString& szSelectedItem, bool bDesired) const;
+    virtual void setSelection(const QString& szStepTyp, int iSelectedIdx);
+    virtual void setSelection(const QString& szStepTyp, const QString& szSelectedItem);
+    virtual void clearSelection(const QString& szStepTyp);
+    // Takes over the current "AxList" selection of another test case.
+    virtual void copySelections(QoPekTestBase* pSource);
+    virtual QMap<QString, QString> getTestParamMap() const;
+    // Fills the record for the test's trace; 0 on success.
+    virtual long getTraceSettings(QoPekTraceSettings& rSettings);
+    virtual TestSpecificParameterNames getTestSpecificParameterNames();
+    virtual QStringList getTestSpecificHotlinkParams();
+    virtual void resetInstanceCounter();
+    // How a collected alarm counts for the test.
+    virtual QoPekAlarmTypEnum isAlarmEnabled(long lAlarmNumber, const QString& szAxis, long lValue);
+    // Forgets which expected alarms were found.
+    virtual void updateDefaultAlarms();
+    virtual bool isModuloCheckNecessary() const;
+    // Whether the test can run on the drive.
+    virtual bool isTestAvailable(QoPekDrive* pDrive) const;
+    virtual bool getDataCollectionPrompt(QStringList& prompts) const;
+    // False: szMessage is shown as an error and the data collection stops at once.
+    virtual bool checkTestResult(QString& szMessage) const;
+    virtual void onTraceDataCollected();
+    virtual bool isStopTriggerConditionOk(long lError, const QStringList& rValues);
+    virtual bool getMessageAfterTestStateChange(QString& szMessage);
+    // "%1": the current selection; "%4": the second "_" part of the test key.
+    virtual QString getReplacedTestNameText(const QString& szTestName) const;
+    virtual QString getStepText(int iStep) const;
+    // Seconds to wait after the trace data were judged.
+    virtual double getStopDelayTime() const;
+    virtual bool isFunctionSkEnabled(const QString& szFunction);
 
+    QoPekTest* getParent() const;
+    QString getText(const QString& szTextId);
+    bool isOnline() const;
     QoPekDrive* getSelectedDrive() const;
     QoPekDrive* getCurrentDrive();
     // Axis number of the current axis, 0 without axis.
     int getAxisNumber() const;
     // Machine-data handle of the current drive, 0 without drive.
     long getDriveHandle() const;
-
-    // The current or the desired entry of a selection step; the base knows "AxList" only.
-    virtual bool getSelection(const QString& szStepTyp, QString& szSelectedItem, bool bDesired) const;
+    QoPekXmlFileResultBase* getXmlSessionDataPtr();
+    QoPekXmlFileTemplateBase* getXmlTemplateDataPtr();
+    // Also hands the interface the parent's test-type key.
+    void setTraceDataPtr(QoPekTraceData* pTraceData);
+    // 1 on the first call, then 2, 3 ...
+    int getNextTraceFileNumber();
+    // Starts the live status items of the parent's command page while the
+    // parent is on its command page and a drive is selected.
+    void startHotlinkForSelectedDrive();
+    void stopHotlinkForSelectedDrive();
 
 protected:
+    // Restarts the live status items for the new drive; always true.
+    bool changeCurrentSelectedDrive(QoPekDrive* pDrive);
+
     QoPekTest* m_pParent;
-    QString m_szCurrentSelId; // id of the entry in effect, empty when nothing is selected
-    QString m_szDesiredSelId; // id asked for; the select list need not offer it
+    QoPekXmlFileResultBase* m_pXmlSessionData;    // owned; set by the test case
+    QoPekXmlFileTemplateBase* m_pXmlTemplateData; // owned; set by the test case
+    QoPekTraceData* m_pTraceData;                 // evaluation of the last recorded trace; not owned
+    bool m_bUseDebug;
+    bool m_bShowStopGroupLabel;
+    QoPekLoadedSelection m_loadedSel;
+    QString m_szCurrentSelId;    // id of the entry in effect, empty when nothing is selected
+    QString m_szDesiredSelId;    // id asked for; the select list need not offer it
     QoPekDrive* m_pCurrentDrive; // the drive the test runs on; belongs to the configuration
     QoPekAxis* m_pCurrentAxis;   // the axis of m_pCurrentDrive, or null
+    QVector<QoPekSelectListEntry> m_aSelectList;
+    bool m_bNoAxisEntry;
+    QList<QoPekAlarmExpectation> m_aMustOccurAlarms;
+    QList<QoPekAlarmExpectation> m_aCannotOccurAlarms;
+    int m_iTraceFileNumber;
 };

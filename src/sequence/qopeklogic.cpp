@@ -1,14 +1,17 @@
 #include "qopeklogic.h"
 
+#include "../foundation/qopektrace_p.h"
 #include "qopekcallbackifc.h"
 #include "qopekconfdata.h"
 #include "qopekinifile.h"
 #include "qopeklogicbasics.h"
 #include "qopeklogicpriv_p.h"
+#include "qopekpagecmddata.h"
 #include "qopektest.h"
+#include "qopektestbase.h"
 #include "qopektestcasesifc.h"
-#include "../foundation/qopektrace_p.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -22,17 +25,18 @@ QMutex s_logicFlagMutex(QMutex::Recursive);
 // ---------------------------------------------------------------- private part
 
 QoPekLogicPriv::QoPekLogicPriv(QoPekLogic* pLogic, QoPekCallbackIfc* pCallback)
-    : m_pTestCases(nullptr),
-      m_iCurrentTest(0),
-      m_bTemplateActive(false),
-      m_bWorkInProgress(false),
-      m_bNcGlOutput(false),
-      m_bCommOK(true),
-      m_bStatusDetailsActive(false),
-      m_bForeignSessionLoaded(false),
-      m_pCallback(pCallback),
-      m_bWaitForDrives(false),
-      m_pLogic(pLogic)
+    : m_pTestCases(nullptr)
+    , m_iCurrentTest(0)
+    , m_bTemplateActive(false)
+    , m_bWorkInProgress(false)
+    , m_bNcGlOutput(false)
+    , m_bCommOK(true)
+    , m_eReasonInitBroken(PEK_INIT_INTACT)
+    , m_bStatusDetailsActive(false)
+    , m_bForeignSessionLoaded(false)
+    , m_pCallback(pCallback)
+    , m_bWaitForDrives(false)
+    , m_pLogic(pLogic)
 {
     PEK_TRC0("->QoPekLogicPriv::QoPekLogicPriv");
     m_pTestCases = static_cast<QoPekTestCasesIfc*>(
@@ -60,6 +64,53 @@ void QoPekLogicPriv::deleteAllTests()
     m_Tests.clear();
 }
 
+QString QoPekLogicPriv::getTraceSettingsFilename(const QoPekTest* pTest) const
+{
+    if (!pTest)
+        return QString();
+    const QString szDebugFile =
+        QoPekIniFile::ReadQopekIni(QStringLiteral("debug"), QStringLiteral("useTraceSettingFile"));
+    if (!szDebugFile.isEmpty())
+        return szDebugFile;
+    const QString szFile = pTest->getPageCmdDataPtr().m_szTraceSettingFile;
+    if (!szFile.isEmpty())
+        return szFile;
+    // The functional-relationship test lets the user choose the recording.
+    if (!pTest->getIsRootItem() && pTest->getTypKey() == QLatin1String("FR") && pTest->getTestBasePtr()) {
+        QString szSelected;
+        pTest->getTestBasePtr()->getSelection(QStringLiteral("TraceList"), szSelected, false);
+        if (szSelected != QLatin1String("STEP_TRACEAUSWAHL_NO_TRACE"))
+            return szSelected;
+    }
+    return QString();
+}
+
+QString QoPekLogicPriv::getUserTraceSettingsDir() const
+{
+    const QString szDir =
+        QoPekIniFile::ReadQopekIni(QStringLiteral("debug"), QStringLiteral("usePathforTraceSettings"));
+    if (!szDir.isEmpty())
+        return szDir;
+    return getPekWritePath() + QStringLiteral("/trace");
+}
+
+QString QoPekLogicPriv::getTraceSettingsFilePath(const QoPekTest* pTest) const
+{
+    const QString szFile = getTraceSettingsFilename(pTest);
+    if (szFile.isEmpty())
+        return QString();
+    const QString szApplDir = getApplPath();
+    if (szApplDir.isEmpty())
+        return QString();
+    if (QFile::exists(QStringLiteral("%1/%2").arg(szApplDir, szFile)))
+        return szApplDir;
+    const QString szUserDir = getUserTraceSettingsDir();
+    if (QFile::exists(QStringLiteral("%1/%2").arg(szUserDir, szFile)))
+        return szUserDir;
+    PEK_TRC2("D--Trace file %s not found!!", PEK_CZ(szFile));
+    return QString();
+}
+
 // ---------------------------------------------------------------- entry object
 
 QoPekLogic::QoPekLogic(QoPekCallbackIfc* pCallback) : QObject(nullptr), m_pPriv(nullptr)
@@ -73,6 +124,7 @@ QoPekLogic::QoPekLogic(QoPekCallbackIfc* pCallback) : QObject(nullptr), m_pPriv(
 QoPekLogic::~QoPekLogic()
 {
     PEK_TRC0("->QoPekLogic::~QoPekLogic");
+    stopHotlinkForCurrentTest();
     g_pekLogicBasics.setLogicPtr(nullptr);
     delete m_pPriv;
     m_pPriv = nullptr;
@@ -125,6 +177,60 @@ bool QoPekLogic::getCommOK() const
 bool QoPekLogic::isForeignSessionLoaded() const
 {
     return m_pPriv && m_pPriv->m_bForeignSessionLoaded;
+}
+
+bool QoPekLogic::isOnline()
+{
+    QoPekConfigData* pConfigData = QoPekConfigData::getInstance(nullptr);
+    return pConfigData && pConfigData->getCommunicationState();
+}
+
+bool QoPekLogic::isReadOnlyModeActive()
+{
+    if (!m_pPriv)
+        return false;
+    const QoPekLogicPriv* d = m_pPriv;
+    PEK_TRC2("->QoPekLogic::isReadOnlyModeActive, m_bCommOK=%d m_eReasonInitBroken=%d m_bForeignSessionLoaded=%d",
+             d->m_bCommOK, int(d->m_eReasonInitBroken), d->m_bForeignSessionLoaded);
+    if (d->m_eReasonInitBroken == PEK_INIT_RESULTS_OFFLINE)
+        return d->m_bForeignSessionLoaded;
+    return (isOnline() && !d->m_bCommOK) || d->m_eReasonInitBroken != PEK_INIT_INTACT || d->m_bForeignSessionLoaded;
+}
+
+bool QoPekLogic::isTemplateActive() const
+{
+    return m_pPriv && m_pPriv->m_bTemplateActive;
+}
+
+bool QoPekLogic::stopHotlinkForCurrentTest()
+{
+    PEK_TRC1("->QoPekLogic::stopHotlinkForCurrentTest");
+    QoPekTest* pTest = getCurrentTest();
+    if (pTest && pTest->getTestBasePtr())
+        pTest->getTestBasePtr()->stopHotlinkForSelectedDrive();
+    return true;
+}
+
+bool QoPekLogic::getTestCanLeave(int iIdx)
+{
+    QoPekTest* pTest = getTest(iIdx);
+    return pTest ? pTest->getTestCanLeave() : true;
+}
+
+bool QoPekLogic::getDefaultTraceSettings(const QoPekTest* pTest, QoPekTraceSettings& rSettings)
+{
+    if (!m_pPriv)
+        return true;
+    const QString szDir = m_pPriv->getTraceSettingsFilePath(pTest);
+    // Without a folder the file was not found: a bare "/name" would be looked up at the file system's root.
+    if (szDir.isEmpty()) {
+        PEK_TRC1("<-QoPekLogic::getDefaultTraceSettings, no trace settings file");
+        return true;
+    }
+    const QString szPath = QStringLiteral("%1/%2").arg(szDir, m_pPriv->getTraceSettingsFilename(pTest));
+    const long lError = m_pPriv->m_TraceSrv.parseSettings(szPath, rSettings);
+    PEK_TRC1("<-QoPekLogic::getDefaultTraceSettings, path=%s, lError=0x%lX", PEK_CZ(szPath), lError);
+    return lError != 0;
 }
 
 bool QoPekLogic::isWorkInProgress()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "qopeklib.h"
+#include "qopeklogic.h"
+#include "qopektracesrv.h"
 
 #include <QMap>
 #include <QString>
@@ -9,7 +11,6 @@
 #include <atomic>
 
 class QoPekCallbackIfc;
-class QoPekLogic;
 class QoPekTest;
 class QoPekTestCasesIfc;
 
@@ -21,6 +22,14 @@ public:
 
     void deleteAllTests();
 
+    QString getApplPath() const { return m_szPekDirAppl; }
+    QString getPekWritePath() const { return m_szPekDirWrite; }
+    // The test's trace settings file name; empty when it records none.
+    QString getTraceSettingsFilename(const QoPekTest* pTest) const;
+    QString getUserTraceSettingsDir() const;
+    // The folder that holds the test's trace settings file; empty when none does.
+    QString getTraceSettingsFilePath(const QoPekTest* pTest) const;
+
     QoPekTestCasesIfc* m_pTestCases;
     QVector<QoPekTest*> m_Tests;
     int m_iCurrentTest;
@@ -28,11 +37,17 @@ public:
     bool m_bWorkInProgress;
     bool m_bNcGlOutput;
     bool m_bCommOK;
+    PEK_reasonInitBroken m_eReasonInitBroken;
     bool m_bStatusDetailsActive;
     bool m_bForeignSessionLoaded;
+    QoPekTraceSrv m_TraceSrv;
     QoPekCallbackIfc* m_pCallback;
     std::atomic<bool> m_bWaitForDrives;
     QoPekLib m_Lib;
     QoPekLogic* m_pLogic;
+    QString m_szAccLanguageDir;
+    QString m_szPekDirWrite;
+    QString m_szPekDirInstall;
+    QString m_szPekDirAppl;
     QMap<QString, QString> m_mapPekaSettings;
 };

@@ -1,11 +1,19 @@
 // The entry object's construction, registration and simple flags.
 
+#include "config/qopekconfdata_p.h"
 #include "hmitree.h"
+#include "logicpeer.h"
 #include "qopekconfdata.h"
 #include "qopeklogic.h"
 #include "qopeklogicbasics.h"
+#include "qopekpagecmddata.h"
+#include "qopektest.h"
+#include "qopektracesettings.h"
 #include "recordingcallback.h"
+#include "statusitemdoubles.h"
+#include "testcasedoubles.h"
 
+#include <qomdasync.h>
 #include <qosimcontrol.h>
 
 #include <QtTest>
@@ -93,6 +101,215 @@ private Q_SLOTS:
         QCOMPARE(g_pekLogicBasics.getLogicPtr(), static_cast<QoPekLogic*>(nullptr));
         QoPekLogic logic(nullptr);
         QVERIFY(logic.getConfigData());
+    }
+
+    // ------------------------------------------------------------ read-only mode and template state
+
+    void readOnlyMode_data()
+    {
+        QTest::addColumn<int>("initState");
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("commOK");
+        QTest::addColumn<bool>("expected");
+
+        QTest::newRow("fresh") << 0 << false << false << true << false;
+        QTest::newRow("online, communication ok") << 0 << false << true << true << false;
+        QTest::newRow("online, communication lost") << 0 << false << true << false << true;
+        QTest::newRow("offline, communication lost") << 0 << false << false << false << false;
+        QTest::newRow("foreign session") << 0 << true << true << true << true;
+        QTest::newRow("init broken") << 3 << false << false << true << true;
+        QTest::newRow("state 5 alone") << 5 << false << true << false << false;
+        QTest::newRow("state 5, foreign session") << 5 << true << false << true << true;
+    }
+
+    void readOnlyMode()
+    {
+        QFETCH(int, initState);
+        QFETCH(bool, foreign);
+        QFETCH(bool, online);
+        QFETCH(bool, commOK);
+        QFETCH(bool, expected);
+
+        HmiTree tree;
+        QoPekLogic logic(nullptr);
+        QoPekConfigDataPriv::get(logic.getConfigData())->m_communicationOK = online;
+        QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
+        d->m_eReasonInitBroken = static_cast<PEK_reasonInitBroken>(initState);
+        d->m_bForeignSessionLoaded = foreign;
+        d->m_bCommOK = commOK;
+        QCOMPARE(logic.isOnline(), online);
+        QCOMPARE(logic.isReadOnlyModeActive(), expected);
+        QVERIFY(!logic.isTemplateActive());
+        d->m_bTemplateActive = true;
+        QVERIFY(logic.isTemplateActive());
+    }
+
+    // ------------------------------------------------------------ the current test's hotlink and leaving
+
+    void currentTestQueries()
+    {
+        HmiTree tree;
+        QoPekLogic logic(nullptr);
+        QVERIFY(logic.stopHotlinkForCurrentTest()); // no tests
+        QVERIFY(logic.getTestCanLeave(0));
+
+        QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
+        auto* pTest = new QoPekTest(QStringLiteral("SBH"), false, QOPEKTEST_NOT_RUN);
+        d->m_Tests.append(pTest);
+        QVERIFY(logic.stopHotlinkForCurrentTest()); // no test case
+        pTest->getPageCmdDataPtr().m_StatusItems.append(new FakeStatusItem({QStringLiteral("/nck/a")}));
+        pTest->getPageCmdDataPtr().m_StatusItems.startHotlink(nullptr);
+        QVERIFY(pTest->getPageCmdDataPtr().m_StatusItems.getLinkItems().isEmpty());
+        auto* pCase = new ScriptedTestCase(pTest);
+        pTest->setTestBasePtr(pCase);
+        pTest->getPageCmdDataPtr().m_StatusItems.startHotlink(pCase);
+        QCOMPARE(pTest->getPageCmdDataPtr().m_StatusItems.getLinkItems(), QStringList{QStringLiteral("/nck/a")});
+        QCOMPARE(QoSim::runningHotlinks(), 1);
+        QVERIFY(logic.stopHotlinkForCurrentTest());
+        QCOMPARE(QoSim::runningHotlinks(), 0);
+
+        pTest->setTestState(QOPEKTEST_COMPLETE);
+        QVERIFY(!logic.getTestCanLeave(0));
+        QVERIFY(logic.getTestCanLeave(1));
+        QVERIFY(logic.getTestCanLeave(-1));
+        pTest->setTestState(QOPEKTEST_NOT_RUN);
+        QVERIFY(logic.getTestCanLeave(0));
+    }
+
+    void shutDownStopsTheCurrentTestsHotlink()
+    {
+        HmiTree tree;
+        {
+            QoPekLogic logic(nullptr);
+            auto* pTest = new QoPekTest(QStringLiteral("SBH"), false, QOPEKTEST_NOT_RUN);
+            QoPekLogicTestPeer::priv(logic)->m_Tests.append(pTest);
+            pTest->getPageCmdDataPtr().m_StatusItems.append(new FakeStatusItem({QStringLiteral("/nck/a")}));
+            auto* pCase = new ScriptedTestCase(pTest);
+            pTest->setTestBasePtr(pCase);
+            pTest->getPageCmdDataPtr().m_StatusItems.startHotlink(pCase);
+            QCOMPARE(QoSim::runningHotlinks(), 1);
+        }
+        QCOMPARE(QoSim::runningHotlinks(), 0);
+    }
+
+    // ------------------------------------------------------------ default trace settings
+
+    void defaultTraceSettings_data()
+    {
+        QTest::addColumn<QString>("typKey");
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<QString>("cmdFile");
+        QTest::addColumn<QString>("traceList"); // the test case's current "TraceList"; "-": no test case
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("applFile"); // written to the application folder with limit 10
+        QTest::addColumn<QString>("userFile"); // written to the user trace folder with limit 20
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<double>("limit");
+
+        const QByteArray noIni("[debug]\n");
+        QTest::newRow("application folder") << "SBH" << false << "sbh.xml"
+                                            << "-" << noIni << "sbh.xml"
+                                            << "" << false << 10.0;
+        QTest::newRow("application folder first") << "SBH" << false << "sbh.xml"
+                                                  << "-" << noIni << "sbh.xml"
+                                                  << "sbh.xml" << false << 10.0;
+        QTest::newRow("user trace folder") << "SBH" << false << "sbh.xml"
+                                           << "-" << noIni << ""
+                                           << "sbh.xml" << false << 20.0;
+        QTest::newRow("missing") << "SBH" << false << "sbh.xml"
+                                 << "-" << noIni << ""
+                                 << "" << true << 99.0;
+        QTest::newRow("no file named") << "SBH" << false << ""
+                                       << "-" << noIni << "sbh.xml"
+                                       << "" << true << 99.0;
+        QTest::newRow("debug file for every test") << "SBH" << true << "other.xml"
+                                                   << "-" << QByteArray("[debug]\nuseTraceSettingFile=sbh.xml\n") << ""
+                                                   << "sbh.xml" << false << 20.0;
+        QTest::newRow("FR selection") << "FR" << false << ""
+                                      << "fr.xml" << noIni << "fr.xml"
+                                      << "" << false << 10.0;
+        QTest::newRow("FR without trace") << "FR" << false << ""
+                                          << "STEP_TRACEAUSWAHL_NO_TRACE" << noIni << ""
+                                          << "" << true << 99.0;
+        QTest::newRow("FR root") << "FR" << true << ""
+                                 << "fr.xml" << noIni << "fr.xml"
+                                 << "" << true << 99.0;
+        QTest::newRow("fr is not FR") << "fr" << false << ""
+                                      << "fr.xml" << noIni << "fr.xml"
+                                      << "" << true << 99.0;
+        QTest::newRow("FR without test case") << "FR" << false << ""
+                                              << "-" << noIni << "fr.xml"
+                                              << "" << true << 99.0;
+        QTest::newRow("catalogue file before FR selection") << "FR" << false << "sbh.xml"
+                                                            << "fr.xml" << noIni << "sbh.xml"
+                                                            << "" << false << 10.0;
+    }
+
+    void defaultTraceSettings()
+    {
+        QFETCH(QString, typKey);
+        QFETCH(bool, root);
+        QFETCH(QString, cmdFile);
+        QFETCH(QString, traceList);
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, applFile);
+        QFETCH(QString, userFile);
+        QFETCH(bool, failed);
+        QFETCH(double, limit);
+
+        HmiTree tree;
+        QVERIFY(tree.writeIni(QStringLiteral("user"), ini));
+        const QString szWriteRoot = QStringLiteral("user/data/safety/pek");
+        if (!applFile.isEmpty())
+            QVERIFY(tree.writeFile(QStringLiteral("appl/") + applFile, "<traceCaptureSetup timeLimit=\"10\"/>\n"));
+        if (!userFile.isEmpty())
+            QVERIFY(tree.writeFile(szWriteRoot + QStringLiteral("/trace/") + userFile,
+                                   "<traceCaptureSetup timeLimit=\"20\"/>\n"));
+        QoPekLogic logic(nullptr);
+        QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
+        d->m_szPekDirAppl = tree.path(QStringLiteral("appl"));
+        d->m_szPekDirWrite = tree.path(szWriteRoot);
+
+        QoPekTest test(typKey, root, root ? QOPEKTEST_ROOT_ELEMENT : QOPEKTEST_NOT_RUN);
+        test.setTypKey(typKey);
+        test.getPageCmdDataPtr().m_szTraceSettingFile = cmdFile;
+        if (traceList != QLatin1String("-")) {
+            auto* pCase = new ScriptedTestCase(&test);
+            pCase->current.insert(QStringLiteral("TraceList"), traceList);
+            test.setTestBasePtr(pCase);
+        }
+        QoPekTraceSettings settings;
+        settings.m_dTimeLimit = 99.0;
+        settings.m_dServoSampleRate = 0.5;
+        QCOMPARE(logic.getDefaultTraceSettings(&test, settings), failed);
+        QCOMPARE(settings.m_dTimeLimit, limit);
+        QCOMPARE(settings.m_dServoSampleRate, 0.5); // nothing else is touched
+    }
+
+    void traceSettingsFolderFromTheIniFile()
+    {
+        HmiTree tree;
+        QVERIFY(tree.writeFile(QStringLiteral("own/sbh.xml"), "<a timeLimit=\"4.5\"/>\n"));
+        QVERIFY(tree.writeIni(QStringLiteral("user"),
+                              "[debug]\nusePathforTraceSettings=" + tree.path(QStringLiteral("own")).toUtf8() + "\n"));
+        QoPekLogic logic(nullptr);
+        QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
+        d->m_szPekDirAppl = tree.path(QStringLiteral("appl"));
+        d->m_szPekDirWrite = tree.path(QStringLiteral("write"));
+        QoPekTest test(QStringLiteral("SBH"), false, QOPEKTEST_NOT_RUN);
+        test.getPageCmdDataPtr().m_szTraceSettingFile = QStringLiteral("sbh.xml");
+        QoPekTraceSettings settings;
+        QVERIFY(!logic.getDefaultTraceSettings(&test, settings));
+        QCOMPARE(settings.m_dTimeLimit, 4.5);
+        QCOMPARE(test.getDefaultTimeLimit(), 4.5);
+
+        // Before the folders are set up nothing is looked up.
+        d->m_szPekDirAppl.clear();
+        settings.m_dTimeLimit = 1.0;
+        QVERIFY(logic.getDefaultTraceSettings(&test, settings));
+        QCOMPARE(settings.m_dTimeLimit, 1.0);
+        QVERIFY(logic.getDefaultTraceSettings(nullptr, settings));
     }
 };
 

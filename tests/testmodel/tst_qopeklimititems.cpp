@@ -476,7 +476,7 @@ private Q_SLOTS:
         QFETCH(bool, visible);
         QFETCH(int, calls);
 
-        QoPekTest test(QStringLiteral("SBH"), false, 2);
+        QoPekTest test(QStringLiteral("SBH"), false, QOPEKTEST_NOT_RUN);
         auto* pTestBase = new SelectionTestBase(&test);
         test.setTestBasePtr(pTestBase);
         pTestBase->setDesiredAxis(desiredAxis);
@@ -499,7 +499,7 @@ private Q_SLOTS:
         QVERIFY(ItemAccess::visibleBy(item, nullptr)); // no filters: nothing to ask
 
         item.appendSelFilter({QStringLiteral("AxList"), QStringLiteral("1.3:4")});
-        QoPekTest test(QStringLiteral("SBH"), false, 2);
+        QoPekTest test(QStringLiteral("SBH"), false, QOPEKTEST_NOT_RUN);
         const QString szError = QStringLiteral("QoPekLimitItem::isVisibleBySelectionFilter ERROR: no TestBase pointer");
         bool bNoTest = true, bNoTestBase = true;
         const QStringList texts = traceTexts([&] {
