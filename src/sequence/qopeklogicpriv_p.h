@@ -14,7 +14,8 @@ class QoPekCallbackIfc;
 class QoPekTest;
 class QoPekTestCasesIfc;
 
-class QoPekLogicPriv
+// Exported for the tests, which reach it through a peer.
+class QOPEKLOGIC_EXPORT QoPekLogicPriv
 {
 public:
     QoPekLogicPriv(QoPekLogic* pLogic, QoPekCallbackIfc* pCallback);

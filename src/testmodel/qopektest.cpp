@@ -727,7 +727,7 @@ void QoPekTest::setPromptFailText(const QString& szText, bool bTemplate)
 void QoPekTest::replaceText(const QoPekTest* pOther)
 {
     PEK_TRC1("->QoPekTest::replaceText, pOther=%p", static_cast<const void*>(pOther));
-    if (!pOther || pOther == this)
+    if (!pOther)
         return;
     setTextProcedure(pOther->getTextProcedure(false), false);
     m_pPriv->m_PageCmdData.m_Steps = pOther->m_pPriv->m_PageCmdData.m_Steps;

@@ -205,6 +205,8 @@ private Q_SLOTS:
         QCOMPARE(test.getCmdPageWarning(), QString());
         QCOMPARE(int(test.getActivePage()), int(QOPEKPAGE_CMD));
         QCOMPARE(test.getPageCmdDataPtr().m_iActiveStep, 1); // walked from step 0
+        test.setTestState(QOPEKTEST_INCOMPLETE);             // again: still one hotlink
+        QCOMPARE(QoSim::runningHotlinks(), 1);
 
         test.setTestState(QOPEKTEST_NOT_RUN);
         QCOMPARE(QoSim::runningHotlinks(), 0);
