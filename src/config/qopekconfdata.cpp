@@ -17,6 +17,12 @@
 
 namespace {
 
+// A code as the 32-bit value it is, for trace lines.
+unsigned long traceCode(long lCode)
+{
+    return static_cast<uint32_t>(lCode);
+}
+
 QMutex s_configDataLock(QMutex::Recursive);
 
 // The library did nothing: the configuration read is not built into this version.
@@ -375,8 +381,7 @@ void QoPekConfigData::onCheckSumStateChanged(int iPercent, const QString& sMessa
 
 void QoPekConfigData::onChecksumLoaderFinished(long lError, const QString& rstrErrorMsg)
 {
-    PEK_TRC1("QoPekConfigData::onChecksumLoaderFinished, lError=0x%lX, %s", static_cast<unsigned long>(lError),
-             PEK_CZ(rstrErrorMsg));
+    PEK_TRC1("QoPekConfigData::onChecksumLoaderFinished, lError=0x%lX, %s", traceCode(lError), PEK_CZ(rstrErrorMsg));
     Q_EMIT readProgressChanged(QString(), 100);
 }
 
@@ -744,7 +749,7 @@ long QoPekConfigData::setPekTestPhase(bool bActivate)
         QStringList values{szValue};
         lError = writeVar(QStringList{s_szTestPhaseVariable.arg(iAxis)}, values);
     }
-    PEK_TRC0("<-QoPekConfigData::setPekTestPhase, lError=0x%lX", static_cast<unsigned long>(lError));
+    PEK_TRC0("<-QoPekConfigData::setPekTestPhase, lError=0x%lX", traceCode(lError));
     return lError;
 }
 
@@ -780,7 +785,7 @@ bool QoPekConfigData::isPekTestPhaseActive() const
         const QString szMarker = QString::fromLatin1(szPEK_ACCEPTANCE_TEST_MARKER);
         bActive = values.first().split(QLatin1Char('|'), Qt::KeepEmptyParts).contains(szMarker);
     }
-    PEK_TRC1("QoPekConfigData::isPekTestPhaseActive=%d, lError=0x%lX", bActive, static_cast<unsigned long>(lError));
+    PEK_TRC1("QoPekConfigData::isPekTestPhaseActive=%d, lError=0x%lX", bActive, traceCode(lError));
     return bActive;
 }
 
@@ -813,8 +818,7 @@ void QoPekConfigData::setWizardRunningPLCBit(const QString& szValue)
     QStringList current;
     long lError = readVar(names, current);
     if (lError != 0) {
-        PEK_TRC0("setWizardRunningPLCBit:: readVar(%s) lError=0x%lx", PEK_CZ(names.first()),
-                 static_cast<unsigned long>(lError));
+        PEK_TRC0("setWizardRunningPLCBit:: readVar(%s) lError=0x%lx", PEK_CZ(names.first()), traceCode(lError));
         return;
     }
     QStringList values{szValue};
@@ -822,8 +826,7 @@ void QoPekConfigData::setWizardRunningPLCBit(const QString& szValue)
     if (lError == 0)
         PEK_TRC1("setWizardRunningPLCBit: %s = %s", PEK_CZ(names.first()), PEK_CZ(szValue));
     else
-        PEK_TRC0("E--setWizardRunningPLCBit: writeVar(%s) lError=0x%lx", PEK_CZ(names.first()),
-                 static_cast<unsigned long>(lError));
+        PEK_TRC0("E--setWizardRunningPLCBit: writeVar(%s) lError=0x%lx", PEK_CZ(names.first()), traceCode(lError));
 }
 
 // ---------------------------------------------------------------- texts
@@ -940,7 +943,7 @@ void QoPekConfigData::updateDbGLParameterDescriptions()
 
 long QoPekConfigData::GetLumoErrorText(long lErrNo, QString& rszText, QString& rszDetail)
 {
-    PEK_TRC1("QoPekConfigData::GetLumoErrorText long lErrNo=0x%lX", static_cast<unsigned long>(lErrNo));
+    PEK_TRC1("QoPekConfigData::GetLumoErrorText long lErrNo=0x%lX", traceCode(lErrNo));
     if (!d->m_mdText) {
         rszText.clear();
         rszDetail.clear();

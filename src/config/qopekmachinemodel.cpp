@@ -10,6 +10,12 @@
 
 namespace {
 
+// A code as the 32-bit value it is, for trace lines.
+unsigned long traceCode(long lCode)
+{
+    return static_cast<uint32_t>(lCode);
+}
+
 // Drive-based switching writes 9575 only on firmware from this version on.
 constexpr unsigned long s_ulFirmwareWith9575 = 4600000;
 const QString s_szNcSafetyEnable = QStringLiteral("$MA_SAFE_FUNCTION_ENABLE");
@@ -273,8 +279,8 @@ void QoPekDrive::updateDiagnosticBuffer(const QString& szCodes, const QString& s
     QVector<QVariant> values;
     const long lError = readDrvData(names, values);
     if (lError != 0 || values.size() != names.size()) {
-        PEK_TRC1("QoPekDrive::%s  Update %s failed! lError=0x%lX, values=%d", szOperation, szWhat,
-                 static_cast<unsigned long>(lError), values.size());
+        PEK_TRC1("QoPekDrive::%s  Update %s failed! lError=0x%lX, values=%d", szOperation, szWhat, traceCode(lError),
+                 values.size());
         return;
     }
     for (int i = 0; i < names.size(); ++i) {
@@ -322,9 +328,9 @@ long QoPekDrive::setPekTestMode(int iTestMode, int& riNewValue, QString& rszMoni
         QoMd::deleteObject(pMd);
     }
     if (lError != 0)
-        PEK_TRC0("QoPekDrive::setPekTestMode, Fehler: lError=0x%lx", static_cast<unsigned long>(lError));
-    PEK_TRC0("<-QoPekDrive::setPekTestMode, lError=0x%lX, riNewValue=%d, rszMonitoringItem=%s",
-             static_cast<unsigned long>(lError), riNewValue, PEK_CZ(rszMonitoringItem));
+        PEK_TRC0("QoPekDrive::setPekTestMode, Fehler: lError=0x%lx", traceCode(lError));
+    PEK_TRC0("<-QoPekDrive::setPekTestMode, lError=0x%lX, riNewValue=%d, rszMonitoringItem=%s", traceCode(lError),
+             riNewValue, PEK_CZ(rszMonitoringItem));
     return lError;
 }
 
@@ -358,8 +364,7 @@ long QoPekDrive::setDriveTestMode(QoMd* pMd, int iTestMode, const QString& szVal
     unsigned long ulVersion = 0;
     CDcApi api;
     long lError = api.CfgCuFwVersionObj(ulVersion, m_handle);
-    PEK_TRC1("QoPekDrive::setPekTestMode DREVIA version=%lu lError=0x%lX", ulVersion,
-             static_cast<unsigned long>(lError));
+    PEK_TRC1("QoPekDrive::setPekTestMode DREVIA version=%lu lError=0x%lX", ulVersion, traceCode(lError));
     if (lError != 0)
         return lError;
     const bool bNewFirmware = ulVersion >= s_ulFirmwareWith9575;
