@@ -249,14 +249,15 @@ bool Loader::assignUnit(unsigned long ulHandle, long lArea, long* pUnit)
         if (!longAttr("unit", &lUnit, 0))
             return false;
     } else {
+        // Counted within the area, past the units given explicitly.
         lUnit = m_nextUnit.value(lArea, 1);
         while (m_usedUnits.contains(qMakePair(lArea, lUnit)))
             ++lUnit;
+        m_nextUnit.insert(lArea, lUnit + 1);
     }
     if (m_usedUnits.contains(qMakePair(lArea, lUnit)))
         return fail(QStringLiteral("area %1 unit %2 already belongs to another object").arg(lArea).arg(lUnit));
     m_usedUnits.insert(qMakePair(lArea, lUnit));
-    m_nextUnit.insert(lArea, lUnit + 1);
     m_ops.append([ulHandle, lArea, lUnit] { machineData().setHandle(static_cast<long>(ulHandle), lArea, lUnit); });
     *pUnit = lUnit;
     return true;
