@@ -279,8 +279,9 @@ void QoPekDrive::updateDiagnosticBuffer(const QString& szCodes, const QString& s
     QVector<QVariant> values;
     const long lError = readDrvData(names, values);
     if (lError != 0 || values.size() != names.size()) {
-        PEK_TRC1("QoPekDrive::%s  Update %s failed! lError=0x%lX, values=%d", szOperation, szWhat, traceCode(lError),
-                 values.size());
+        PEK_TRC1("QoPekDrive::%s  Update %s failed!", szOperation, szWhat);
+        PEK_TRC2("QoPekDrive::%s  lError=0x%lX, %d values for %d names", szOperation, traceCode(lError), values.size(),
+                 names.size());
         return;
     }
     for (int i = 0; i < names.size(); ++i) {

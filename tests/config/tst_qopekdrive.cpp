@@ -518,6 +518,14 @@ void tst_QoPekDrive::bufferRefreshStoresNothing()
     machine.drive->updateGlMessages();
     QCOMPARE(machine.drive->getData(), before);
     QVERIFY(QoTrc::capturedTexts().filter(QStringLiteral("QoPekDrive::updateGlMessages  Update")).size() == 1);
+
+    if (!fault.isEmpty())
+        QoSim::control().injectFault(fault, s_lCode, 1);
+    if (replyLimit >= 0)
+        machineData().limitNextReplies(replyLimit);
+    machine.drive->updateFaults();
+    QVERIFY(QoTrc::capturedTexts().contains(QStringLiteral("QoPekDrive::updateFaults  Update faults failed!")));
+    QCOMPARE(machine.drive->getData(), before);
 }
 
 void tst_QoPekDrive::driveIds_data()
