@@ -66,7 +66,7 @@ void tst_QoSimMachine::shippedMachine()
     QCOMPARE(summary.drives, 6);
     QCOMPARE(summary.drivesWithoutAxis, 1);
     QCOMPARE(summary.modules, 1);
-    QCOMPARE(drives().nckType(), 16000ul);
+    QCOMPARE(QoSim::control().ncType(), 16000ul);
     // What the acceptance test reads and writes is there.
     QCOMPARE(var(QStringLiteral("/nck/MachineAxis/safeAcceptCheckPhase[1, 31]")).toString(),
              QString(QStringLiteral("0|")).repeated(31));
@@ -98,7 +98,7 @@ void tst_QoSimMachine::everyElement()
     QVERIFY2(QoSim::loadMachine(fixture(QStringLiteral("small.xml")), &szError, &summary), qPrintable(szError));
     QCOMPARE(summary.text(), QStringLiteral("machine \"small\": axes 2, control units 1, drives 2 (1 without axis), "
                                             "modules 1, variables 6"));
-    QCOMPARE(drives().nckType(), 21000ul);
+    QCOMPARE(QoSim::control().ncType(), 21000ul);
     QCOMPARE(drives().cfgState(), 4L);
     QCOMPARE(drives().changeCounter(), 17ul);
     QCOMPARE(drives().drivesAccessible(), 0L);
