@@ -32,42 +32,51 @@ long enter(const char* call, const QString& detail)
 
 } // namespace
 
-// The getters of both object lists.
-#define QOPEK_SIM_LIST_GETTERS(Class)                                                                                  \
-    unsigned long Class::GetNumberOfItems() const                                                                      \
-    {                                                                                                                  \
-        return m_items ? static_cast<unsigned long>(m_items->objects.size()) : 0;                                      \
-    }                                                                                                                  \
-    unsigned long Class::GetObjHdl(unsigned long ulIdx) const                                                          \
-    {                                                                                                                  \
-        const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);                                                 \
-        return item ? item->handle : 0;                                                                                \
-    }                                                                                                                  \
-    unsigned long Class::GetDoTypeId(unsigned long ulIdx) const                                                        \
-    {                                                                                                                  \
-        const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);                                                 \
-        return item ? item->typeId : 0;                                                                                \
-    }                                                                                                                  \
-    QString Class::GetDoName(unsigned long ulIdx) const                                                                \
-    {                                                                                                                  \
-        const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);                                                 \
-        return item ? item->name : QString();                                                                          \
-    }                                                                                                                  \
-    unsigned long Class::GetDoId(unsigned long ulIdx) const                                                            \
-    {                                                                                                                  \
-        const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);                                                 \
-        return item ? item->doId : 0;                                                                                  \
-    }                                                                                                                  \
-    unsigned long Class::GetCuBusNr(unsigned long ulIdx) const                                                         \
-    {                                                                                                                  \
-        const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);                                                 \
-        return item ? item->cuBusNr : 0;                                                                               \
-    }                                                                                                                  \
-    unsigned long Class::GetCuBusAddr(unsigned long ulIdx) const                                                       \
-    {                                                                                                                  \
-        const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);                                                 \
-        return item ? item->cuBusAddr : 0;                                                                             \
-    }
+// ---------------------------------------------------------------- CCfgListDoObjIndex
+
+CCfgListDoObjIndex::CCfgListDoObjIndex() = default;
+CCfgListDoObjIndex::~CCfgListDoObjIndex() = default;
+
+unsigned long CCfgListDoObjIndex::GetNumberOfItems() const
+{
+    return m_items ? static_cast<unsigned long>(m_items->objects.size()) : 0;
+}
+
+unsigned long CCfgListDoObjIndex::GetObjHdl(unsigned long ulIdx) const
+{
+    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
+    return item ? item->handle : 0;
+}
+
+unsigned long CCfgListDoObjIndex::GetDoTypeId(unsigned long ulIdx) const
+{
+    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
+    return item ? item->typeId : 0;
+}
+
+QString CCfgListDoObjIndex::GetDoName(unsigned long ulIdx) const
+{
+    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
+    return item ? item->name : QString();
+}
+
+unsigned long CCfgListDoObjIndex::GetDoId(unsigned long ulIdx) const
+{
+    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
+    return item ? item->doId : 0;
+}
+
+unsigned long CCfgListDoObjIndex::GetCuBusNr(unsigned long ulIdx) const
+{
+    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
+    return item ? item->cuBusNr : 0;
+}
+
+unsigned long CCfgListDoObjIndex::GetCuBusAddr(unsigned long ulIdx) const
+{
+    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
+    return item ? item->cuBusAddr : 0;
+}
 
 // ---------------------------------------------------------------- CCfgListDoObj
 
@@ -88,8 +97,6 @@ long CCfgListDoObj::Create(unsigned long ulKind)
     return 0;
 }
 
-QOPEK_SIM_LIST_GETTERS(CCfgListDoObj)
-
 // ---------------------------------------------------------------- CCfgListDoObjCu
 
 CCfgListDoObjCu::CCfgListDoObjCu() = default;
@@ -109,8 +116,6 @@ long CCfgListDoObjCu::Create(unsigned long ulCuHandle)
     m_items.reset(new CCfgListDoObjItems{QoSim::drives().objectsOfCu(ulCuHandle)});
     return 0;
 }
-
-QOPEK_SIM_LIST_GETTERS(CCfgListDoObjCu)
 
 // ---------------------------------------------------------------- CCfgListAx
 

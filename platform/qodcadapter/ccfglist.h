@@ -10,52 +10,48 @@
 
 struct CCfgListDoObjItems;
 
-class CCfgListDoObj
+// What the object lists answer per index; an index outside the list gives 0
+// or the empty text.
+class CCfgListDoObjIndex
+{
+public:
+    CCfgListDoObjIndex(const CCfgListDoObjIndex&) = delete;
+    CCfgListDoObjIndex& operator=(const CCfgListDoObjIndex&) = delete;
+
+    unsigned long GetNumberOfItems() const;
+    unsigned long GetObjHdl(unsigned long ulIdx) const;
+    unsigned long GetDoTypeId(unsigned long ulIdx) const;
+    QString GetDoName(unsigned long ulIdx) const;
+    unsigned long GetDoId(unsigned long ulIdx) const;
+    unsigned long GetCuBusNr(unsigned long ulIdx) const;
+    unsigned long GetCuBusAddr(unsigned long ulIdx) const;
+
+protected:
+    CCfgListDoObjIndex();
+    ~CCfgListDoObjIndex();
+
+    std::unique_ptr<CCfgListDoObjItems> m_items;
+};
+
+class CCfgListDoObj : public CCfgListDoObjIndex
 {
 public:
     CCfgListDoObj();
     ~CCfgListDoObj();
-    CCfgListDoObj(const CCfgListDoObj&) = delete;
-    CCfgListDoObj& operator=(const CCfgListDoObj&) = delete;
 
     // Kind 2: the control units; kind 4: the drive objects. Negative on failure.
     long Create(unsigned long ulKind);
-
-    unsigned long GetNumberOfItems() const;
-    // Per index; an index outside the list gives 0 or the empty text.
-    unsigned long GetObjHdl(unsigned long ulIdx) const;
-    unsigned long GetDoTypeId(unsigned long ulIdx) const;
-    QString GetDoName(unsigned long ulIdx) const;
-    unsigned long GetDoId(unsigned long ulIdx) const;
-    unsigned long GetCuBusNr(unsigned long ulIdx) const;
-    unsigned long GetCuBusAddr(unsigned long ulIdx) const;
-
-private:
-    std::unique_ptr<CCfgListDoObjItems> m_items;
 };
 
-// The drive objects of one control unit (its drives and modules), read like CCfgListDoObj.
-class CCfgListDoObjCu
+// The drive objects of one control unit (its drives and modules).
+class CCfgListDoObjCu : public CCfgListDoObjIndex
 {
 public:
     CCfgListDoObjCu();
     ~CCfgListDoObjCu();
-    CCfgListDoObjCu(const CCfgListDoObjCu&) = delete;
-    CCfgListDoObjCu& operator=(const CCfgListDoObjCu&) = delete;
 
     // Negative on failure; SIM_ERR_NOT_FOUND when the handle is no control unit.
     long Create(unsigned long ulCuHandle);
-
-    unsigned long GetNumberOfItems() const;
-    unsigned long GetObjHdl(unsigned long ulIdx) const;
-    unsigned long GetDoTypeId(unsigned long ulIdx) const;
-    QString GetDoName(unsigned long ulIdx) const;
-    unsigned long GetDoId(unsigned long ulIdx) const;
-    unsigned long GetCuBusNr(unsigned long ulIdx) const;
-    unsigned long GetCuBusAddr(unsigned long ulIdx) const;
-
-private:
-    std::unique_ptr<CCfgListDoObjItems> m_items;
 };
 
 // The machine axes of the drive configuration. The filter selects axes by

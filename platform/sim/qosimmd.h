@@ -94,11 +94,11 @@ private:
     void notify(const QString& key);
 
     mutable QMutex m_mutex{QMutex::Recursive};
-    QMap<QString, QVariant> m_vars; // lower-case path -> value
-    QMap<QString, bool> m_readOnly; // lower-case path
-    QMap<QString, QVariant> m_md;   // "area:unit:name" -> value
+    QMap<QString, QVariant> m_vars;    // lower-case path -> value
+    QMap<QString, bool> m_readOnly;    // lower-case path
+    QMap<QString, QVariant> m_md;      // "area:unit:name" -> value
     QMap<long, QPair<long, long>> m_handles;
-    QMap<long, bool> m_unmappedHandles;
+    QMap<long, bool> m_unmappedHandles; // known handles whose link prefix is not mapped
     int m_replyLimit = -1;
     int m_replyLimitCount = 0;
     QStringList m_writeLog;
