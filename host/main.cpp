@@ -6,11 +6,13 @@
 #include "qopeklogicbasics.h"
 
 #include <qohmifileaccessqt.h>
+#include <qosimmachine.h>
 #include <qotrc.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 int main(int argc, char** argv)
@@ -20,14 +22,19 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Runs the acceptance-test logic against the simulated control."));
+    parser.setApplicationDescription(QStringLiteral("Runs the acceptance-test logic against the simulated control."));
     parser.addHelpOption();
     QCommandLineOption rootOption(QStringLiteral("hmi-root"),
                                   QStringLiteral("HMI folder tree to run in (default: $QOPEK_HMI_ROOT, else the "
                                                  "tree staged by the build)."),
                                   QStringLiteral("dir"));
     parser.addOption(rootOption);
+    QCommandLineOption machineOption(QStringLiteral("machine"),
+                                     QStringLiteral("Machine description the simulated control runs (default: "
+                                                    "sim/machine.xml of the HMI tree, else the one staged by the "
+                                                    "build)."),
+                                     QStringLiteral("file"));
+    parser.addOption(machineOption);
     parser.process(app);
 
     QString root = parser.value(rootOption);
@@ -40,6 +47,20 @@ int main(int argc, char** argv)
         return 2;
     }
     QoHmiFileAccessQt::setHmiRoot(root);
+
+    // The control must be there before the logic asks it anything.
+    QString machine = parser.value(machineOption);
+    if (machine.isEmpty()) {
+        machine = QDir(root).filePath(QStringLiteral("sim/machine.xml"));
+        if (!QFileInfo::exists(machine))
+            machine = QStringLiteral(QOPEK_DEFAULT_HMI_ROOT "/sim/machine.xml");
+    }
+    QString machineError;
+    QoSim::MachineSummary machineSummary;
+    if (!QoSim::loadMachine(machine, &machineError, &machineSummary)) {
+        QTextStream(stderr) << "qopek-host: " << machineError << Qt::endl;
+        return 2;
+    }
     // The host keeps no capture of trace lines; they go to QOPEK_TRACE_FILE only.
     QoTrc::setCaptureEnabled(false);
 
@@ -49,6 +70,7 @@ int main(int argc, char** argv)
         out << "warning: no text table at " << textFile << ", text ids are shown as they are" << Qt::endl;
 
     out << "HMI root: " << QoHmiFileAccessQt::hmiRoot() << Qt::endl;
+    out << "Simulated " << machineSummary.text() << " (" << machine << ")" << Qt::endl;
     out << "Version record:" << Qt::endl;
     for (const QString& line : QString::fromLatin1(qoVerGetVersion()).split(QLatin1Char('\n')))
         out << "  | " << line << Qt::endl;

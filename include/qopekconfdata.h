@@ -14,6 +14,7 @@
 #include "qopekvaluemaps.h"
 
 #include <qojobobjectbase.h>
+#include <qomd.h>
 
 #include <QMap>
 #include <QString>
@@ -37,6 +38,41 @@ public:
 
     // "0-BICO", "1-BICO" or "BICO <bits 10-15>:<bits 16-31>.<bits 0-9>".
     static QString getBicoText(unsigned long ulValue);
+
+    // Control access outside the configuration read. Each call has its own
+    // machine-data object; 0, the adapter's code, or -1 without an object. A
+    // value that cannot be read is "#" in the text lists.
+    long readMd(QomdAccEnum accessType, long lUnit, const QStringList& names, QStringList& values);
+    long readVar(const QStringList& names, QStringList& values) const;
+    // Writes the values in order; `values` stays as it is.
+    long writeVar(const QStringList& names, QStringList& values);
+
+    // Writes the acceptance-test marker (on) or "0" (off) into the test-phase
+    // variable of axes 1 to 31; switching on clears the phase first. The code
+    // of the last write.
+    long setPekTestPhase(bool bActivate);
+    void setPekTestPhaseSetByMe(bool bSetByMe);
+    bool isPekTestPhaseSetByMe() const;
+    // Some axis shows the acceptance-test marker in its check phase.
+    bool isPekTestPhaseActive() const;
+    // The SPL tests may run: no NC-safety axes, or both synchronous-action
+    // locks set, or the installation allows them otherwise.
+    bool isCheckSplConditionOk();
+    // Writes the trace stop trigger.
+    long setStopTrigger(int iVal);
+    // Writes the application-running PLC bit named in the ini file, if any.
+    void setWizardRunningPLCBit(const QString& szValue);
+
+    // Texts in the user's language from the text service. Prepares the service
+    // for one drive object (access type and unit of its parameters) and
+    // language; prepared once per key.
+    bool initQoMdText(int iAccType, int iUnit, QString szLanguage);
+    // "[<value>] <text>", or the value alone when there is no text.
+    QString getEnumText(int iAccType, int iUnit, int iParameter, int iValue, QString szLanguage);
+    // The descriptions of every drive-based parameter list in the current language.
+    void updateDbGLParameterDescriptions();
+    // The text service's texts of a PLC error code; -1 without a text service.
+    long GetLumoErrorText(long lErrNo, QString& rszText, QString& rszDetail);
 
     // Deletes the model, the sections and the current reader; empties the
     // per-drive parameter lists.
@@ -133,6 +169,9 @@ private:
     void findAxisAssignments();
     void findAxisAssignment(QoPekDrive* pDrive);
     bool isConfigStateValid();
+    // A value read from the control as text: bool as 0/1, each list element or
+    // byte followed by "|", anything else its plain text.
+    static QString convertVariantToString(const QVariant& value);
 
     static QoPekConfigData* m_instance;
     friend class QoPekConfigDataPriv;

@@ -11,6 +11,11 @@
 #include <QStringList>
 #include <QVector>
 
+// The value that switches the acceptance-test mode of a drive and the
+// acceptance-test phase of the axes on, and that the phase test looks for;
+// "0" switches both off.
+constexpr char szPEK_ACCEPTANCE_TEST_MARKER[] = "172";
+
 class QoPekAxis;
 class QoPekCU;
 class QoPekGeneralMachineDataIO;
@@ -65,6 +70,10 @@ public:
     void setTypeId(unsigned long ulTypeId) { m_typeId = ulTypeId; }
     bool hasDbglDrive() const { return m_hasDbGlDrive; }
     void setDbglDrive(bool bHasDbGlDrive) { m_hasDbGlDrive = bHasDbGlDrive; }
+
+    // "a.b:c" of the last three parts of the name (split at ".", ":" and "_"),
+    // or the name itself when it has fewer; upper case.
+    QString getAlarmUsedID() const;
 
     QVector<QoPekKX31*> getKX31List() const { return m_kx31List; }
     bool hasKX31() const { return !m_kx31List.isEmpty(); }
@@ -123,6 +132,26 @@ public:
 
     // "bus.address:drive object", each in decimal.
     QString getIdString() const;
+    // The same address, as alarms name the drive.
+    QString getAlarmUsedID() const;
+
+    // Switches the acceptance-test mode of the drive's axis on or off, by the NC
+    // variables of the axis (NC-based safety, preferred) or by the drive's
+    // parameters (drive-based safety). riNewValue is the mode or state read back
+    // (-1: nothing read), rszMonitoringItem the item that follows the test state.
+    // 0, -1 when nothing was done, or the adapter's code of the first failing step.
+    long setPekTestMode(int iTestMode, int& riNewValue, QString& rszMonitoringItem, bool bOnOff);
+    // Drive parameters by the drive's handle ("945[3]"); 0 or the adapter's code,
+    // -1 without machine-data access.
+    long readDrvData(const QString& szName, QString& rszValue);
+    long readDrvData(const QStringList& names, QVector<QVariant>& rValues);
+    // Re-read the fault, alarm and safety message buffers into the value map;
+    // a value that cannot be read keeps the one stored before.
+    void updateFaults();
+    void updateWarnings();
+    void updateGlMessages();
+    // Link items of drive parameters; empty when they cannot be had.
+    QStringList getLinkItems(const QStringList& parameters);
     // The stop-group label of the drive's axis; empty without an axis.
     QString getStopGroupLabel() const;
 
@@ -131,6 +160,12 @@ protected:
     QStringList createLinkItems(QoMd* pMd, const QStringList& names) override;
 
 private:
+    void updateDiagnosticBuffer(const QString& szCodes, const QString& szSecond, const char* szOperation,
+                                const char* szWhat);
+    long setNcTestMode(QoMd* pMd, int iTestMode, const QString& szValue, int& riNewValue, QString& rszMonitoringItem);
+    long setDriveTestMode(QoMd* pMd, int iTestMode, const QString& szValue, bool bOnOff, int& riNewValue,
+                          QString& rszMonitoringItem);
+
     unsigned long m_handle;
     QoPekCU* m_cu;
     QoPekAxis* m_axis;

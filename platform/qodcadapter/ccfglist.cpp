@@ -17,7 +17,68 @@ const QoSim::DriveObject* itemAt(const CCfgListDoObjItems* items, unsigned long 
     return &items->objects.at(static_cast<int>(ulIdx));
 }
 
+// Logs the call; the injected or communication failure code, or 0.
+long enter(const char* call, const QString& detail)
+{
+    const QString name = QString::fromLatin1(call);
+    QoSim::control().logCall(name, detail);
+    long code = 0;
+    if (QoSim::control().takeFault(name, &code))
+        return code;
+    if (!QoSim::control().isCommunicationOk())
+        return QoSim::SIM_ERR_COMM_LOST;
+    return 0;
+}
+
 } // namespace
+
+// ---------------------------------------------------------------- CCfgListDoObjIndex
+
+CCfgListDoObjIndex::CCfgListDoObjIndex() = default;
+CCfgListDoObjIndex::~CCfgListDoObjIndex() = default;
+
+unsigned long CCfgListDoObjIndex::GetNumberOfItems() const
+{
+    return m_items ? static_cast<unsigned long>(m_items->objects.size()) : 0;
+}
+
+unsigned long CCfgListDoObjIndex::GetObjHdl(unsigned long ulIdx) const
+{
+    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
+    return item ? item->handle : 0;
+}
+
+unsigned long CCfgListDoObjIndex::GetDoTypeId(unsigned long ulIdx) const
+{
+    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
+    return item ? item->typeId : 0;
+}
+
+QString CCfgListDoObjIndex::GetDoName(unsigned long ulIdx) const
+{
+    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
+    return item ? item->name : QString();
+}
+
+unsigned long CCfgListDoObjIndex::GetDoId(unsigned long ulIdx) const
+{
+    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
+    return item ? item->doId : 0;
+}
+
+unsigned long CCfgListDoObjIndex::GetCuBusNr(unsigned long ulIdx) const
+{
+    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
+    return item ? item->cuBusNr : 0;
+}
+
+unsigned long CCfgListDoObjIndex::GetCuBusAddr(unsigned long ulIdx) const
+{
+    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
+    return item ? item->cuBusAddr : 0;
+}
+
+// ---------------------------------------------------------------- CCfgListDoObj
 
 CCfgListDoObj::CCfgListDoObj() = default;
 CCfgListDoObj::~CCfgListDoObj() = default;
@@ -25,12 +86,9 @@ CCfgListDoObj::~CCfgListDoObj() = default;
 long CCfgListDoObj::Create(unsigned long ulKind)
 {
     m_items.reset();
-    QoSim::control().logCall(QStringLiteral("CCfgListDoObj::Create"), QString::number(ulKind));
-    long code = 0;
-    if (QoSim::control().takeFault(QStringLiteral("CCfgListDoObj::Create"), &code))
-        return code;
-    if (!QoSim::control().isCommunicationOk())
-        return QoSim::SIM_ERR_COMM_LOST;
+    const long lError = enter("CCfgListDoObj::Create", QString::number(ulKind));
+    if (lError)
+        return lError;
     bool known = false;
     QVector<QoSim::DriveObject> objects = QoSim::drives().objects(ulKind, &known);
     if (!known)
@@ -39,43 +97,64 @@ long CCfgListDoObj::Create(unsigned long ulKind)
     return 0;
 }
 
-unsigned long CCfgListDoObj::GetNumberOfItems() const
+// ---------------------------------------------------------------- CCfgListDoObjCu
+
+CCfgListDoObjCu::CCfgListDoObjCu() = default;
+CCfgListDoObjCu::~CCfgListDoObjCu() = default;
+
+long CCfgListDoObjCu::Create(unsigned long ulCuHandle)
 {
-    return m_items ? static_cast<unsigned long>(m_items->objects.size()) : 0;
+    m_items.reset();
+    const long lError = enter("CCfgListDoObjCu::Create", QString::number(ulCuHandle));
+    if (lError)
+        return lError;
+    bool isUnit = false;
+    for (const QoSim::DriveObject& unit : QoSim::drives().objects(QoSim::Drives::ControlUnitList))
+        isUnit = isUnit || unit.handle == ulCuHandle;
+    if (!isUnit)
+        return QoSim::SIM_ERR_NOT_FOUND;
+    m_items.reset(new CCfgListDoObjItems{QoSim::drives().objectsOfCu(ulCuHandle)});
+    return 0;
 }
 
-unsigned long CCfgListDoObj::GetObjHdl(unsigned long ulIdx) const
+// ---------------------------------------------------------------- CCfgListAx
+
+CCfgListAx::CCfgListAx(unsigned long ulKind, unsigned long ulMask, unsigned long ulFilter)
 {
-    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
-    return item ? item->handle : 0;
+    m_lError = enter("CCfgListAx::CCfgListAx",
+                     QStringLiteral("%1 0x%2 0x%3").arg(ulKind).arg(ulMask, 0, 16).arg(ulFilter, 0, 16));
+    if (m_lError)
+        return;
+    for (const QoSim::Axis& axis : QoSim::drives().axes())
+        if (axis.axisClass & ulMask & ulFilter)
+            m_axisNumbers.append(axis.number);
 }
 
-unsigned long CCfgListDoObj::GetDoTypeId(unsigned long ulIdx) const
+CCfgListAx::~CCfgListAx() = default;
+
+long CCfgListAx::GetLength(unsigned long* pCount) const
 {
-    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
-    return item ? item->typeId : 0;
+    QoSim::control().logCall(QStringLiteral("CCfgListAx::GetLength"));
+    long code = 0;
+    if (QoSim::control().takeFault(QStringLiteral("CCfgListAx::GetLength"), &code))
+        return code;
+    if (m_lError)
+        return m_lError;
+    if (!pCount)
+        return QoSim::SIM_ERR_GENERAL;
+    *pCount = static_cast<unsigned long>(m_axisNumbers.size());
+    return 0;
 }
 
-QString CCfgListDoObj::GetDoName(unsigned long ulIdx) const
+long CCfgListAx::GetAxNo(unsigned long* pNumber, unsigned long ulIdx) const
 {
-    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
-    return item ? item->name : QString();
-}
-
-unsigned long CCfgListDoObj::GetDoId(unsigned long ulIdx) const
-{
-    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
-    return item ? item->doId : 0;
-}
-
-unsigned long CCfgListDoObj::GetCuBusNr(unsigned long ulIdx) const
-{
-    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
-    return item ? item->cuBusNr : 0;
-}
-
-unsigned long CCfgListDoObj::GetCuBusAddr(unsigned long ulIdx) const
-{
-    const QoSim::DriveObject* item = itemAt(m_items.get(), ulIdx);
-    return item ? item->cuBusAddr : 0;
+    long code = 0;
+    if (QoSim::control().takeFault(QStringLiteral("CCfgListAx::GetAxNo"), &code))
+        return code;
+    if (m_lError)
+        return m_lError;
+    if (!pNumber || ulIdx >= static_cast<unsigned long>(m_axisNumbers.size()))
+        return QoSim::SIM_ERR_NOT_FOUND;
+    *pNumber = m_axisNumbers.at(static_cast<int>(ulIdx));
+    return 0;
 }

@@ -84,3 +84,16 @@ long QoDcAdapter::getCfgState(long& lCfgState) const
     lCfgState = QoSim::drives().cfgState();
     return 0;
 }
+
+long QoDcAdapter::allDoAccessible(long& lAccessible, long lWaitMs, long) const
+{
+    lAccessible = 0;
+    QoSim::control().logCall(QStringLiteral("QoDcAdapter::allDoAccessible"), QString::number(lWaitMs));
+    long code = 0;
+    if (QoSim::control().takeFault(QStringLiteral("QoDcAdapter::allDoAccessible"), &code))
+        return code;
+    if (!QoSim::control().isCommunicationOk())
+        return QoSim::SIM_ERR_COMM_LOST;
+    lAccessible = QoSim::drives().drivesAccessible();
+    return 0;
+}

@@ -25,6 +25,10 @@ public:
 
     // The current configuration state.
     long getCfgState(long& lCfgState) const;
+    // Whether every drive object can be reached: lAccessible greater than 0
+    // when so. The further arguments (a wait in ms, a reserved value) change
+    // nothing here.
+    long allDoAccessible(long& lAccessible, long lWaitMs, long lReserved) const;
 
 Q_SIGNALS:
     void qoDcQSigCfgStateChanged(long lCfgState);

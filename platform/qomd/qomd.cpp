@@ -2,6 +2,7 @@
 
 #include <qosimcontrol.h>
 #include <qosimmd.h>
+#include <qosimtexts.h>
 
 using QoSim::machineData;
 
@@ -13,6 +14,7 @@ QString valueText(const QVariant& value)
 }
 
 // One value per name, invalid where `lookup` finds none; SIM_ERR_NO_VALUE when any is missing.
+// The reply holds no more values than the simulated control's reply limit allows.
 template <class Lookup>
 long readEach(const QStringList& names, QVector<QVariant>& values, Lookup lookup)
 {
@@ -23,6 +25,7 @@ long readEach(const QStringList& names, QVector<QVariant>& values, Lookup lookup
             result = QoSim::SIM_ERR_NO_VALUE;
         values.append(value);
     }
+    values.resize(machineData().takeReplySize(values.size()));
     return result;
 }
 
@@ -63,7 +66,7 @@ long QoMd::GetMd(QomdAccEnum accType, long unit, const QStringList& names, QVect
     values.clear();
     const long lError = enter("QoMd::GetMd", QStringLiteral("%1 %2 %3").arg(accType).arg(unit).arg(names.join(',')));
     if (lError) {
-        values.resize(names.size());
+        values.resize(machineData().takeReplySize(names.size()));
         return lError;
     }
     return readEach(names, values,
@@ -87,7 +90,7 @@ long QoMd::GetVar(const QStringList& variables, QVector<QVariant>& values)
     values.clear();
     const long lError = enter("QoMd::GetVar", variables.join(QLatin1Char(',')));
     if (lError) {
-        values.resize(variables.size());
+        values.resize(machineData().takeReplySize(variables.size()));
         return lError;
     }
     return readEach(variables, values,
@@ -136,7 +139,7 @@ long QoMd::GetMdByHdl(long handle, const QStringList& names, QVector<QVariant>& 
     values.clear();
     const long lError = enter("QoMd::GetMdByHdl", QStringLiteral("%1 %2").arg(handle).arg(names.join(',')));
     if (lError) {
-        values.resize(names.size());
+        values.resize(machineData().takeReplySize(names.size()));
         return lError;
     }
     return readEach(names, values,
@@ -203,6 +206,49 @@ long QoMd::GetDcHandle(QomdAccEnum accType, long unit)
 
 bool QoMd::isLinkPrefixMapped(long handle)
 {
-    return enter("QoMd::isLinkPrefixMapped", QString::number(handle)) == 0
-           && machineData().handleAddress(handle, nullptr, nullptr);
+    return enter("QoMd::isLinkPrefixMapped", QString::number(handle)) == 0 && machineData().isLinkPrefixMapped(handle);
+}
+
+long QoMd::GetAcxFile(QomdAccEnum accType, long unit, QString& file, long)
+{
+    file.clear();
+    const long lError = enter("QoMd::GetAcxFile", QStringLiteral("%1 %2").arg(accType).arg(unit));
+    if (lError)
+        return lError;
+    const QList<long> handles = machineData().handles();
+    for (long handle : handles) {
+        long area = 0, handleUnit = 0;
+        if (machineData().handleAddress(handle, &area, &handleUnit) && area == accType && handleUnit == unit) {
+            file = QStringLiteral("acx/a%1_u%2.acx").arg(area).arg(unit);
+            return 0;
+        }
+    }
+    return QoSim::SIM_ERR_NOT_FOUND;
+}
+
+const QoacxStructDrvPdType* QoMd::AcxGetDrivePdElemNr(QomdAccEnum accType, long number, long unit)
+{
+    if (enter("QoMd::AcxGetDrivePdElemNr", QStringLiteral("%1 %2 %3").arg(accType).arg(number).arg(unit)))
+        return nullptr;
+    unsigned displayType = 0, decimals = 0;
+    if (!QoSim::texts().driveParamDescription(accType, number, &displayType, &decimals))
+        return nullptr;
+    m_drvPd = QoacxStructDrvPdType{};
+    m_drvPd.ulNumber = static_cast<uint32_t>(number);
+    m_drvPd.ulFormat = (decimals & 0x7u) << 8;
+    m_drvPd.usDisplayType = static_cast<uint16_t>(displayType);
+    return &m_drvPd;
+}
+
+const QoacxStructTeaType* QoMd::AcxGetTeaElemNr(QomdAccEnum accType, long number, long unit)
+{
+    if (enter("QoMd::AcxGetTeaElemNr", QStringLiteral("%1 %2 %3").arg(accType).arg(number).arg(unit)))
+        return nullptr;
+    unsigned displayType = 0;
+    if (!QoSim::texts().mdDescription(accType, number, &displayType))
+        return nullptr;
+    m_tea = QoacxStructTeaType{};
+    m_tea.ulNumber = static_cast<uint32_t>(number);
+    m_tea.ucDisplayType = static_cast<uint8_t>(displayType);
+    return &m_tea;
 }

@@ -4,13 +4,18 @@
 //
 // Every call answers 0 or a negative 32-bit code (sign-extended). A request
 // whose values cannot all be read answers SIM_ERR_NO_VALUE and leaves an
-// invalid QVariant for each value it could not read.
+// invalid QVariant for each value it could not read. A failed list request
+// gives one invalid value per name (or fewer, as the simulated control's
+// reply limit says).
 // With communication lost every call fails with SIM_ERR_COMM_LOST.
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <cstddef>
+#include <cstdint>
 
 enum QomdAccEnum : long {
     QOMD_ACC_NONE = 0,
@@ -21,6 +26,45 @@ enum QomdAccEnum : long {
     QOMD_ACC_DRIVE = 5,
     QOMD_ACC_CU = 6,
 };
+
+// Areas and lists of the machine-data descriptions, as the text service is
+// initialised for machine data.
+enum QOACX_AREA : long {
+    QOACX_AREA_GENERAL = 0, // general machine data
+    QOACX_AREA_CHANNEL = 2,
+    QOACX_AREA_AXIS = 3, // axis machine data, unit = axis number
+};
+
+enum QOLIST_ENUM : long {
+    QOLIST_MD = 1, // the machine-data list
+};
+
+// Description of a drive parameter. Callers read the display type and the
+// format word (bits 8 to 10: decimal places); the other fields are reserved.
+struct QoacxStructDrvPdType
+{
+    uint32_t ulNumber;
+    uint32_t ulAttributes;
+    uint32_t ulAccess;
+    uint32_t ulFormat;
+    uint32_t aulReserved[4];
+    uint16_t usUnit;
+    uint16_t usDisplayType;
+    uint32_t ulReserved;
+};
+static_assert(offsetof(QoacxStructDrvPdType, ulFormat) == 12, "format word at byte 12");
+static_assert(offsetof(QoacxStructDrvPdType, usDisplayType) == 34, "display type at byte 34");
+
+// Description of a machine datum. Callers read the display type.
+struct QoacxStructTeaType
+{
+    uint32_t ulNumber;
+    uint32_t aulReserved[6];
+    uint16_t usReserved;
+    uint8_t ucDisplayType;
+    uint8_t ucReserved;
+};
+static_assert(offsetof(QoacxStructTeaType, ucDisplayType) == 30, "display type at byte 30");
 
 class QoMd
 {
@@ -43,6 +87,12 @@ public:
     // The drive-configuration handle of a unit; 0 when there is none.
     long GetDcHandle(QomdAccEnum accType, long unit);
     bool isLinkPrefixMapped(long handle);
+    // The description file of a unit; only its name is of interest.
+    long GetAcxFile(QomdAccEnum accType, long unit, QString& file, long reserved);
+    // Descriptions of a drive parameter and of a machine datum; null when there is
+    // none. The record stays valid until the next call of the same kind on this object.
+    const QoacxStructDrvPdType* AcxGetDrivePdElemNr(QomdAccEnum accType, long number, long unit);
+    const QoacxStructTeaType* AcxGetTeaElemNr(QomdAccEnum accType, long number, long unit);
 
     QString clientName() const { return m_szClientName; }
 
@@ -53,4 +103,6 @@ private:
     long enter(const char* call, const QString& detail) const;
 
     QString m_szClientName;
+    QoacxStructDrvPdType m_drvPd{};
+    QoacxStructTeaType m_tea{};
 };

@@ -24,6 +24,9 @@ void Drives::reset()
     m_changeCounter = 1;
     m_controlUnits.clear();
     m_driveObjects.clear();
+    m_axes.clear();
+    m_drivesAccessible = 1;
+    m_topologyTexts.clear();
 }
 
 void Drives::setCfgState(long state)
@@ -84,6 +87,91 @@ QVector<DriveObject> Drives::objects(unsigned long kind, bool* known) const
     if (kind == DriveObjectList)
         return m_driveObjects;
     return {};
+}
+
+bool Drives::object(unsigned long handle, DriveObject* object) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const QVector<DriveObject>* list : {&m_controlUnits, &m_driveObjects}) {
+        for (const DriveObject& entry : *list) {
+            if (entry.handle == handle) {
+                if (object)
+                    *object = entry;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+QVector<DriveObject> Drives::objectsOfCu(unsigned long cuHandle) const
+{
+    QMutexLocker lock(&m_mutex);
+    QVector<DriveObject> result;
+    for (const DriveObject& entry : m_driveObjects)
+        if (entry.cuHandle == cuHandle)
+            result.append(entry);
+    return result;
+}
+
+void Drives::setAxes(const QVector<Axis>& axes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_axes = axes;
+}
+
+void Drives::addAxis(const Axis& axis)
+{
+    QMutexLocker lock(&m_mutex);
+    m_axes.append(axis);
+}
+
+QVector<Axis> Drives::axes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_axes;
+}
+
+bool Drives::axis(unsigned long number, Axis* axis) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const Axis& entry : m_axes) {
+        if (entry.number == number) {
+            if (axis)
+                *axis = entry;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Drives::setDrivesAccessible(long value)
+{
+    QMutexLocker lock(&m_mutex);
+    m_drivesAccessible = value;
+}
+
+long Drives::drivesAccessible() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_drivesAccessible;
+}
+
+void Drives::setTopologyText(unsigned long handle, long component, const QString& text)
+{
+    QMutexLocker lock(&m_mutex);
+    m_topologyTexts.insert(qMakePair(handle, component), text);
+}
+
+bool Drives::topologyText(unsigned long handle, long component, QString* text) const
+{
+    QMutexLocker lock(&m_mutex);
+    auto it = m_topologyTexts.constFind(qMakePair(handle, component));
+    if (it == m_topologyTexts.constEnd())
+        return false;
+    if (text)
+        *text = *it;
+    return true;
 }
 
 int Drives::addObserver(Observer observer)

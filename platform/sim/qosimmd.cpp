@@ -25,6 +25,9 @@ void MachineData::reset()
     m_readOnly.clear();
     m_md.clear();
     m_handles.clear();
+    m_unmappedHandles.clear();
+    m_replyLimit = -1;
+    m_replyLimitCount = 0;
     m_writeLog.clear();
     // Watchers belong to live hotlinks; they unregister themselves.
 }
@@ -178,6 +181,37 @@ bool MachineData::param(long handle, const QString& name, QVariant* value) const
 {
     long area = 0, unit = 0;
     return handleAddress(handle, &area, &unit) && md(area, unit, name, value);
+}
+
+void MachineData::setLinkPrefixMapped(long handle, bool mapped)
+{
+    QMutexLocker lock(&m_mutex);
+    if (mapped)
+        m_unmappedHandles.remove(handle);
+    else
+        m_unmappedHandles.insert(handle, true);
+}
+
+bool MachineData::isLinkPrefixMapped(long handle) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_handles.contains(handle) && !m_unmappedHandles.contains(handle);
+}
+
+void MachineData::limitNextReplies(int maxValues, int count)
+{
+    QMutexLocker lock(&m_mutex);
+    m_replyLimit = maxValues < 0 ? 0 : maxValues;
+    m_replyLimitCount = count;
+}
+
+int MachineData::takeReplySize(int requested)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_replyLimitCount <= 0)
+        return requested;
+    --m_replyLimitCount;
+    return qMin(requested, m_replyLimit);
 }
 
 bool MachineData::itemValue(const QString& item, QVariant* value) const

@@ -60,6 +60,18 @@ public:
     void setParam(long handle, const QString& name, const QVariant& value); // handle must be set
     bool param(long handle, const QString& name, QVariant* value) const;
 
+    // Whether a handle's items need no mapping of their link prefix; true for
+    // every known handle unless set otherwise.
+    void setLinkPrefixMapped(long handle, bool mapped);
+    bool isLinkPrefixMapped(long handle) const;
+
+    // --- reply shaping, for the error paths of the callers ---
+    // The next `count` list replies (GetMd, GetVar, GetMdByHdl with lists)
+    // hold at most `maxValues` values, whether the request succeeds or fails.
+    void limitNextReplies(int maxValues, int count = 1);
+    // The number of values the next list reply of `requested` names holds (consumes one limit).
+    int takeReplySize(int requested);
+
     // --- hotlink items ---
     // The item under which a hotlink follows one machine datum or parameter.
     static QString linkItem(long area, long unit, const QString& name);
@@ -86,6 +98,9 @@ private:
     QMap<QString, bool> m_readOnly;    // lower-case path
     QMap<QString, QVariant> m_md;      // "area:unit:name" -> value
     QMap<long, QPair<long, long>> m_handles;
+    QMap<long, bool> m_unmappedHandles; // known handles whose link prefix is not mapped
+    int m_replyLimit = -1;
+    int m_replyLimitCount = 0;
     QStringList m_writeLog;
     QMap<int, std::function<void(const QString&)>> m_watchers;
     int m_nextWatcher = 1;

@@ -2,13 +2,26 @@
 
 #include "../foundation/qopektrace_p.h"
 #include "qopekconfdata_p.h"
+#include "qopekinifile.h"
+#include "qopeklogicbasics.h"
 #include "qopektestbase.h"
 
 #include <ccfglist.h>
 #include <cdcapi.h>
 #include <qodcadapter.h>
+#include <qohmisettingsqt.h>
+#include <qomd.h>
+#include <qomdtext.h>
+
+#include <QRegularExpression>
 
 namespace {
+
+// A code as the 32-bit value it is, for trace lines.
+unsigned long traceCode(long lCode)
+{
+    return static_cast<uint32_t>(lCode);
+}
 
 QMutex s_configDataLock(QMutex::Recursive);
 
@@ -17,6 +30,44 @@ constexpr long s_lReadNotAvailable = -1;
 
 const QString s_szPlcLogic = QStringLiteral("$ON_SAFE_PLC_LOGIC");
 constexpr unsigned long s_ulControlTypeWithFPlc = 21000;
+
+constexpr int s_iPhaseAxes = 31;
+const QString s_szTestPhaseVariable = QStringLiteral("/nck/MachineAxis/safeAcceptTestPhase[u1, %1]");
+const QString s_szCheckPhaseVariable = QStringLiteral("/nck/MachineAxis/safeAcceptCheckPhase[1, %1]");
+const QString s_szStopTriggerVariable = QStringLiteral("/nck/State/anQoTrace");
+const QString s_szNotRead = QStringLiteral("#");
+
+// The access types under which the text service knows drive objects.
+constexpr int s_iFirstDriveAccType = 1;
+constexpr int s_iLastDriveAccType = 21;
+
+// One entry of the application's ini file, cut at a ";" after its first
+// character and trimmed, read without a trace line: the release code of the
+// SPL tests must never reach the trace.
+QString readIniUntraced(const QString& szSection, const QString& szEntry)
+{
+    QoHmiSettingsQt settings;
+    QVariant value;
+    if (settings.readConfigEntry(QStringLiteral("qopek/") + szSection, szEntry, value) < 0 || !value.isValid())
+        return QString();
+    QString szText = value.toString();
+    const int iPos = szText.indexOf(QLatin1Char(';'));
+    if (iPos > 0)
+        szText = szText.left(iPos);
+    return szText.trimmed();
+}
+
+// The installation may release the SPL tests although the synchronous-action
+// locks are not set: [debug] "ForceSPLTests" must then equal the five-digit
+// code of [installation] "ForceSPLTestsCode". Nothing set, nothing released.
+bool isSplTestReleaseSet()
+{
+    static const QRegularExpression fiveDigits(QStringLiteral("^\\d{5}$"));
+    const QString szCode = readIniUntraced(QStringLiteral("installation"), QStringLiteral("ForceSPLTestsCode"));
+    if (!fiveDigits.match(szCode).hasMatch())
+        return false;
+    return readIniUntraced(QStringLiteral("debug"), QStringLiteral("ForceSPLTests")) == szCode;
+}
 
 template <typename T> void deleteMember(T*& pMember)
 {
@@ -144,6 +195,9 @@ QoPekConfigData::QoPekConfigData(TestSpecificParameterNames* pNames)
     if (!connect(d->m_dataIO, SIGNAL(readProgressChanged(const QString&, int)), this,
                  SIGNAL(readProgressChanged(const QString&, int)), Qt::DirectConnection))
         PEK_TRC0("E--QoPekConfigData::QoPekConfigData: establishing connection failed.");
+    d->m_mdText = QoMdText::createObject("QoPekConfigData");
+    if (!d->m_mdText)
+        PEK_TRC0("E--QoPekConfigData::QoPekConfigData: QoMdText::createObject() failed.");
     PEK_TRC0("<-QoPekConfigData::QoPekConfigData, m_communicationOK=%d", d->m_communicationOK);
 }
 
@@ -162,6 +216,10 @@ QoPekConfigData::~QoPekConfigData()
     if (d->m_dcAdapter)
         disconnect(d->m_dcAdapter, nullptr, this, nullptr);
     cleanUpConfigData();
+    if (d->m_mdText)
+        QoMdText::deleteObject(d->m_mdText);
+    // The application no longer runs its acceptance tests.
+    setWizardRunningPLCBit(QStringLiteral("0"));
     if (d->m_dcAdapter)
         QoDcAdapter::releaseObject(d->m_dcAdapter);
     PEK_TRC0("<-QoPekConfigData::~QoPekConfigData");
@@ -323,8 +381,7 @@ void QoPekConfigData::onCheckSumStateChanged(int iPercent, const QString& sMessa
 
 void QoPekConfigData::onChecksumLoaderFinished(long lError, const QString& rstrErrorMsg)
 {
-    PEK_TRC1("QoPekConfigData::onChecksumLoaderFinished, lError=0x%lX, %s", static_cast<unsigned long>(lError),
-             PEK_CZ(rstrErrorMsg));
+    PEK_TRC1("QoPekConfigData::onChecksumLoaderFinished, lError=0x%lX, %s", traceCode(lError), PEK_CZ(rstrErrorMsg));
     Q_EMIT readProgressChanged(QString(), 100);
 }
 
@@ -621,4 +678,276 @@ QStringList QoPekConfigData::getFailedParameters()
 bool QoPekConfigData::hasNcGlSafetyAxes() const
 {
     return d->m_hasNcGlSafetyAxes;
+}
+
+// ---------------------------------------------------------------- control access
+
+long QoPekConfigData::readMd(QomdAccEnum accessType, long lUnit, const QStringList& names, QStringList& values)
+{
+    long lError = -1;
+    values.clear();
+    QoMd* pMd = QoMd::createObject(" QoPekConfigData::readMd");
+    if (!pMd)
+        return lError;
+    QVector<QVariant> rawValues;
+    lError = pMd->GetMd(accessType, lUnit, names, rawValues, 0);
+    for (int i = 0; i < rawValues.size(); ++i) {
+        const QVariant& value = rawValues.at(i);
+        values.append(lError == 0 && value.isValid() ? value.toString() : s_szNotRead);
+        PEK_TRC2("readMd: %s = %s", PEK_CZ(names.value(i)), PEK_CZ(values.last()));
+    }
+    QoMd::deleteObject(pMd);
+    return lError;
+}
+
+long QoPekConfigData::readVar(const QStringList& names, QStringList& values) const
+{
+    long lError = -1;
+    values.clear();
+    QoMd* pMd = QoMd::createObject(" QoPekConfigData::readVar");
+    if (!pMd)
+        return lError;
+    QVector<QVariant> rawValues;
+    lError = pMd->GetVar(names, rawValues);
+    for (int i = 0; i < rawValues.size(); ++i) {
+        const QVariant& value = rawValues.at(i);
+        values.append(lError == 0 && value.isValid() ? convertVariantToString(value) : s_szNotRead);
+        PEK_TRC2("readVar: %s = %s", PEK_CZ(names.value(i)), PEK_CZ(values.last()));
+    }
+    QoMd::deleteObject(pMd);
+    return lError;
+}
+
+long QoPekConfigData::writeVar(const QStringList& names, QStringList& values)
+{
+    // Without a machine-data object nothing is written: that must not count as written.
+    long lError = -1;
+    QoMd* pMd = QoMd::createObject(" QoPekConfigData::writeVar");
+    if (pMd) {
+        lError = pMd->PutVar(names, values);
+        QoMd::deleteObject(pMd);
+    } else {
+        PEK_TRC0("E--QoPekConfigData::writeVar: QoMd::createObject() failed.");
+    }
+    for (int i = 0; i < values.size(); ++i)
+        PEK_TRC2("writeVar: %s = %s", PEK_CZ(names.value(i)), PEK_CZ(lError == 0 ? values.at(i) : s_szNotRead));
+    return lError;
+}
+
+long QoPekConfigData::setPekTestPhase(bool bActivate)
+{
+    PEK_TRC0("->QoPekConfigData::setPekTestPhase, bActivate=%d", bActivate);
+    d->m_phaseSetByMe = true;
+    QString szValue = QStringLiteral("0");
+    if (bActivate) {
+        // A phase left by an earlier run is cleared on every axis first.
+        setPekTestPhase(false);
+        szValue = QString::fromLatin1(szPEK_ACCEPTANCE_TEST_MARKER);
+    }
+    long lError = 0;
+    for (int iAxis = 1; iAxis <= s_iPhaseAxes; ++iAxis) {
+        QStringList values{szValue};
+        lError = writeVar(QStringList{s_szTestPhaseVariable.arg(iAxis)}, values);
+    }
+    PEK_TRC0("<-QoPekConfigData::setPekTestPhase, lError=0x%lX", traceCode(lError));
+    return lError;
+}
+
+void QoPekConfigData::setPekTestPhaseSetByMe(bool bSetByMe)
+{
+    PEK_TRC1("QoPekConfigData::setPekTestPhaseSetByMe=%d", bSetByMe);
+    d->m_phaseSetByMe = bSetByMe;
+}
+
+bool QoPekConfigData::isPekTestPhaseSetByMe() const
+{
+    PEK_TRC1("QoPekConfigData::isPekTestPhaseSetByMe=%d", d->m_phaseSetByMe);
+    return d->m_phaseSetByMe;
+}
+
+bool QoPekConfigData::isPekTestPhaseActive() const
+{
+    if (g_pekLogicBasics.isUseDebugEnabled()) {
+        bool bOk = false;
+        const int iMultipleUsers =
+            QoPekIniFile::ReadQopekIni(QStringLiteral("debug"), QStringLiteral("allowMultipleUsers"))
+                .trimmed()
+                .toInt(&bOk, 10);
+        if (bOk && iMultipleUsers != 0) {
+            PEK_TRC1("QoPekConfigData::isPekTestPhaseActive: allowMultipleUsers, no test");
+            return false;
+        }
+    }
+    QStringList values;
+    const long lError = readVar(QStringList{s_szCheckPhaseVariable.arg(s_iPhaseAxes)}, values);
+    bool bActive = false;
+    if (lError == 0 && !values.isEmpty()) {
+        const QString szMarker = QString::fromLatin1(szPEK_ACCEPTANCE_TEST_MARKER);
+        bActive = values.first().split(QLatin1Char('|'), Qt::KeepEmptyParts).contains(szMarker);
+    }
+    PEK_TRC1("QoPekConfigData::isPekTestPhaseActive=%d, lError=0x%lX", bActive, traceCode(lError));
+    return bActive;
+}
+
+bool QoPekConfigData::isCheckSplConditionOk()
+{
+    const QoPekGeneralMachineData* pGeneralMD = d->m_generalMD;
+    if (!d->m_hasNcGlSafetyAxes || !pGeneralMD)
+        return true;
+    const int iLock0 = pGeneralMD->getData(QStringLiteral("$MN_PREVENT_SYNACT_LOCK[0]")).toInt();
+    const int iLock1 = pGeneralMD->getData(QStringLiteral("$MN_PREVENT_SYNACT_LOCK[1]")).toInt();
+    PEK_TRC1("MN_PREVENT_SYNACT_LOCK[0]=%d, MN_PREVENT_SYNACT_LOCK[1]=%d", iLock0, iLock1);
+    if (iLock0 != 0 && iLock1 != 0)
+        return true;
+    return g_pekLogicBasics.isUseDebugEnabled() || isSplTestReleaseSet();
+}
+
+long QoPekConfigData::setStopTrigger(int iVal)
+{
+    QStringList values{QString::number(iVal)};
+    return writeVar(QStringList{s_szStopTriggerVariable}, values);
+}
+
+void QoPekConfigData::setWizardRunningPLCBit(const QString& szValue)
+{
+    const QString szAddress =
+        QoPekIniFile::ReadQopekIni(QStringLiteral("General"), QStringLiteral("WizardRunningPLCBit")).trimmed();
+    if (szAddress.isEmpty())
+        return;
+    const QStringList names{QStringLiteral("/PLC/%1").arg(szAddress)};
+    QStringList current;
+    long lError = readVar(names, current);
+    if (lError != 0) {
+        PEK_TRC0("setWizardRunningPLCBit:: readVar(%s) lError=0x%lx", PEK_CZ(names.first()), traceCode(lError));
+        return;
+    }
+    QStringList values{szValue};
+    lError = writeVar(names, values);
+    if (lError == 0)
+        PEK_TRC1("setWizardRunningPLCBit: %s = %s", PEK_CZ(names.first()), PEK_CZ(szValue));
+    else
+        PEK_TRC0("E--setWizardRunningPLCBit: writeVar(%s) lError=0x%lx", PEK_CZ(names.first()), traceCode(lError));
+}
+
+// ---------------------------------------------------------------- texts
+
+QString QoPekConfigData::convertVariantToString(const QVariant& value)
+{
+    switch (static_cast<int>(value.type())) {
+    case QMetaType::Bool:
+        return QStringLiteral("%1").arg(value.toBool() ? 1 : 0);
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        QString szText;
+        for (const QVariant& element : value.toList())
+            szText += element.toString() + QLatin1Char('|');
+        return szText;
+    }
+    case QMetaType::QByteArray: {
+        QString szText;
+        const QByteArray bytes = value.toByteArray();
+        for (char byte : bytes)
+            szText += QString::number(static_cast<unsigned char>(byte)) + QLatin1Char('|');
+        return szText;
+    }
+    default:
+        return value.toString();
+    }
+}
+
+bool QoPekConfigData::initQoMdText(int iAccType, int iUnit, QString szLanguage)
+{
+    // The start key was never prepared: it must not count as ready.
+    if (d->m_bMdTextPrepared && iAccType == d->m_iMdTextAccType && iUnit == d->m_iMdTextUnit &&
+        szLanguage == d->m_szMdTextLanguage)
+        return true;
+    QoMd* pMd = QoMd::createObject("QoPekConfData");
+    if (!pMd)
+        return false;
+    long lHandle = 0;
+    if (iAccType >= s_iFirstDriveAccType && iAccType <= s_iLastDriveAccType)
+        lHandle = pMd->GetDcHandle(static_cast<QomdAccEnum>(iAccType), iUnit);
+    QoMd::deleteObject(pMd);
+    if (lHandle == 0)
+        return false;
+
+    int iTypeId = 0;
+    {
+        QoPekConfigLock lock;
+        for (const QoPekDrive* pDrive : qAsConst(d->m_drives)) {
+            if (pDrive && static_cast<long>(pDrive->getHandle()) == lHandle) {
+                iTypeId = pDrive->getData(QStringLiteral("108")).toInt();
+                break;
+            }
+        }
+    }
+    if (!d->m_mdText)
+        return false;
+    if (d->m_mdText->init(lHandle, szLanguage.toLatin1().constData(), iTypeId) == 0) {
+        PEK_TRC1("E--QoPekConfigData::initQoMdText: QoMdText::init(0x%lX) failed", static_cast<unsigned long>(lHandle));
+        return false;
+    }
+    d->m_bMdTextPrepared = true;
+    d->m_iMdTextAccType = iAccType;
+    d->m_iMdTextUnit = iUnit;
+    d->m_szMdTextLanguage = szLanguage;
+    d->m_iMdTextTypeId = iTypeId;
+    return true;
+}
+
+QString QoPekConfigData::getEnumText(int iAccType, int iUnit, int iParameter, int iValue, QString szLanguage)
+{
+    QString szResult = QString::number(iValue);
+    if (initQoMdText(iAccType, iUnit, szLanguage) && d->m_mdText) {
+        const QString szText = d->m_mdText->GetTextEnum(iParameter, iValue);
+        if (!szText.isEmpty())
+            szResult = QStringLiteral("[%1] %2").arg(iValue).arg(szText);
+    }
+    return szResult;
+}
+
+void QoPekConfigData::updateDbGLParameterDescriptions()
+{
+    PEK_TRC1("->QoPekConfigData::updateDbGLParameterDescriptions");
+    static const QRegularExpression number(QStringLiteral("(\\d+)(\\[(\\d+)\\])*"));
+    QoPekConfigLock lock;
+    const QByteArray language = d->m_language.toLatin1();
+    for (auto it = d->m_dbGLParameterList.begin(); it != d->m_dbGLParameterList.end(); ++it) {
+        QoPekDbGLParameterList& list = it.value();
+        QoMdText* pText = QoMdText::createObject("QoPekParameterDescriptionReader");
+        if (!pText) {
+            // The descriptions stay those of the language before.
+            PEK_TRC0("E--QoPekConfigData::updateDbGLParameterDescriptions: no text service for %s", PEK_CZ(it.key()));
+            continue;
+        }
+        pText->init(static_cast<long>(list.driveHandle), language.constData(),
+                    static_cast<long>(static_cast<int32_t>(list.p108)), true, true);
+        for (QoPekDbGLParameter& parameter : list.parameters) {
+            QString szDescription;
+            const QRegularExpressionMatch match = number.match(parameter.number.mid(1));
+            if (match.hasMatch()) {
+                const long lNumber = match.captured(1).toLong();
+                szDescription = pText->GetTextParam(lNumber);
+                if (match.capturedStart(3) >= 0) {
+                    const QString szElement = pText->GetTextArray(lNumber, match.captured(3).toLong());
+                    if (!szElement.isEmpty())
+                        szDescription += QStringLiteral(": ") + szElement;
+                }
+            }
+            parameter.description = szDescription;
+        }
+        QoMdText::deleteObject(pText);
+    }
+    PEK_TRC1("<-QoPekConfigData::updateDbGLParameterDescriptions");
+}
+
+long QoPekConfigData::GetLumoErrorText(long lErrNo, QString& rszText, QString& rszDetail)
+{
+    PEK_TRC1("QoPekConfigData::GetLumoErrorText long lErrNo=0x%lX", traceCode(lErrNo));
+    if (!d->m_mdText) {
+        rszText.clear();
+        rszDetail.clear();
+        return -1;
+    }
+    return d->m_mdText->GetLumoErrorText(lErrNo, rszText, rszDetail);
 }

@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 
 class QoDcAdapter;
+class QoMdText;
 
 // The process-wide recursive lock of the configuration data. The read job
 // holds it for the whole read; the model queries that walk the lists take it.
@@ -86,4 +87,11 @@ public:
     QString m_language;
     long m_changeCounter = 0;
     bool m_phaseSetByMe = false;
+    QoMdText* m_mdText = nullptr;
+    // Key of the last successful preparation of m_mdText.
+    bool m_bMdTextPrepared = false;
+    int m_iMdTextAccType = 0;
+    int m_iMdTextUnit = 0;
+    QString m_szMdTextLanguage;
+    int m_iMdTextTypeId = 0;
 };

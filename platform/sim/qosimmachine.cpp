@@ -1,0 +1,718 @@
+#include "qosimmachine.h"
+
+#include "qosimcontrol.h"
+#include "qosimdrives.h"
+#include "qosimmd.h"
+#include "qosimtexts.h"
+
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QVector>
+#include <QXmlStreamReader>
+
+#include <functional>
+
+namespace QoSim {
+
+namespace {
+
+// Access areas of the machine-data service, as the stand-in numbers them.
+constexpr long s_lAreaGeneral = 2;
+constexpr long s_lAreaAxis = 4;
+constexpr long s_lAreaDrive = 5;
+constexpr long s_lAreaCu = 6;
+constexpr int s_iMaxRange = 4096;
+
+// Unsigned numbers are decimal or "0x" hexadecimal, never octal.
+bool toULong(const QString& text, unsigned long* out)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    qulonglong value = 0;
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        value = t.mid(2).toULongLong(&ok, 16);
+    else if (!t.startsWith(QLatin1Char('-')) && !t.startsWith(QLatin1Char('+')))
+        value = t.toULongLong(&ok, 10);
+    if (!ok || value > 0xFFFFFFFFull)
+        return false;
+    *out = static_cast<unsigned long>(value);
+    return true;
+}
+
+bool toLong(const QString& text, long* out)
+{
+    const QString t = text.trimmed();
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        unsigned long value = 0;
+        if (!toULong(t, &value))
+            return false;
+        *out = static_cast<long>(static_cast<int32_t>(static_cast<uint32_t>(value)));
+        return true;
+    }
+    bool ok = false;
+    const qlonglong value = t.toLongLong(&ok, 10);
+    if (!ok || value < INT32_MIN || value > INT32_MAX)
+        return false;
+    *out = static_cast<long>(value);
+    return true;
+}
+
+// A value as the control would deliver it: typed by `type`, or by its look.
+bool toValue(const QString& text, const QString& type, QVariant* out)
+{
+    static const QRegularExpression integer(QStringLiteral("^[+-]?\\d+$"));
+    static const QRegularExpression real(QStringLiteral("^[+-]?(\\d+\\.\\d*|\\.\\d+|\\d+)([eE][+-]?\\d+)?$"));
+    bool ok = true;
+    if (type.isEmpty()) {
+        if (integer.match(text).hasMatch()) {
+            const qlonglong value = text.toLongLong(&ok, 10);
+            if (ok && value >= INT32_MIN && value <= INT32_MAX)
+                *out = QVariant(static_cast<int>(value));
+            else if (ok)
+                *out = QVariant(value);
+            return ok;
+        }
+        if (real.match(text).hasMatch()) {
+            *out = QVariant(text.toDouble(&ok));
+            return ok;
+        }
+        *out = QVariant(text);
+        return true;
+    }
+    if (type == QLatin1String("string")) {
+        *out = QVariant(text);
+    } else if (type == QLatin1String("int")) {
+        long value = 0;
+        ok = toLong(text, &value);
+        *out = QVariant(static_cast<int>(value));
+    } else if (type == QLatin1String("uint")) {
+        unsigned long value = 0;
+        ok = toULong(text, &value);
+        *out = QVariant(static_cast<uint>(value));
+    } else if (type == QLatin1String("double")) {
+        *out = QVariant(text.trimmed().toDouble(&ok));
+    } else if (type == QLatin1String("bool")) {
+        ok = text == QLatin1String("true") || text == QLatin1String("false") || text == QLatin1String("1") ||
+             text == QLatin1String("0");
+        *out = QVariant(text == QLatin1String("true") || text == QLatin1String("1"));
+    } else if (type == QLatin1String("list")) {
+        QVariantList list;
+        if (!text.isEmpty())
+            for (const QString& part : text.split(QLatin1Char('|')))
+                list.append(part);
+        *out = list;
+    } else if (type == QLatin1String("bytes")) {
+        QByteArray bytes;
+        if (!text.trimmed().isEmpty()) {
+            for (const QString& part : text.split(QLatin1Char(','))) {
+                unsigned long byte = 0;
+                if (!toULong(part, &byte) || byte > 255)
+                    return false;
+                bytes.append(static_cast<char>(byte));
+            }
+        }
+        *out = bytes;
+    } else {
+        return false;
+    }
+    return ok;
+}
+
+class Loader
+{
+public:
+    Loader(const QByteArray& data, const QString& source) : m_xml(data), m_szSource(source) {}
+
+    bool run();
+    QString error() const { return m_szError; }
+    void apply() const
+    {
+        for (const auto& op : m_ops)
+            op();
+    }
+    MachineSummary summary() const { return m_summary; }
+
+private:
+    bool fail(const QString& what)
+    {
+        if (m_szError.isEmpty())
+            m_szError = QStringLiteral("%1:%2: %3").arg(m_szSource).arg(m_xml.lineNumber()).arg(what);
+        return false;
+    }
+    QString name() const { return m_xml.name().toString(); }
+    bool has(const char* attribute) const { return m_xml.attributes().hasAttribute(QLatin1String(attribute)); }
+    QString attr(const char* attribute) const { return m_xml.attributes().value(QLatin1String(attribute)).toString(); }
+    bool checkAttributes(const QStringList& allowed);
+    bool requireAttribute(const char* attribute);
+    bool ulongAttr(const char* attribute, unsigned long* out, unsigned long fallback);
+    bool longAttr(const char* attribute, long* out, long fallback);
+    bool valueAttr(QVariant* out);
+    bool noChildren();
+    bool unknownChild(const QString& parent)
+    {
+        return fail(QStringLiteral("unknown element <%1> in <%2>").arg(name(), parent));
+    }
+    bool endOfElement() { return !m_xml.hasError() || fail(m_xml.errorString()); }
+
+    bool parseMachine();
+    bool parseControl();
+    bool parseAxis();
+    bool parseUnit();
+    bool parseObject(const DriveObject& unit, long lDefaultArea, unsigned long ulDefaultType, bool bDrive,
+                     DriveObject* pObject);
+    bool parseParam(unsigned long ulHandle);
+    bool parseComponent(unsigned long ulHandle);
+    bool parseMd(long lArea, long lUnit, bool bAreaGiven);
+    bool parseVar();
+    bool parseTexts();
+    bool parseUnits();
+    bool parseDescriptions();
+    bool assignUnit(unsigned long ulHandle, long lArea, long* pUnit);
+
+    QXmlStreamReader m_xml;
+    QString m_szSource;
+    QString m_szError;
+    QVector<std::function<void()>> m_ops;
+    MachineSummary m_summary;
+    QSet<unsigned long> m_handles;
+    QSet<unsigned long> m_axisNumbers;
+    QSet<QPair<long, long>> m_usedUnits;
+    QMap<long, long> m_nextUnit;
+    QVector<DriveObject> m_controlUnits;
+    QVector<DriveObject> m_driveObjects;
+};
+
+bool Loader::checkAttributes(const QStringList& allowed)
+{
+    for (const QXmlStreamAttribute& attribute : m_xml.attributes()) {
+        const QString attributeName = attribute.name().toString();
+        if (!allowed.contains(attributeName))
+            return fail(QStringLiteral("unknown attribute \"%1\" of <%2>").arg(attributeName, name()));
+    }
+    return true;
+}
+
+bool Loader::requireAttribute(const char* attribute)
+{
+    if (has(attribute))
+        return true;
+    return fail(QStringLiteral("<%1> needs the attribute \"%2\"").arg(name(), QLatin1String(attribute)));
+}
+
+bool Loader::ulongAttr(const char* attribute, unsigned long* out, unsigned long fallback)
+{
+    if (!has(attribute)) {
+        *out = fallback;
+        return true;
+    }
+    if (toULong(attr(attribute), out))
+        return true;
+    return fail(QStringLiteral("attribute \"%1\" of <%2> is no unsigned number: \"%3\"")
+                    .arg(QLatin1String(attribute), name(), attr(attribute)));
+}
+
+bool Loader::longAttr(const char* attribute, long* out, long fallback)
+{
+    if (!has(attribute)) {
+        *out = fallback;
+        return true;
+    }
+    if (toLong(attr(attribute), out))
+        return true;
+    return fail(QStringLiteral("attribute \"%1\" of <%2> is no number: \"%3\"")
+                    .arg(QLatin1String(attribute), name(), attr(attribute)));
+}
+
+bool Loader::valueAttr(QVariant* out)
+{
+    if (!requireAttribute("value"))
+        return false;
+    if (toValue(attr("value"), attr("type"), out))
+        return true;
+    return fail(QStringLiteral("value \"%1\" of <%2> is no %3")
+                    .arg(attr("value"), name(), attr("type").isEmpty() ? QStringLiteral("value") : attr("type")));
+}
+
+bool Loader::noChildren()
+{
+    if (m_xml.readNextStartElement())
+        return fail(QStringLiteral("<%1> may not stand here").arg(name()));
+    return endOfElement();
+}
+
+bool Loader::assignUnit(unsigned long ulHandle, long lArea, long* pUnit)
+{
+    long lUnit = 0;
+    if (has("unit")) {
+        if (!longAttr("unit", &lUnit, 0))
+            return false;
+    } else {
+        // Counted within the area, past the units given explicitly.
+        lUnit = m_nextUnit.value(lArea, 1);
+        while (m_usedUnits.contains(qMakePair(lArea, lUnit)))
+            ++lUnit;
+        m_nextUnit.insert(lArea, lUnit + 1);
+    }
+    if (m_usedUnits.contains(qMakePair(lArea, lUnit)))
+        return fail(QStringLiteral("area %1 unit %2 already belongs to another object").arg(lArea).arg(lUnit));
+    m_usedUnits.insert(qMakePair(lArea, lUnit));
+    m_ops.append([ulHandle, lArea, lUnit] { machineData().setHandle(static_cast<long>(ulHandle), lArea, lUnit); });
+    *pUnit = lUnit;
+    return true;
+}
+
+bool Loader::run()
+{
+    if (!m_xml.readNextStartElement()) {
+        if (m_xml.hasError())
+            return fail(m_xml.errorString());
+        return fail(QStringLiteral("no <machine> element"));
+    }
+    if (name() != QLatin1String("machine"))
+        return fail(QStringLiteral("the root element is <%1>, not <machine>").arg(name()));
+    if (!parseMachine())
+        return false;
+    // Nothing may follow the root but comments and white space.
+    while (!m_xml.atEnd()) {
+        m_xml.readNext();
+        if (m_xml.isStartElement())
+            return fail(QStringLiteral("<%1> after the end of <machine>").arg(name()));
+    }
+    if (m_xml.hasError())
+        return fail(m_xml.errorString());
+    const QVector<DriveObject> units = m_controlUnits;
+    const QVector<DriveObject> objects = m_driveObjects;
+    m_ops.append([units, objects] {
+        drives().setObjects(Drives::ControlUnitList, units);
+        drives().setObjects(Drives::DriveObjectList, objects);
+    });
+    return true;
+}
+
+bool Loader::parseMachine()
+{
+    if (!checkAttributes({QStringLiteral("name"), QStringLiteral("format")}))
+        return false;
+    if (has("format") && attr("format") != QLatin1String("1"))
+        return fail(QStringLiteral("format \"%1\" is not known; this loader reads format 1").arg(attr("format")));
+    m_summary.name = attr("name");
+    while (m_xml.readNextStartElement()) {
+        const QString element = name();
+        bool ok = false;
+        if (element == QLatin1String("control"))
+            ok = parseControl();
+        else if (element == QLatin1String("axis"))
+            ok = parseAxis();
+        else if (element == QLatin1String("cu"))
+            ok = parseUnit();
+        else if (element == QLatin1String("general")) {
+            ok = checkAttributes({});
+            while (ok && m_xml.readNextStartElement())
+                ok = name() == QLatin1String("md") ? parseMd(s_lAreaGeneral, 0, true) : unknownChild(element);
+            ok = ok && endOfElement();
+        } else if (element == QLatin1String("md"))
+            ok = parseMd(0, 0, false);
+        else if (element == QLatin1String("var"))
+            ok = parseVar();
+        else if (element == QLatin1String("texts"))
+            ok = parseTexts();
+        else if (element == QLatin1String("units"))
+            ok = parseUnits();
+        else if (element == QLatin1String("descriptions"))
+            ok = parseDescriptions();
+        else
+            ok = unknownChild(QStringLiteral("machine"));
+        if (!ok)
+            return false;
+    }
+    return endOfElement();
+}
+
+bool Loader::parseControl()
+{
+    if (!checkAttributes({QStringLiteral("nckType"), QStringLiteral("cfgState"), QStringLiteral("changeCounter"),
+                          QStringLiteral("drivesAccessible"), QStringLiteral("serial")}))
+        return false;
+    unsigned long ulType = 0, ulCounter = 1;
+    long lState = Drives::CfgStateUsable, lAccessible = 1;
+    if (!ulongAttr("nckType", &ulType, 0) || !longAttr("cfgState", &lState, Drives::CfgStateUsable) ||
+        !ulongAttr("changeCounter", &ulCounter, 1) || !longAttr("drivesAccessible", &lAccessible, 1))
+        return false;
+    const bool bSerial = has("serial");
+    const QString szSerial = attr("serial");
+    m_ops.append([=] {
+        control().setNcType(ulType);
+        drives().setCfgState(lState);
+        drives().setChangeCounter(ulCounter);
+        drives().setDrivesAccessible(lAccessible);
+        if (bSerial)
+            machineData().setVar(QStringLiteral("/Nck/State/hwProductSerialNrL"), szSerial);
+    });
+    if (bSerial)
+        ++m_summary.variables;
+    return noChildren();
+}
+
+bool Loader::parseAxis()
+{
+    if (!checkAttributes({QStringLiteral("number"), QStringLiteral("name"), QStringLiteral("label"),
+                          QStringLiteral("type"), QStringLiteral("class"), QStringLiteral("channel")}) ||
+        !requireAttribute("number") || !requireAttribute("name"))
+        return false;
+    Axis axis;
+    unsigned long ulChannel = 0;
+    if (!ulongAttr("number", &axis.number, 0) || !ulongAttr("type", &axis.type, 0) ||
+        !ulongAttr("channel", &ulChannel, 0))
+        return false;
+    if (axis.number == 0)
+        return fail(QStringLiteral("axis number 0 is no axis"));
+    if (m_axisNumbers.contains(axis.number))
+        return fail(QStringLiteral("axis %1 is described twice").arg(axis.number));
+    m_axisNumbers.insert(axis.number);
+    axis.name = attr("name");
+    axis.label = has("label") ? attr("label") : axis.name;
+    const QString szClass = has("class") ? attr("class") : QStringLiteral("machine");
+    if (szClass == QLatin1String("machine"))
+        axis.axisClass = AxisClassMachine;
+    else if (szClass == QLatin1String("electronic"))
+        axis.axisClass = AxisClassElectronic;
+    else
+        return fail(QStringLiteral("axis class \"%1\" is neither machine nor electronic").arg(szClass));
+    const bool bChannel = has("channel");
+    m_ops.append([axis, bChannel, ulChannel] {
+        drives().addAxis(axis);
+        if (bChannel)
+            machineData().setVar(QStringLiteral("/nck/MachineAxis/ChanNoAxisIsActive[%1]").arg(axis.number),
+                                 static_cast<int>(ulChannel));
+    });
+    ++m_summary.axes;
+    if (bChannel)
+        ++m_summary.variables;
+    while (m_xml.readNextStartElement()) {
+        if (name() != QLatin1String("md"))
+            return unknownChild(QStringLiteral("axis"));
+        if (!parseMd(s_lAreaAxis, static_cast<long>(axis.number), true))
+            return false;
+    }
+    return endOfElement();
+}
+
+bool Loader::parseUnit()
+{
+    DriveObject unit;
+    if (!parseObject(DriveObject(), s_lAreaCu, 0, false, &unit))
+        return false;
+    ++m_summary.controlUnits;
+    m_controlUnits.append(unit);
+    return true;
+}
+
+// A control unit (unit.handle 0) or an object of the control unit `unit`.
+bool Loader::parseObject(const DriveObject& unit, long lDefaultArea, unsigned long ulDefaultType, bool bDrive,
+                         DriveObject* pObject)
+{
+    const bool bUnit = unit.handle == 0;
+    QStringList allowed{QStringLiteral("handle"),    QStringLiteral("name"),  QStringLiteral("typeId"),
+                        QStringLiteral("doId"),      QStringLiteral("busNr"), QStringLiteral("busAddr"),
+                        QStringLiteral("area"),      QStringLiteral("unit"),  QStringLiteral("texts"),
+                        QStringLiteral("linkMapped")};
+    if (bUnit)
+        allowed << QStringLiteral("firmware");
+    if (bDrive)
+        allowed << QStringLiteral("axis") << QStringLiteral("label") << QStringLiteral("identifier")
+                << QStringLiteral("view");
+    if (!checkAttributes(allowed) || !requireAttribute("handle") || !requireAttribute("name"))
+        return false;
+    DriveObject object;
+    long lArea = 0;
+    if (!ulongAttr("handle", &object.handle, 0) || !ulongAttr("typeId", &object.typeId, ulDefaultType) ||
+        !ulongAttr("doId", &object.doId, 0) || !ulongAttr("busNr", &object.cuBusNr, unit.cuBusNr) ||
+        !ulongAttr("busAddr", &object.cuBusAddr, unit.cuBusAddr) || !longAttr("area", &lArea, lDefaultArea) ||
+        !ulongAttr("firmware", &object.fwVersion, 0) || !ulongAttr("axis", &object.axisNumber, 0) ||
+        !ulongAttr("view", &object.doView, 0))
+        return false;
+    if (object.handle == 0)
+        return fail(QStringLiteral("handle 0 is no object"));
+    if (m_handles.contains(object.handle))
+        return fail(QStringLiteral("handle 0x%1 is described twice").arg(object.handle, 0, 16));
+    m_handles.insert(object.handle);
+    object.name = attr("name");
+    object.cuHandle = unit.handle;
+    object.label = attr("label");
+    object.doLabel = attr("identifier");
+    long lUnit = 0;
+    if (!assignUnit(object.handle, lArea, &lUnit))
+        return false;
+    const unsigned long ulHandle = object.handle;
+    if (has("texts")) {
+        const QString szSet = attr("texts");
+        m_ops.append([ulHandle, szSet] { texts().assignTextSet(static_cast<long>(ulHandle), szSet); });
+    }
+    if (has("linkMapped")) {
+        const QString szMapped = attr("linkMapped");
+        if (szMapped != QLatin1String("true") && szMapped != QLatin1String("false"))
+            return fail(QStringLiteral("linkMapped is \"%1\", not true or false").arg(szMapped));
+        const bool bMapped = szMapped == QLatin1String("true");
+        m_ops.append([ulHandle, bMapped] { machineData().setLinkPrefixMapped(static_cast<long>(ulHandle), bMapped); });
+    }
+    const QString element = name();
+    while (m_xml.readNextStartElement()) {
+        const QString child = name();
+        bool ok = false;
+        if (child == QLatin1String("param"))
+            ok = parseParam(ulHandle);
+        else if (child == QLatin1String("component"))
+            ok = parseComponent(ulHandle);
+        else if (bUnit && (child == QLatin1String("drive") || child == QLatin1String("module"))) {
+            const bool bIsDrive = child == QLatin1String("drive");
+            DriveObject member;
+            ok = parseObject(object, s_lAreaDrive, bIsDrive ? 11 : 205, bIsDrive, &member);
+            if (ok) {
+                m_driveObjects.append(member);
+                if (bIsDrive) {
+                    ++m_summary.drives;
+                    if (member.axisNumber == 0)
+                        ++m_summary.drivesWithoutAxis;
+                } else {
+                    ++m_summary.modules;
+                }
+            }
+        } else {
+            ok = unknownChild(element);
+        }
+        if (!ok)
+            return false;
+    }
+    *pObject = object;
+    return endOfElement();
+}
+
+bool Loader::parseParam(unsigned long ulHandle)
+{
+    QVariant value;
+    if (!checkAttributes({QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("type")}) ||
+        !requireAttribute("name") || !valueAttr(&value))
+        return false;
+    const QString szName = attr("name");
+    m_ops.append([ulHandle, szName, value] { machineData().setParam(static_cast<long>(ulHandle), szName, value); });
+    return noChildren();
+}
+
+bool Loader::parseComponent(unsigned long ulHandle)
+{
+    long lId = 0;
+    if (!checkAttributes({QStringLiteral("id"), QStringLiteral("text")}) || !requireAttribute("id") ||
+        !requireAttribute("text") || !longAttr("id", &lId, 0))
+        return false;
+    const QString szText = attr("text");
+    m_ops.append([ulHandle, lId, szText] { drives().setTopologyText(ulHandle, lId, szText); });
+    return noChildren();
+}
+
+bool Loader::parseMd(long lArea, long lUnit, bool bAreaGiven)
+{
+    QStringList allowed{QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("type")};
+    if (!bAreaGiven)
+        allowed << QStringLiteral("area") << QStringLiteral("unit");
+    QVariant value;
+    if (!checkAttributes(allowed) || !requireAttribute("name"))
+        return false;
+    if (!bAreaGiven && (!requireAttribute("area") || !longAttr("area", &lArea, 0) || !longAttr("unit", &lUnit, 0)))
+        return false;
+    if (!valueAttr(&value))
+        return false;
+    const QString szName = attr("name");
+    m_ops.append([lArea, lUnit, szName, value] { machineData().setMd(lArea, lUnit, szName, value); });
+    return noChildren();
+}
+
+bool Loader::parseVar()
+{
+    QVariant value;
+    if (!checkAttributes({QStringLiteral("path"), QStringLiteral("value"), QStringLiteral("type"),
+                          QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("readonly")}) ||
+        !requireAttribute("path") || !valueAttr(&value))
+        return false;
+    const QString szPath = attr("path");
+    QStringList paths{szPath};
+    if (has("from") || has("to")) {
+        long lFrom = 0, lTo = 0;
+        if (!requireAttribute("from") || !requireAttribute("to") || !longAttr("from", &lFrom, 0) ||
+            !longAttr("to", &lTo, 0))
+            return false;
+        if (!szPath.contains(QLatin1String("%1")))
+            return fail(QStringLiteral("a range needs %1 in the path \"%2\"").arg(QStringLiteral("%1"), szPath));
+        if (lFrom > lTo || lTo - lFrom >= s_iMaxRange)
+            return fail(
+                QStringLiteral("range %1 to %2 is empty or longer than %3").arg(lFrom).arg(lTo).arg(s_iMaxRange));
+        paths.clear();
+        for (long i = lFrom; i <= lTo; ++i)
+            paths.append(QString(szPath).replace(QLatin1String("%1"), QString::number(i)));
+    }
+    bool bReadOnly = false;
+    if (has("readonly")) {
+        if (attr("readonly") != QLatin1String("true") && attr("readonly") != QLatin1String("false"))
+            return fail(QStringLiteral("readonly is \"%1\", not true or false").arg(attr("readonly")));
+        bReadOnly = attr("readonly") == QLatin1String("true");
+    }
+    m_ops.append([paths, value, bReadOnly] {
+        for (const QString& path : paths) {
+            machineData().setVar(path, value);
+            if (bReadOnly)
+                machineData().setReadOnly(path, true);
+        }
+    });
+    m_summary.variables += paths.size();
+    return noChildren();
+}
+
+bool Loader::parseTexts()
+{
+    if (!checkAttributes({QStringLiteral("language"), QStringLiteral("set")}) || !requireAttribute("language"))
+        return false;
+    const QString szLanguage = attr("language");
+    const QString szSet = attr("set");
+    while (m_xml.readNextStartElement()) {
+        const QString child = name();
+        long lNumber = 0, lSub = 0;
+        if (child == QLatin1String("param") || child == QLatin1String("array") || child == QLatin1String("enum")) {
+            const char* sub = child == QLatin1String("array") ? "index" : "value";
+            QStringList allowed{QStringLiteral("number"), QStringLiteral("text")};
+            if (child != QLatin1String("param"))
+                allowed << QString::fromLatin1(sub);
+            if (!checkAttributes(allowed) || !requireAttribute("number") || !requireAttribute("text") ||
+                !longAttr("number", &lNumber, 0))
+                return false;
+            if (child != QLatin1String("param") && (!requireAttribute(sub) || !longAttr(sub, &lSub, 0)))
+                return false;
+            const QString szText = attr("text");
+            if (child == QLatin1String("param"))
+                m_ops.append([=] { texts().setParamText(szSet, szLanguage, lNumber, szText); });
+            else if (child == QLatin1String("array"))
+                m_ops.append([=] { texts().setArrayText(szSet, szLanguage, lNumber, lSub, szText); });
+            else
+                m_ops.append([=] { texts().setEnumText(szSet, szLanguage, lNumber, lSub, szText); });
+        } else if (child == QLatin1String("plcError")) {
+            long lCode = 0;
+            if (!checkAttributes({QStringLiteral("code"), QStringLiteral("text"), QStringLiteral("detail")}) ||
+                !requireAttribute("code") || !requireAttribute("text") || !longAttr("code", &lCode, 0))
+                return false;
+            const QString szText = attr("text");
+            const QString szDetail = attr("detail");
+            m_ops.append([=] { texts().setPlcErrorText(szLanguage, lCode, szText, szDetail); });
+        } else {
+            return unknownChild(QStringLiteral("texts"));
+        }
+        if (!noChildren())
+            return false;
+    }
+    return endOfElement();
+}
+
+bool Loader::parseUnits()
+{
+    if (!checkAttributes({QStringLiteral("set")}))
+        return false;
+    const QString szSet = attr("set");
+    while (m_xml.readNextStartElement()) {
+        const QString child = name();
+        long lArea = 0, lNumber = 0, lUnit = 0;
+        if (child == QLatin1String("param")) {
+            if (!checkAttributes({QStringLiteral("number"), QStringLiteral("unit")}) || !requireAttribute("number") ||
+                !requireAttribute("unit") || !longAttr("number", &lNumber, 0) || !longAttr("unit", &lUnit, 0))
+                return false;
+            m_ops.append([=] { texts().setUnitNr(szSet, lNumber, lUnit); });
+        } else if (child == QLatin1String("md")) {
+            if (!checkAttributes({QStringLiteral("area"), QStringLiteral("number"), QStringLiteral("unit")}) ||
+                !requireAttribute("area") || !requireAttribute("number") || !requireAttribute("unit") ||
+                !longAttr("area", &lArea, 0) || !longAttr("number", &lNumber, 0) || !longAttr("unit", &lUnit, 0))
+                return false;
+            m_ops.append([=] { texts().setMdUnitNr(lArea, lNumber, lUnit); });
+        } else {
+            return unknownChild(QStringLiteral("units"));
+        }
+        if (!noChildren())
+            return false;
+    }
+    return endOfElement();
+}
+
+bool Loader::parseDescriptions()
+{
+    if (!checkAttributes({}))
+        return false;
+    while (m_xml.readNextStartElement()) {
+        const QString child = name();
+        long lArea = 0, lNumber = 0;
+        unsigned long ulDisplay = 0, ulDecimals = 0;
+        const bool bParam = child == QLatin1String("param");
+        if (!bParam && child != QLatin1String("md"))
+            return unknownChild(QStringLiteral("descriptions"));
+        QStringList allowed{QStringLiteral("area"), QStringLiteral("number"), QStringLiteral("displayType")};
+        if (bParam)
+            allowed << QStringLiteral("decimals");
+        if (!checkAttributes(allowed) || !requireAttribute("area") || !requireAttribute("number") ||
+            !requireAttribute("displayType") || !longAttr("area", &lArea, 0) || !longAttr("number", &lNumber, 0) ||
+            !ulongAttr("displayType", &ulDisplay, 0) || !ulongAttr("decimals", &ulDecimals, 0))
+            return false;
+        if (ulDisplay > (bParam ? 0xFFFFul : 0xFFul) || ulDecimals > 7)
+            return fail(QStringLiteral("display type %1 or decimals %2 out of range").arg(ulDisplay).arg(ulDecimals));
+        if (bParam)
+            m_ops.append([=] {
+                texts().setDriveParamDescription(lArea, lNumber, static_cast<unsigned>(ulDisplay),
+                                                 static_cast<unsigned>(ulDecimals));
+            });
+        else
+            m_ops.append([=] { texts().setMdDescription(lArea, lNumber, static_cast<unsigned>(ulDisplay)); });
+        if (!noChildren())
+            return false;
+    }
+    return endOfElement();
+}
+
+} // namespace
+
+QString MachineSummary::text() const
+{
+    return QStringLiteral("machine \"%1\": axes %2, control units %3, drives %4 (%5 without axis), modules %6, "
+                          "variables %7")
+        .arg(name)
+        .arg(axes)
+        .arg(controlUnits)
+        .arg(drives)
+        .arg(drivesWithoutAxis)
+        .arg(modules)
+        .arg(variables);
+}
+
+bool loadMachineData(const QByteArray& data, const QString& sourceName, QString* error, MachineSummary* summary)
+{
+    Loader loader(data, sourceName);
+    if (!loader.run()) {
+        if (error)
+            *error = loader.error();
+        return false;
+    }
+    control().reset();
+    loader.apply();
+    if (summary)
+        *summary = loader.summary();
+    if (error)
+        error->clear();
+    return true;
+}
+
+bool loadMachine(const QString& path, QString* error, MachineSummary* summary)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString());
+        return false;
+    }
+    return loadMachineData(file.readAll(), path, error, summary);
+}
+
+} // namespace QoSim
