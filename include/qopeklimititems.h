@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 
+class QoPekStatusItemInfo;
 class QoPekTest;
 
 // Shows an item only while a selection step of the test has the given entry.
@@ -48,7 +49,8 @@ public:
 
     // Refresh visibility, value and unit from the test that owns the item.
     virtual void updateValuesFromTest(QoPekTest* pTest);
-    // After a session was read into the test: narrow the visibility only.
+    // After a session was read into the test: narrow the visibility (and
+    // re-read a selection).
     virtual void updateAfterSessionLoad(QoPekTest* pTest);
 
     void setVisible(bool bVisible);
@@ -81,6 +83,8 @@ public:
 protected:
     void checkDashOut();
     bool isVisibleBySelectionFilter(QoPekTest* pTest);
+    // An invisible item stays invisible; a visible one is filtered again.
+    void narrowVisibility(QoPekTest* pTest);
 
     bool m_bVisible;
     bool m_bErrorFlag;
@@ -103,6 +107,8 @@ public:
     QoPekLimitItemParam& operator=(const QoPekLimitItemParam& other);
     ~QoPekLimitItemParam() override;
 
+    void updateValuesFromTest(QoPekTest* pTest) override;
+
     void setValueSource(const QString& szValueSource);
     QString getValueSource() const;
 
@@ -118,6 +124,8 @@ public:
     QoPekLimitItemAxisMdValue(const QoPekLimitItemAxisMdValue& other);
     QoPekLimitItemAxisMdValue& operator=(const QoPekLimitItemAxisMdValue& other);
     ~QoPekLimitItemAxisMdValue() override;
+
+    void updateValuesFromTest(QoPekTest* pTest) override;
 
     void setValueSource(const QString& szValueSource);
     QString getValueSource() const;
@@ -135,10 +143,16 @@ public:
     QoPekLimitItemSelection& operator=(const QoPekLimitItemSelection& other);
     ~QoPekLimitItemSelection() override;
 
+    void updateValuesFromTest(QoPekTest* pTest) override;
+    void updateAfterSessionLoad(QoPekTest* pTest) override;
+
     void setTestSelection(const QString& szTestSelection);
     QString getTestSelection() const;
 
 protected:
+    // Value from the test's selection of m_szTestSelection, unit empty.
+    void updateSelectionFromTest(QoPekTest* pTest);
+
     QString m_szTestSelection; // step type of a test selection
 };
 
@@ -150,6 +164,9 @@ public:
     QoPekLimitSbtSelect(const QoPekLimitSbtSelect& other);
     QoPekLimitSbtSelect& operator=(const QoPekLimitSbtSelect& other);
     ~QoPekLimitSbtSelect() override;
+
+    void updateValuesFromTest(QoPekTest* pTest) override;
+    void updateAfterSessionLoad(QoPekTest* pTest) override;
 };
 
 // The selected brake of the brake test.
@@ -160,6 +177,9 @@ public:
     QoPekLimitSbtBrake(const QoPekLimitSbtBrake& other);
     QoPekLimitSbtBrake& operator=(const QoPekLimitSbtBrake& other);
     ~QoPekLimitSbtBrake() override;
+
+    void updateValuesFromTest(QoPekTest* pTest) override;
+    void updateAfterSessionLoad(QoPekTest* pTest) override;
 };
 
 // The value of one of the test's live status items.
@@ -171,10 +191,17 @@ public:
     QoPekLimitItemStatus& operator=(const QoPekLimitItemStatus& other);
     ~QoPekLimitItemStatus() override;
 
+    void updateValuesFromTest(QoPekTest* pTest) override;
+
     void setStatusItemId(const QString& szStatusItemId);
     QString getStatusItemId() const;
 
 protected:
+    // "<value> \u225C <percent>%" of the value's place between the limits;
+    // equal limits give the plain difference.
+    QString getPercentString(QVariant value, double dLow, double dHigh);
+    void takeStatusValue(const QoPekStatusItemInfo& info);
+
     QString m_szStatusItemId; // text id of the live status item
 };
 

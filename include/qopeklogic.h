@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVector>
 
+class QoPekAlarm;
 class QoPekCallbackIfc;
 class QoPekConfigData;
 class QoPekLogicPriv;
@@ -51,6 +52,11 @@ public:
     // Reads the test's trace settings file into the record's m_dTimeLimit;
     // true when the file was not found or holds no time limit.
     bool getDefaultTraceSettings(const QoPekTest* pTest, QoPekTraceSettings& rSettings);
+    // The alarm collector; never null.
+    QoPekAlarm* getAlarmIfc();
+    // The folder of the connected control below the write root, not created;
+    // empty while the write root is not known.
+    QString getPekWritePathWithNcu();
     bool isWorkInProgress();
     void setWorkInProgress(bool bWorkInProgress);
     bool isNcGlOutput() const;

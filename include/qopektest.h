@@ -6,14 +6,17 @@
 #include "qopeklogic_export.h"
 
 #include <QString>
+#include <QVector>
 
 class QoPekAlarmResultData;
 class QoPekAlarmTemplateData;
 class QoPekDrive;
+class QoPekLimitItem;
 class QoPekLogic;
 class QoPekPageCmdData;
 class QoPekPageResultData;
 class QoPekPageStartData;
+class QoPekStatusItemBase;
 class QoPekTestBase;
 class QoPekTestPriv;
 
@@ -178,6 +181,25 @@ public:
     void setIsNcGlTest(bool bIsNcGl);
     long getDriveHandle() const;
     bool isTemplateActive() const;
+
+    // --- results ---
+    // Back to "test not run" on the start page without results or result
+    // files; while a template is active its values are applied again.
+    void clearResults();
+    // Judges the collected alarms against the template's and the test case's
+    // expectations and appends the expected ones that did not occur.
+    void createResultAlarmList(bool bUseTemplate);
+    // Removes the recorded trace and its image from the control's folder.
+    void removeResultsFiles();
+    // The first item with the text id (and visible, when asked); null when none.
+    QoPekLimitItem* getLimitItem(const QString& szTextId, bool bOnlyVisible);
+    void getLimitItems(const QString& szTextId, QVector<QoPekLimitItem*>& rItems);
+    void updateLimitItemsFromTest();
+    void updateLimitItemsForSessionLoad();
+    // Takes ownership; false for null.
+    bool appendNewLimitItem(QoPekLimitItem* pItem);
+    // Into the command page's status items, which own it; false for null.
+    bool appendNewStatusItem(QoPekStatusItemBase* pItem);
 
 private:
     QoPekTestPriv* m_pPriv;

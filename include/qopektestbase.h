@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 class QoPekAxis;
@@ -56,6 +57,17 @@ struct QOPEKLOGIC_EXPORT QoPekSelectListEntry
 class QOPEKLOGIC_EXPORT QoPekTestBase
 {
 public:
+    // The stop reaction that a drive's stop value selects.
+    enum PekStopReaction : int {
+        PEK_STOP_NONE = 0, // not a stop value
+        PEK_STOP_A = 1,
+        PEK_STOP_B = 2,
+        PEK_STOP_C = 3,
+        PEK_STOP_D = 4,
+        PEK_STOP_E = 5,
+        PEK_STOP_F = 6,
+    };
+
     explicit QoPekTestBase(QoPekTest* pParent);
     // A copy shares the parent, drive, axis and trace data, but not the
     // section objects: each is owned by the test base that created it, so a
@@ -123,9 +135,49 @@ public:
     void startHotlinkForSelectedDrive();
     void stopHotlinkForSelectedDrive();
 
+    // --- the selection in session and template files ---
+    // The current drive's id, axis text and identifier; "", "---", "---" without drive. Always 0.
+    long getSessionSelection(QString& szDriveId, QString& szAxisName, QString& szDriveName);
+    // Keeps what the session holds; with bChangeSel also selects the drive when it is offered.
+    void setSessionSelection(const QString& szDriveId, QString szAxisName, QString szDriveName, bool bChangeSel);
+    // An axis text "AX<n>:<name>", a drive id (optionally followed by text), "none" or any label text.
+    void setTemplateSelection(QString szAxOrDrive);
+    QString getCurrentSelectionLabel(bool bWithStopGroup);
+    // "AX<n>:<name>" of the current drive's axis; empty without one.
+    QString getCurrentAxisSelectionLabel();
+    QString getLoadedSessionLabel();
+
+    // --- alarms ---
+    // Whether the current drive's buffers hold no present safety message; the
+    // requested buffers are scanned in order until one holds some.
+    bool checkSafetyAlarmNumbers(bool bFaults, bool bAlarms, bool bMessages, QVector<long>& rFoundNumbers);
+    // Adds the expected alarms that were not found, unless listed already.
+    void appendNotFoundAlarms(QVector<QoPekAlarmInfoItem>& rList);
+
+    // --- drive services ---
+    // The drive's three checksums "%1, %2, %3" in upper-case hexadecimal; empty without drive.
+    QString getChecksumDrive();
+    // Fixed notation with iPrecision decimals for a number; else the value's own text.
+    QString convertValueToString(QVariant value, int iPrecision);
+    // The drive's acceptance-test status, read live; 0 on success.
+    long readDbGlTestMode(int& iMode) const;
+
 protected:
     // Restarts the live status items for the new drive; always true.
     bool changeCurrentSelectedDrive(QoPekDrive* pDrive);
+    // Gives the parent instance a new key "T<num>_<counter>_<type>_<date>_<time>".
+    void createTestKey(int& iInstanceCounter);
+    // The external-stop axis groups of all instances of the type, sorted.
+    QStringList getAllAlreadyTestedAxisList(const QString& szTypKey);
+    // Whether an instance of the type runs on the drive.
+    bool getIsTestedIn(const QString& szTypKey, QoPekDrive* pDrive);
+
+    void appendMustOccurAlarm(unsigned long lNumber, const QString& szDevice);
+    void appendCannotOccurAlarms(unsigned long lNumber, const QString& szDevice);
+
+    PekStopReaction getStopReaction(int iStopValue) const;
+    QString getUnitPosition();
+    QString getUnitSpeed();
 
     QoPekTest* m_pParent;
     QoPekXmlFileResultBase* m_pXmlSessionData;    // owned; set by the test case
@@ -143,4 +195,13 @@ protected:
     QList<QoPekAlarmExpectation> m_aMustOccurAlarms;
     QList<QoPekAlarmExpectation> m_aCannotOccurAlarms;
     int m_iTraceFileNumber;
+
+private:
+    bool readEncoderData(QoPekTraceSettings& rSettings);
+    bool readModuloData(QoPekTraceSettings& rSettings);
+    bool containsAlarm(const QVector<QoPekAlarmInfoItem>& rList, const QoPekAlarmInfoItem& rItem);
+    bool isSafetyAlarmNumber(long lNumber);
+    // Makes the entry current when the select list offers its id; false otherwise.
+    bool selectOfferedId(const QString& szId);
+    void rebuildAxList();
 };

@@ -85,6 +85,19 @@ QString QoPekLogicPriv::getTraceSettingsFilename(const QoPekTest* pTest) const
     return QString();
 }
 
+QString QoPekLogicPriv::getSerialNumber() const
+{
+    if (const QoPekNCK* pNCK = QoPekConfigData::getInstance(nullptr)->getNCK()) {
+        const QString szSerialNumber = pNCK->getSerialNumber();
+        if (!szSerialNumber.isEmpty() && szSerialNumber != QLatin1String("#"))
+            return szSerialNumber;
+    }
+    const QString szLastNcuDir = QoPekIniFile::ReadQopekIni(QStringLiteral("offline"), QStringLiteral("LastNcuDir"));
+    if (!szLastNcuDir.isEmpty())
+        return szLastNcuDir;
+    return QStringLiteral("NCU");
+}
+
 QString QoPekLogicPriv::getUserTraceSettingsDir() const
 {
     const QString szDir =
@@ -231,6 +244,19 @@ bool QoPekLogic::getDefaultTraceSettings(const QoPekTest* pTest, QoPekTraceSetti
     const long lError = m_pPriv->m_TraceSrv.parseSettings(szPath, rSettings);
     PEK_TRC1("<-QoPekLogic::getDefaultTraceSettings, path=%s, lError=0x%lX", PEK_CZ(szPath), lError);
     return lError != 0;
+}
+
+QoPekAlarm* QoPekLogic::getAlarmIfc()
+{
+    return m_pPriv ? &m_pPriv->m_Alarm : nullptr;
+}
+
+QString QoPekLogic::getPekWritePathWithNcu()
+{
+    // Before the folders are set up a bare "/<name>" would point at the file system's root.
+    if (!m_pPriv || m_pPriv->getPekWritePath().isEmpty())
+        return QString();
+    return QStringLiteral("%1/%2").arg(m_pPriv->getPekWritePath(), m_pPriv->getSerialNumber());
 }
 
 bool QoPekLogic::isWorkInProgress()

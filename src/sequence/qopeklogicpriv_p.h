@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qopekalarm.h"
 #include "qopeklib.h"
 #include "qopeklogic.h"
 #include "qopektracesrv.h"
@@ -25,6 +26,9 @@ public:
 
     QString getApplPath() const { return m_szPekDirAppl; }
     QString getPekWritePath() const { return m_szPekDirWrite; }
+    // The folder name of the connected control: its serial number, the last
+    // one saved, or "NCU".
+    QString getSerialNumber() const;
     // The test's trace settings file name; empty when it records none.
     QString getTraceSettingsFilename(const QoPekTest* pTest) const;
     QString getUserTraceSettingsDir() const;
@@ -42,6 +46,7 @@ public:
     bool m_bStatusDetailsActive;
     bool m_bForeignSessionLoaded;
     QoPekTraceSrv m_TraceSrv;
+    QoPekAlarm m_Alarm;
     QoPekCallbackIfc* m_pCallback;
     std::atomic<bool> m_bWaitForDrives;
     QoPekLib m_Lib;

@@ -1,8 +1,17 @@
 #include "qopeklimititems.h"
 
 #include "../foundation/qopektrace_p.h"
+#include "qopeklogic.h"
+#include "qopeklogicbasics.h"
+#include "qopekmachinemodel.h"
+#include "qopekpagecmddata.h"
+#include "qopekstatusitembase.h"
 #include "qopektest.h"
 #include "qopektestbase.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 template class QVector<QoPekLimitItem*>;
 
@@ -11,6 +20,23 @@ namespace {
 QString variantText(const QVariant& var)
 {
     return var.isValid() ? var.toString() : QString();
+}
+
+// A code as the 32-bit value it is, for trace lines.
+unsigned long traceCode(long lCode)
+{
+    return static_cast<uint32_t>(lCode);
+}
+
+QoPekDrive* selectedDriveOf(QoPekTest* pTest)
+{
+    QoPekTestBase* pTestBase = pTest ? pTest->getTestBasePtr() : nullptr;
+    return pTestBase ? pTestBase->getSelectedDrive() : nullptr;
+}
+
+QString fixedText(double dValue)
+{
+    return QStringLiteral("%1").arg(dValue, 0, 'f', 3);
 }
 
 } // namespace
@@ -37,14 +63,22 @@ QoPekLimitItem::~QoPekLimitItem()
     PEK_TRC0("<-QoPekLimitItem::~QoPekLimitItem");
 }
 
-void QoPekLimitItem::updateValuesFromTest(QoPekTest*)
+void QoPekLimitItem::updateValuesFromTest(QoPekTest* pTest)
 {
-    PEK_TRC1("I--QoPekLimitItem::updateValuesFromTest: no refresh, the item keeps its values");
+    // The value is the test case's: only visibility and dash-out are refreshed.
+    m_bVisible = isVisibleBySelectionFilter(pTest);
+    checkDashOut();
 }
 
-void QoPekLimitItem::updateAfterSessionLoad(QoPekTest*)
+void QoPekLimitItem::updateAfterSessionLoad(QoPekTest* pTest)
 {
-    PEK_TRC1("I--QoPekLimitItem::updateAfterSessionLoad: no refresh, the item keeps its values");
+    narrowVisibility(pTest);
+}
+
+void QoPekLimitItem::narrowVisibility(QoPekTest* pTest)
+{
+    if (m_bVisible)
+        m_bVisible = isVisibleBySelectionFilter(pTest);
 }
 
 void QoPekLimitItem::setVisible(bool bVisible)
@@ -233,6 +267,25 @@ QString QoPekLimitItemParam::getValueSource() const
     return m_szValueSource;
 }
 
+void QoPekLimitItemParam::updateValuesFromTest(QoPekTest* pTest)
+{
+    m_bVisible = isVisibleBySelectionFilter(pTest);
+    clearValue();
+    QoPekDrive* pDrive = m_bVisible ? selectedDriveOf(pTest) : nullptr;
+    if (pDrive) {
+        QString szValue;
+        const long lError = pDrive->readDrvData(m_szValueSource, szValue);
+        if (lError == 0) {
+            m_varValue = QVariant(szValue);
+            m_szUnit = pDrive->getAttribute(m_szValueSource, QStringLiteral("unit"));
+        } else {
+            PEK_TRC1("QoPekLimitItemParam::updateValuesFromTest ERROR: QoMd lError=0x%lX when reading %s",
+                     traceCode(lError), PEK_CZ(m_szValueSource));
+        }
+    }
+    checkDashOut();
+}
+
 QoPekLimitItemAxisMdValue::QoPekLimitItemAxisMdValue() = default;
 QoPekLimitItemAxisMdValue::QoPekLimitItemAxisMdValue(const QoPekLimitItemAxisMdValue& other) = default;
 QoPekLimitItemAxisMdValue& QoPekLimitItemAxisMdValue::operator=(const QoPekLimitItemAxisMdValue& other) = default;
@@ -246,6 +299,35 @@ void QoPekLimitItemAxisMdValue::setValueSource(const QString& szValueSource)
 QString QoPekLimitItemAxisMdValue::getValueSource() const
 {
     return m_szValueSource;
+}
+
+void QoPekLimitItemAxisMdValue::updateValuesFromTest(QoPekTest* pTest)
+{
+    m_bVisible = isVisibleBySelectionFilter(pTest);
+    clearValue();
+    QoPekDrive* pDrive = m_bVisible ? selectedDriveOf(pTest) : nullptr;
+    if (pDrive) {
+        const QoPekAxis* pAxis = pDrive->getAxis();
+        if (!pAxis) {
+            m_szUnit = QStringLiteral("-");
+        } else {
+            const QVariant datum = pAxis->getData(m_szValueSource);
+            const QString szText =
+                datum.type() == QVariant::Double ? fixedText(datum.toDouble()) : variantText(datum);
+            if (szText.isEmpty()) {
+                PEK_TRC1("QoPekLimitItemAxisMdValue::updateValuesFromTest ERROR: QoPekAxis when reading %s",
+                         PEK_CZ(m_szValueSource));
+            } else {
+                m_varValue = QVariant(szText);
+                // The last attribute that names a unit wins.
+                for (const QoPekXmlAttribute& attribute : pAxis->getAttributes(m_szValueSource)) {
+                    if (attribute.m_szName.contains(QLatin1String("unit"), Qt::CaseInsensitive))
+                        m_szUnit = attribute.m_szValue;
+                }
+            }
+        }
+    }
+    checkDashOut();
 }
 
 QoPekLimitItemSelection::QoPekLimitItemSelection() = default;
@@ -263,15 +345,90 @@ QString QoPekLimitItemSelection::getTestSelection() const
     return m_szTestSelection;
 }
 
+void QoPekLimitItemSelection::updateSelectionFromTest(QoPekTest* pTest)
+{
+    clearValue();
+    QoPekTestBase* pTestBase = pTest ? pTest->getTestBasePtr() : nullptr;
+    if (!m_bVisible || !pTestBase)
+        return;
+    if (m_szTestSelection == QLatin1String("AxList")) {
+        // A session of another machine shows what it holds, not this machine's drives.
+        QoPekLogic* pLogic = g_pekLogicBasics.getLogicPtr();
+        const QString szLabel = !pLogic || pLogic->isReadOnlyModeActive() ? pTestBase->getLoadedSessionLabel()
+                                                                          : pTestBase->getCurrentSelectionLabel(false);
+        setValue(QVariant(szLabel), QString());
+        return;
+    }
+    QString szSelected;
+    if (pTestBase->getSelection(m_szTestSelection, szSelected, true))
+        setValue(QVariant(szSelected), QString());
+    else
+        PEK_TRC1("QoPekLimitItemSelection::updateSelectionFromTest ERROR: selection %s not found",
+                 PEK_CZ(m_szTestSelection));
+}
+
+void QoPekLimitItemSelection::updateValuesFromTest(QoPekTest* pTest)
+{
+    m_bVisible = isVisibleBySelectionFilter(pTest);
+    updateSelectionFromTest(pTest);
+    checkDashOut();
+}
+
+void QoPekLimitItemSelection::updateAfterSessionLoad(QoPekTest* pTest)
+{
+    narrowVisibility(pTest);
+    updateSelectionFromTest(pTest);
+}
+
 QoPekLimitSbtSelect::QoPekLimitSbtSelect() = default;
 QoPekLimitSbtSelect::QoPekLimitSbtSelect(const QoPekLimitSbtSelect& other) = default;
 QoPekLimitSbtSelect& QoPekLimitSbtSelect::operator=(const QoPekLimitSbtSelect& other) = default;
 QoPekLimitSbtSelect::~QoPekLimitSbtSelect() = default;
 
+void QoPekLimitSbtSelect::updateValuesFromTest(QoPekTest* pTest)
+{
+    QoPekLimitItemSelection::updateValuesFromTest(pTest);
+    // Wrong until the trace evaluation has confirmed the selection.
+    if (!m_bProcessedByTrace)
+        m_bErrorFlag = true;
+}
+
+void QoPekLimitSbtSelect::updateAfterSessionLoad(QoPekTest* pTest)
+{
+    narrowVisibility(pTest);
+}
+
 QoPekLimitSbtBrake::QoPekLimitSbtBrake() = default;
 QoPekLimitSbtBrake::QoPekLimitSbtBrake(const QoPekLimitSbtBrake& other) = default;
 QoPekLimitSbtBrake& QoPekLimitSbtBrake::operator=(const QoPekLimitSbtBrake& other) = default;
 QoPekLimitSbtBrake::~QoPekLimitSbtBrake() = default;
+
+void QoPekLimitSbtBrake::updateValuesFromTest(QoPekTest* pTest)
+{
+    m_bVisible = isVisibleBySelectionFilter(pTest);
+    m_szTestSelection = QStringLiteral("BrakeList");
+    bool bRefresh = true;
+    if (!m_bProcessedByTrace)
+        m_bErrorFlag = true;
+    else
+        bRefresh = m_bErrorFlag; // keeps what a successful evaluation gave
+    if (bRefresh && m_bVisible) {
+        clearValue();
+        QoPekTestBase* pTestBase = pTest ? pTest->getTestBasePtr() : nullptr;
+        QString szSelected;
+        if (pTestBase && pTestBase->getSelection(m_szTestSelection, szSelected, true))
+            setValue(QVariant(szSelected), QString());
+        else
+            PEK_TRC1("QoPekLimitSbtBrake::updateSelectionFromTest ERROR: selection %s not found",
+                     PEK_CZ(m_szTestSelection));
+    }
+    checkDashOut();
+}
+
+void QoPekLimitSbtBrake::updateAfterSessionLoad(QoPekTest* pTest)
+{
+    narrowVisibility(pTest);
+}
 
 QoPekLimitItemStatus::QoPekLimitItemStatus() = default;
 QoPekLimitItemStatus::QoPekLimitItemStatus(const QoPekLimitItemStatus& other) = default;
@@ -286,6 +443,74 @@ void QoPekLimitItemStatus::setStatusItemId(const QString& szStatusItemId)
 QString QoPekLimitItemStatus::getStatusItemId() const
 {
     return m_szStatusItemId;
+}
+
+void QoPekLimitItemStatus::updateValuesFromTest(QoPekTest* pTest)
+{
+    m_bVisible = isVisibleBySelectionFilter(pTest);
+    clearValue();
+    if (m_bVisible) {
+        const QoPekStatusItemBase* pStatusItem = nullptr;
+        if (pTest) {
+            const QoPekStatusItemVector& items = pTest->getPageCmdDataPtr().m_StatusItems;
+            for (int i = 0; i < items.count() && !pStatusItem; ++i) {
+                const QoPekStatusItemBase* pItem = items.getItem(i);
+                if (pItem && pItem->getStatusItemInfo().m_szTextID == m_szStatusItemId)
+                    pStatusItem = pItem;
+            }
+        }
+        if (!pStatusItem) {
+            PEK_TRC1("QoPekLimitItemStatus::updateValuesFromTest ERROR: status item not found or is not visible ID=%s",
+                     PEK_CZ(m_szStatusItemId));
+        } else {
+            m_bVisible = pStatusItem->isVisible();
+            if (!m_bVisible)
+                PEK_TRC1("QoPekLimitItemStatus::updateValuesFromTest: status item %s is invisible",
+                         PEK_CZ(m_szStatusItemId));
+            else
+                takeStatusValue(pStatusItem->getStatusItemInfo());
+        }
+    }
+    checkDashOut();
+}
+
+void QoPekLimitItemStatus::takeStatusValue(const QoPekStatusItemInfo& info)
+{
+    switch (info.m_eDisplayType) {
+    case QOPEK_STATUS_DISPLAY_TEXT:
+    case QOPEK_STATUS_DISPLAY_LONG:
+        setValue(info.m_vValue, info.m_szUnit);
+        break;
+    case QOPEK_STATUS_DISPLAY_DOUBLE:
+        setValue(QVariant(fixedText(info.m_vValue.toDouble())), info.m_szUnit);
+        break;
+    case QOPEK_STATUS_DISPLAY_PERCENT:
+        setValue(QVariant(getPercentString(info.m_vValue, info.m_Limit.vLow.toDouble(), info.m_Limit.vHigh.toDouble())),
+                 QString());
+        break;
+    default:
+        PEK_TRC1("QoPekLimitItemStatus::updateValuesFromTest ERROR: cannot handle this status item type %lu",
+                 static_cast<unsigned long>(info.m_eDisplayType));
+        break;
+    }
+}
+
+QString QoPekLimitItemStatus::getPercentString(QVariant value, double dLow, double dHigh)
+{
+    double dPercent = value.toDouble() - dLow;
+    const double dRange = dHigh - dLow;
+    if (dRange != 0.0)
+        dPercent = dPercent / (dRange / 100.0);
+    // Cut toward zero after adding a half; a value beyond int stays at its end.
+    const double dRounded = std::trunc(dPercent + 0.5);
+    int iPercent = 0;
+    if (dRounded >= double(std::numeric_limits<int>::max()))
+        iPercent = std::numeric_limits<int>::max();
+    else if (dRounded <= double(std::numeric_limits<int>::min()))
+        iPercent = std::numeric_limits<int>::min();
+    else if (!std::isnan(dRounded))
+        iPercent = int(dRounded);
+    return QStringLiteral("%1 %2 %3%").arg(value.toString(), QString(QChar(0x225C)), QString::number(iPercent));
 }
 
 QoPekLimitItem* QoPekLimitItemFactory::getNewLimitItem(const QString& szTypeName)

@@ -1,6 +1,7 @@
 #include "qopektest.h"
 
 #include "../foundation/qopektrace_p.h"
+#include "qopekalarm.h"
 #include "qopekalarmitem.h"
 #include "qopekconfdata.h"
 #include "qopekinifile.h"
@@ -12,6 +13,9 @@
 #include "qopekpagestartdata.h"
 #include "qopektestbase.h"
 #include "qopektracesettings.h"
+#include "qopekxmlfiletemplatebase.h"
+
+#include <qofilesvc.h>
 
 namespace {
 
@@ -55,6 +59,12 @@ public:
     void copyFields(const QoPekTestPriv& other);
     // Back to "test not run" on the start page; a root keeps everything.
     void clearResults(bool bTemplateActive);
+    // Applies the template values the test case's template section holds.
+    void loadTemplateData();
+    void createResultAlarmList(bool bUseTemplate);
+    // An entry whose axis is already in the collector's device form.
+    bool matchItem(const QoPekAlarmInfoItem& entry, const QoPekAlarmItem& record) const;
+    void removeResultsFiles();
 
     QString m_szTypKey;
     QString m_szTypKeyNum;
@@ -140,6 +150,8 @@ void QoPekTestPriv::clearResults(bool bTemplateActive)
     m_iActivePage = QOPEKPAGE_START;
     if (m_PageResultData.m_pAlarmResultData)
         m_PageResultData.m_pAlarmResultData->clearAlarmList();
+    // While the graph file is still named.
+    removeResultsFiles();
     m_PageResultData.m_szTraceGraphFile = QLatin1String("");
     m_PageResultData.m_bResultTextSet = false;
     m_PageResultData.m_szTestResultText.clear();
@@ -150,7 +162,174 @@ void QoPekTestPriv::clearResults(bool bTemplateActive)
             pItem->clearResults();
     }
     m_bProblemAlarmSelectedOnPage = false;
+    if (bTemplateActive)
+        loadTemplateData();
     PEK_TRC1("<-QoPekTestPriv::clearResults");
+}
+
+void QoPekTestPriv::loadTemplateData()
+{
+    if (!m_pTestBase)
+        return;
+    // The section still holds what the template file gave; the file is not read again.
+    if (QoPekXmlFileTemplateBase* pTemplate = m_pTestBase->getXmlTemplateDataPtr())
+        pTemplate->updateDataFromXml();
+}
+
+namespace {
+
+// The entry with its axis in the form the collector gave the alarms' devices.
+QoPekAlarmInfoItem normalisedEntry(const QoPekAlarmInfoItem& entry, const QoPekAlarm* pAlarm)
+{
+    QoPekAlarmInfoItem normalised = entry;
+    if (pAlarm && !normalised.m_szAxis.isEmpty())
+        normalised.m_szAxis = pAlarm->convertDeviceName(normalised.m_szAxis);
+    return normalised;
+}
+
+// Attribute 5 of the alarm, which the test case may judge by.
+long alarmValue(const QoPekAlarmItem& record)
+{
+    if (record.m_szParams.size() < 6)
+        return 0;
+    bool bOk = false;
+    const long lValue = record.m_szParams.at(5).toLong(&bOk, 10);
+    return bOk ? lValue : 0;
+}
+
+} // namespace
+
+bool QoPekTestPriv::matchItem(const QoPekAlarmInfoItem& entry, const QoPekAlarmItem& record) const
+{
+    bool bOk = false;
+    const int iNumber = entry.m_szNumber.toInt(&bOk, 10);
+    if (!bOk || iNumber != record.m_lAlarmNumber)
+        return false;
+    return entry.m_szAxis.isEmpty() || entry.m_szAxis == record.m_szDevice;
+}
+
+void QoPekTestPriv::createResultAlarmList(bool bUseTemplate)
+{
+    PEK_TRC1("->QoPekTestPriv::createResultAlarmList, bUseTemplate=%d", bUseTemplate);
+    QoPekAlarmResultData* pResultData = m_PageResultData.m_pAlarmResultData;
+    if (!pResultData) {
+        PEK_TRC1("<-QoPekTestPriv::createResultAlarmList, no alarm result data");
+        return;
+    }
+    const QoPekAlarmTemplateData* pTemplate = bUseTemplate ? m_PageResultData.m_pAlarmTemplateData : nullptr;
+    QVector<QoPekAlarmInfoItem> missing;
+    if (pTemplate)
+        missing = pTemplate->m_mustOccurAlarms;
+    QVector<QoPekAlarmItem> alarms;
+    pResultData->getAlarmList(alarms);
+
+    QoPekLogic* pLogic = g_pekLogicBasics.getLogicPtr();
+    const QoPekAlarm* pAlarm = pLogic ? pLogic->getAlarmIfc() : nullptr;
+    if (m_pTestBase && pAlarm) {
+        m_pTestBase->updateDefaultAlarms();
+        int i = 0;
+        while (i < alarms.size()) {
+            QoPekAlarmItem& record = alarms[i];
+            if (pTemplate) {
+                bool bFiltered = false;
+                for (const QoPekAlarmInfoItem& entry : pTemplate->m_filteredAlarms) {
+                    if (matchItem(normalisedEntry(entry, pAlarm), record)) {
+                        bFiltered = true;
+                        break;
+                    }
+                }
+                if (bFiltered) {
+                    alarms.remove(i);
+                    PEK_TRC1("Alarm ausgefiltert");
+                    continue;
+                }
+                for (const QoPekAlarmInfoItem& entry : pTemplate->m_cannotOccurAlarms) {
+                    if (matchItem(normalisedEntry(entry, pAlarm), record)) {
+                        record.m_iAlarmType = QOPEKALARMTYP_FAILED;
+                        PEK_TRC1("Alarmtyp auf QOPEKALARMTYP_FAILED gesetzt");
+                    }
+                }
+                for (int j = 0; j < missing.size();) {
+                    if (matchItem(normalisedEntry(missing.at(j), pAlarm), record)) {
+                        missing.remove(j);
+                        PEK_TRC1("Alarm aus MustOccurlist entfernt");
+                    } else {
+                        ++j;
+                    }
+                }
+            }
+            if (record.m_iAlarmType == QOPEKALARMTYP_OCCURRED)
+                record.m_iAlarmType =
+                    m_pTestBase->isAlarmEnabled(record.m_lAlarmNumber, record.m_szDevice, alarmValue(record));
+            ++i;
+        }
+        m_pTestBase->appendNotFoundAlarms(missing);
+    }
+    for (const QoPekAlarmInfoItem& entry : qAsConst(missing)) {
+        QoPekAlarmItem record;
+        bool bOk = false;
+        const int iNumber = entry.m_szNumber.toInt(&bOk, 10);
+        record.m_lAlarmNumber = bOk ? iNumber : 0;
+        record.m_iAlarmType = QOPEKALARMTYP_MISSING;
+        record.m_szAlarmText = entry.m_szAxis;
+        record.m_szDevice = entry.m_szAxis;
+        alarms.append(record);
+    }
+    pResultData->setAlarmList(alarms);
+    PEK_TRC1("<-QoPekTestPriv::createResultAlarmList, alarms=%d", alarms.size());
+}
+
+namespace {
+
+// Only a bare name may reach a delete: the name can come from a session of another machine.
+bool isBareFileName(const QString& szName)
+{
+    return !szName.isEmpty() && !szName.contains(QLatin1Char('/')) && !szName.contains(QLatin1Char('\\')) &&
+           !szName.contains(QLatin1String(".."));
+}
+
+// The recorded trace and its image share the base name; either may be the one named.
+QStringList resultFileNames(const QString& szGraphFile)
+{
+    const QString szXml = QStringLiteral(".xml");
+    const QString szPng = QStringLiteral(".png");
+    const QString szBase = szGraphFile.left(szGraphFile.size() - 4);
+    if (szGraphFile.endsWith(szXml, Qt::CaseInsensitive))
+        return QStringList{szGraphFile, szBase + szPng};
+    if (szGraphFile.endsWith(szPng, Qt::CaseInsensitive))
+        return QStringList{szBase + szXml, szGraphFile};
+    return QStringList{szGraphFile};
+}
+
+} // namespace
+
+void QoPekTestPriv::removeResultsFiles()
+{
+    const QString szGraphFile = m_PageResultData.m_szTraceGraphFile;
+    QoPekLogic* pLogic = g_pekLogicBasics.getLogicPtr();
+    if (m_bIsRootItem || szGraphFile.isEmpty() || !pLogic)
+        return;
+    if (!isBareFileName(szGraphFile)) {
+        PEK_TRC0("E--QoPekTestPriv::removeResultsFiles: not a file name, nothing removed: %s", PEK_CZ(szGraphFile));
+        return;
+    }
+    const QString szFolder = pLogic->getPekWritePathWithNcu();
+    if (szFolder.isEmpty()) {
+        PEK_TRC0("E--QoPekTestPriv::removeResultsFiles: no write folder, nothing removed");
+        return;
+    }
+    for (const QString& szName : resultFileNames(szGraphFile)) {
+        const QString szPath = QStringLiteral("%1/%2").arg(szFolder, szName);
+        bool bExists = false;
+        long lError = QoFileSvc::exist(szPath, bExists);
+        if (lError != 0 || !bExists) {
+            PEK_TRC2("QoPekTestPriv::removeResultsFiles: not there: %s, lError=%ld", PEK_CZ(szPath), lError);
+            continue;
+        }
+        lError = QoFileSvc::remove(szPath);
+        if (lError != 0)
+            PEK_TRC0("QoPekTestPriv::removeResultsFiles:  remove: %s, lError=%ld", PEK_CZ(szPath), lError);
+    }
 }
 
 // ---------------------------------------------------------------- construction
@@ -884,4 +1063,71 @@ bool QoPekTest::isTemplateActive() const
 {
     QoPekLogic* pLogic = getLogicPtr();
     return pLogic ? pLogic->isTemplateActive() : false;
+}
+
+// ---------------------------------------------------------------- results
+
+void QoPekTest::clearResults()
+{
+    m_pPriv->clearResults(isTemplateActive());
+}
+
+void QoPekTest::createResultAlarmList(bool bUseTemplate)
+{
+    m_pPriv->createResultAlarmList(bUseTemplate);
+}
+
+void QoPekTest::removeResultsFiles()
+{
+    m_pPriv->removeResultsFiles();
+}
+
+QoPekLimitItem* QoPekTest::getLimitItem(const QString& szTextId, bool bOnlyVisible)
+{
+    for (QoPekLimitItem* pItem : qAsConst(m_pPriv->m_PageResultData.m_LimitItems)) {
+        if (pItem && pItem->getTextId() == szTextId && (!bOnlyVisible || pItem->isItemVisible()))
+            return pItem;
+    }
+    return nullptr;
+}
+
+void QoPekTest::getLimitItems(const QString& szTextId, QVector<QoPekLimitItem*>& rItems)
+{
+    rItems.clear();
+    for (QoPekLimitItem* pItem : qAsConst(m_pPriv->m_PageResultData.m_LimitItems)) {
+        if (pItem && pItem->getTextId() == szTextId)
+            rItems.append(pItem);
+    }
+}
+
+void QoPekTest::updateLimitItemsFromTest()
+{
+    for (QoPekLimitItem* pItem : qAsConst(m_pPriv->m_PageResultData.m_LimitItems)) {
+        if (pItem)
+            pItem->updateValuesFromTest(this);
+    }
+}
+
+void QoPekTest::updateLimitItemsForSessionLoad()
+{
+    for (QoPekLimitItem* pItem : qAsConst(m_pPriv->m_PageResultData.m_LimitItems)) {
+        if (pItem)
+            pItem->updateAfterSessionLoad(this);
+    }
+}
+
+bool QoPekTest::appendNewLimitItem(QoPekLimitItem* pItem)
+{
+    if (!pItem)
+        return false;
+    m_pPriv->m_PageResultData.m_LimitItems.append(pItem);
+    return true;
+}
+
+bool QoPekTest::appendNewStatusItem(QoPekStatusItemBase* pItem)
+{
+    if (!pItem)
+        return false;
+    m_pPriv->m_PageCmdData.m_StatusItems.append(pItem);
+    return true;
 }
