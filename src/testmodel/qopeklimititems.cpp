@@ -312,8 +312,7 @@ void QoPekLimitItemAxisMdValue::updateValuesFromTest(QoPekTest* pTest)
             m_szUnit = QStringLiteral("-");
         } else {
             const QVariant datum = pAxis->getData(m_szValueSource);
-            const QString szText =
-                datum.type() == QVariant::Double ? fixedText(datum.toDouble()) : variantText(datum);
+            const QString szText = datum.type() == QVariant::Double ? fixedText(datum.toDouble()) : variantText(datum);
             if (szText.isEmpty()) {
                 PEK_TRC1("QoPekLimitItemAxisMdValue::updateValuesFromTest ERROR: QoPekAxis when reading %s",
                          PEK_CZ(m_szValueSource));

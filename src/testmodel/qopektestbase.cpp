@@ -198,8 +198,8 @@ long QoPekTestBase::getSelectList(const QString& szStepTyp, QStringList& list, i
         entry.pDrive = pDrive;
         entry.szId = pDrive->getIdString();
         entry.szStopGroupLabel = pDrive->getStopGroupLabel();
-        entry.szLabel = m_bShowStopGroupLabel && !entry.szStopGroupLabel.isEmpty() ? entry.szStopGroupLabel
-                                                                                    : pDrive->getLabel();
+        entry.szLabel =
+            m_bShowStopGroupLabel && !entry.szStopGroupLabel.isEmpty() ? entry.szStopGroupLabel : pDrive->getLabel();
         list.append(entry.szLabel);
         m_aSelectList.append(entry);
         if (p_iCurIdx && m_szCurrentSelId == entry.szId)
@@ -348,8 +348,8 @@ long QoPekTestBase::getTraceSettings(QoPekTraceSettings& rSettings)
     rSettings.m_bScaleTogether = pCmd && pCmd->m_bTraceScaleTogether;
     rSettings.m_szMarker_color = QStringLiteral("000000ff");
     rSettings.m_szMarker_legendTexts.clear();
-    for (const char* szMarker : {"PEK_TRACE_MARKER_START", "PEK_TRACE_MARKER_ERROR", "PEK_TRACE_MARKER_SYS_REACTION",
-                                 "PEK_TRACE_MARKER_END"})
+    for (const char* szMarker :
+         {"PEK_TRACE_MARKER_START", "PEK_TRACE_MARKER_ERROR", "PEK_TRACE_MARKER_SYS_REACTION", "PEK_TRACE_MARKER_END"})
         rSettings.m_szMarker_legendTexts.append(getText(QLatin1String(szMarker)));
 
     long lError = 0;
@@ -702,9 +702,8 @@ void QoPekTestBase::setTemplateSelection(QString szAxOrDrive)
     }
     // A drive id, possibly followed by the drive's name.
     int iEnd = 0;
-    while (iEnd < szAxOrDrive.size() &&
-           (szAxOrDrive.at(iEnd).isDigit() || szAxOrDrive.at(iEnd) == QLatin1Char('.') ||
-            szAxOrDrive.at(iEnd) == QLatin1Char(':')))
+    while (iEnd < szAxOrDrive.size() && (szAxOrDrive.at(iEnd).isDigit() || szAxOrDrive.at(iEnd) == QLatin1Char('.') ||
+                                         szAxOrDrive.at(iEnd) == QLatin1Char(':')))
         ++iEnd;
     m_szDesiredSelId = iEnd > 0 ? szAxOrDrive.left(iEnd) : szAxOrDrive;
     selectOfferedId(m_szDesiredSelId);
@@ -786,10 +785,10 @@ void QoPekTestBase::createTestKey(int& iInstanceCounter)
         return;
     ++iInstanceCounter;
     const QDateTime now = QDateTime::currentDateTime();
-    const QString szKey = QStringLiteral("T%1_%2_%3_%4_%5")
-                              .arg(m_pParent->getTypKeyNum(), QString::number(iInstanceCounter),
-                                   m_pParent->getTypKey(), now.toString(QStringLiteral("yyyy.MM.dd")),
-                                   now.toString(QStringLiteral("HH:mm:ss:zzz")));
+    const QString szKey =
+        QStringLiteral("T%1_%2_%3_%4_%5")
+            .arg(m_pParent->getTypKeyNum(), QString::number(iInstanceCounter), m_pParent->getTypKey(),
+                 now.toString(QStringLiteral("yyyy.MM.dd")), now.toString(QStringLiteral("HH:mm:ss:zzz")));
     m_pParent->setKey(szKey);
     PEK_TRC1("QoPekTestBase::createTestKey, key=%s", PEK_CZ(szKey));
 }

@@ -3,8 +3,8 @@
 // and a test case that runs on the drives it is told to accept, with the
 // base's protected services opened.
 
-#include "configmodelbuilder.h"
 #include "config/qopekconfdata_p.h"
+#include "configmodelbuilder.h"
 #include "qopekconfdata.h"
 #include "qopekmachinemodel.h"
 #include "qopektestbase.h"
@@ -77,12 +77,12 @@ public:
 
     // A drive "bus.address:object"; with an axis number above 0 also that axis,
     // named szAxisName, assigned to it.
-    QoPekDrive* addDrive(unsigned long ulHandle, const QString& szLabel, unsigned long ulBusNo,
-                         unsigned long ulBusAddr, unsigned long ulDoId, unsigned long ulAxisNumber = 0,
-                         const QString& szAxisName = QString(), bool bNcGl = false)
+    QoPekDrive* addDrive(unsigned long ulHandle, const QString& szLabel, unsigned long ulBusNo, unsigned long ulBusAddr,
+                         unsigned long ulDoId, unsigned long ulAxisNumber = 0, const QString& szAxisName = QString(),
+                         bool bNcGl = false)
     {
-        QoPekIODrive record = ConfigModelBuilder::driveRecord(ulHandle, ulAxisNumber, szLabel,
-                                                              QStringLiteral("ID_%1").arg(szLabel));
+        QoPekIODrive record =
+            ConfigModelBuilder::driveRecord(ulHandle, ulAxisNumber, szLabel, QStringLiteral("ID_%1").arg(szLabel));
         QoPekDrive* pDrive = m_builder.addDrive(record);
         pDrive->setBusNo(ulBusNo);
         pDrive->setBusAddr(ulBusAddr);

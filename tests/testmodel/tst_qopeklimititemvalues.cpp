@@ -48,7 +48,8 @@ public:
 // A test on drive X1 (3.3:2, axis 12) with a test case; the test owns it.
 struct ItemFixture
 {
-    ItemFixture() : machine(QoPekConfigData::getInstance(nullptr)), test(QStringLiteral("SBH"), false, QOPEKTEST_NOT_RUN)
+    ItemFixture()
+        : machine(QoPekConfigData::getInstance(nullptr)), test(QStringLiteral("SBH"), false, QOPEKTEST_NOT_RUN)
     {
         drive = machine.addDrive(s_handle, QStringLiteral("X1 Motor"), 3, 3, 2, 12, QStringLiteral("X1"));
         testCase = new DriveTestCase(&test);
@@ -133,8 +134,8 @@ private Q_SLOTS:
                                         << "" << QoPekLimitItem::QOPEKLIMITCMP_BELOW_LIMIT << 1;
         QTest::newRow("read fails") << "fault" << false << ""
                                     << "" << QoPekLimitItem::QOPEKLIMITCMP_NO_VALUE << 1;
-        QTest::newRow("read fails, dashed out") << "fault" << true << QoPekLimitItem::STR_DASHED_OUT << ""
-                                                << QoPekLimitItem::QOPEKLIMITCMP_DASHED_OUT << 1;
+        QTest::newRow("read fails, dashed out")
+            << "fault" << true << QoPekLimitItem::STR_DASHED_OUT << "" << QoPekLimitItem::QOPEKLIMITCMP_DASHED_OUT << 1;
         QTest::newRow("no selected drive") << "no drive" << false << ""
                                            << "" << QoPekLimitItem::QOPEKLIMITCMP_NO_VALUE << 0;
         QTest::newRow("filtered out: nothing read") << "filtered" << false << ""
@@ -393,19 +394,18 @@ private Q_SLOTS:
         QTest::newRow("percent of the worked example") << 4 << QVariant(1500) << QVariant(0) << QVariant(2000)
                                                        << QStringLiteral("1500 %1 75%").arg(s_deltaEqual) << "";
         QTest::newRow("percent, equal limits: the difference")
-            << 4 << QVariant(12) << QVariant(10) << QVariant(10) << QStringLiteral("12 %1 2%").arg(s_deltaEqual)
-            << "";
-        QTest::newRow("percent rounds by adding a half") << 4 << QVariant(1.0) << QVariant(0) << QVariant(8)
-                                                         << QStringLiteral("1 %1 13%").arg(s_deltaEqual) << "";
+            << 4 << QVariant(12) << QVariant(10) << QVariant(10) << QStringLiteral("12 %1 2%").arg(s_deltaEqual) << "";
+        QTest::newRow("percent rounds by adding a half")
+            << 4 << QVariant(1.0) << QVariant(0) << QVariant(8) << QStringLiteral("1 %1 13%").arg(s_deltaEqual) << "";
         QTest::newRow("percent below the range cuts toward zero")
             << 4 << QVariant(-30.2) << QVariant(0) << QVariant(100) << QStringLiteral("-30.2 %1 -29%").arg(s_deltaEqual)
             << "";
-        QTest::newRow("percent with text limits") << 4 << QVariant(QStringLiteral("5")) << QVariant(QStringLiteral("0"))
-                                                  << QVariant(QStringLiteral("10"))
-                                                  << QStringLiteral("5 %1 50%").arg(s_deltaEqual) << "";
-        QTest::newRow("percent of a value text holding %2") << 4 << QVariant(QStringLiteral("%2")) << QVariant(0)
-                                                            << QVariant(10)
-                                                            << QStringLiteral("%2 %1 0%").arg(s_deltaEqual) << "";
+        QTest::newRow("percent with text limits")
+            << 4 << QVariant(QStringLiteral("5")) << QVariant(QStringLiteral("0")) << QVariant(QStringLiteral("10"))
+            << QStringLiteral("5 %1 50%").arg(s_deltaEqual) << "";
+        QTest::newRow("percent of a value text holding %2")
+            << 4 << QVariant(QStringLiteral("%2")) << QVariant(0) << QVariant(10)
+            << QStringLiteral("%2 %1 0%").arg(s_deltaEqual) << "";
         QTest::newRow("icon cannot be shown") << 1 << QVariant(1) << QVariant() << QVariant() << ""
                                               << "";
         QTest::newRow("position cannot be shown") << 5 << QVariant(1) << QVariant() << QVariant() << ""

@@ -24,7 +24,10 @@ struct Expectation
 
 struct AlarmFixture
 {
-    AlarmFixture() : machine(QoPekConfigData::getInstance(nullptr)), test(QStringLiteral("SBH"), false, QOPEKTEST_NOT_RUN), testCase(&test)
+    AlarmFixture()
+        : machine(QoPekConfigData::getInstance(nullptr))
+        , test(QStringLiteral("SBH"), false, QOPEKTEST_NOT_RUN)
+        , testCase(&test)
     {
         drive = machine.addDrive(s_handle, QStringLiteral("X1"), 3, 3, 2, 12, QStringLiteral("X1"));
         testCase.runOn(drive);
@@ -86,12 +89,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("type");
         QTest::addColumn<QList<bool>>("marks");
 
-        QTest::newRow("cannot occur, any device") << QStringList{"201601 "} << QStringList{} << 201601L << "X1" << 2
-                                                  << QList<bool>{};
+        QTest::newRow("cannot occur, any device")
+            << QStringList{"201601 "} << QStringList{} << 201601L << "X1" << 2 << QList<bool>{};
         QTest::newRow("cannot occur, device case differs")
             << QStringList{"201601 x1"} << QStringList{} << 201601L << "X1" << 2 << QList<bool>{};
-        QTest::newRow("cannot occur, other device") << QStringList{"201601 Y1"} << QStringList{} << 201601L << "X1" << 1
-                                                    << QList<bool>{};
+        QTest::newRow("cannot occur, other device")
+            << QStringList{"201601 Y1"} << QStringList{} << 201601L << "X1" << 1 << QList<bool>{};
         QTest::newRow("alarm without axis matches any device")
             << QStringList{"201601 Y1"} << QStringList{} << 201601L << "" << 2 << QList<bool>{};
         QTest::newRow("other number") << QStringList{"201601 "} << QStringList{} << 201602L << "X1" << 1
@@ -101,8 +104,8 @@ private Q_SLOTS:
         QTest::newRow("must occur marks the first match only")
             << QStringList{} << QStringList{"27001 Y1", "27001 X1", "27001 "} << 27001L << "x1" << 1
             << QList<bool>{false, true, false};
-        QTest::newRow("safety message only traced") << QStringList{} << QStringList{} << 201700L << "X1" << 1
-                                                    << QList<bool>{};
+        QTest::newRow("safety message only traced")
+            << QStringList{} << QStringList{} << 201700L << "X1" << 1 << QList<bool>{};
     }
 
     void alarmCounts()
@@ -212,13 +215,13 @@ private Q_SLOTS:
             << QStringList{"1601:abc"} << QStringList{} << QStringList{} << all << false << QVector<long>{1601};
         QTest::newRow("number without companion counts as present")
             << QStringList{"1601"} << QStringList{} << QStringList{} << all << false << QVector<long>{1601};
-        QTest::newRow("safety messages only") << QStringList{"1601:0"} << QStringList{"30600:0"}
-                                              << QStringList{"0:0", "35199:0"} << QList<bool>{false, false, true}
-                                              << false << QVector<long>{35199};
+        QTest::newRow("safety messages only")
+            << QStringList{"1601:0"} << QStringList{"30600:0"} << QStringList{"0:0", "35199:0"}
+            << QList<bool>{false, false, true} << false << QVector<long>{35199};
         QTest::newRow("nothing requested") << QStringList{"1601:0"} << QStringList{} << QStringList{}
                                            << QList<bool>{false, false, false} << true << QVector<long>{};
-        QTest::newRow("nothing present") << QStringList{"1601:1"} << QStringList{"2:0"} << QStringList{"35014:0"}
-                                         << all << true << QVector<long>{};
+        QTest::newRow("nothing present") << QStringList{"1601:1"} << QStringList{"2:0"} << QStringList{"35014:0"} << all
+                                         << true << QVector<long>{};
         QTest::newRow("last index scanned")
             << QStringList{"0:0", "0:0", "0:0", "0:0", "0:0", "0:0", "0:0", "1798:0", "1600:0"} << QStringList{}
             << QStringList{} << all << false << QVector<long>{1798};

@@ -197,10 +197,9 @@ private Q_SLOTS:
         QTest::newRow("axis name stands for its drive")
             << QStringList{"27000|X1"} << alarms
             << QStringList{"27001|1|text 27001|3.3:2", "27000|1|text 27000|3.3:3", "27000|1|text 27000|Z9"};
-        QTest::newRow("drive device name")
-            << QStringList{"27000|03030003H"} << alarms
-            << QStringList{"27000|1|text 27000|3.3:2", "27000|1|text 27000|3.3:2", "27001|1|text 27001|3.3:2",
-                           "27000|1|text 27000|Z9"};
+        QTest::newRow("drive device name") << QStringList{"27000|03030003H"} << alarms
+                                           << QStringList{"27000|1|text 27000|3.3:2", "27000|1|text 27000|3.3:2",
+                                                          "27001|1|text 27001|3.3:2", "27000|1|text 27000|Z9"};
         QTest::newRow("axis without drive by its name")
             << QStringList{"27001|", "27000|Z9"} << alarms
             << QStringList{"27000|1|text 27000|3.3:2", "27000|1|text 27000|3.3:2", "27000|1|text 27000|3.3:3"};
@@ -208,8 +207,8 @@ private Q_SLOTS:
             << QStringList{"27000|x1", "27000|z9"} << alarms
             << QStringList{"27000|1|text 27000|3.3:2", "27000|1|text 27000|3.3:2", "27001|1|text 27001|3.3:2",
                            "27000|1|text 27000|3.3:3", "27000|1|text 27000|Z9"};
-        QTest::newRow("number not decimal") << QStringList{"2700O|"} << QStringList{"27000|3.3:2"}
-                                            << QStringList{"27000|1|text 27000|3.3:2"};
+        QTest::newRow("number not decimal")
+            << QStringList{"2700O|"} << QStringList{"27000|3.3:2"} << QStringList{"27000|1|text 27000|3.3:2"};
     }
 
     void filteredAlarms()
@@ -232,7 +231,7 @@ private Q_SLOTS:
     {
         ResultFixture f;
         JudgingTestCase* pCase = f.attach();
-        pCase->appendMustOccurAlarm(201601, QString());       // fulfilled
+        pCase->appendMustOccurAlarm(201601, QString());            // fulfilled
         pCase->appendMustOccurAlarm(201602, QStringLiteral("X1")); // missing, listed by the template too
         pCase->appendMustOccurAlarm(27001, QStringLiteral("AX1")); // missing
         QoPekAlarmTemplateData* pTemplate = f.test.getAlarmTemplateData();
@@ -243,11 +242,9 @@ private Q_SLOTS:
         f.test.createResultAlarmList(true);
         // The alarm that must not occur is failed without asking the test case.
         QCOMPARE(pCase->asked, QStringList{"201601|3.3:2|0"});
-        QCOMPARE(stored(f.test),
-                 (QStringList{"201601|1|text 201601|3.3:2", "27000|2|text 27000|3.3:2", "201602|3|X1|X1", "0|3||",
-                              "27001|3|AX1|AX1"}));
-        QCOMPARE(f.test.getAlarmResultData()->m_szMissingAlarms,
-                 QStringLiteral("201602 : X1,\n0 : ,\n27001 : AX1,\n"));
+        QCOMPARE(stored(f.test), (QStringList{"201601|1|text 201601|3.3:2", "27000|2|text 27000|3.3:2",
+                                              "201602|3|X1|X1", "0|3||", "27001|3|AX1|AX1"}));
+        QCOMPARE(f.test.getAlarmResultData()->m_szMissingAlarms, QStringLiteral("201602 : X1,\n0 : ,\n27001 : AX1,\n"));
         // The template's lists are not changed.
         QCOMPARE(pTemplate->m_mustOccurAlarms.size(), 4);
 
@@ -284,8 +281,8 @@ private Q_SLOTS:
         f.test.getAlarmResultData()->setAlarmList(alarms);
 
         f.test.createResultAlarmList(true);
-        QCOMPARE(stored(f.test), (QStringList{"27000|1|text 27000|3.3:2", "27002|2|text 27002|3.3:2", "27000|3||",
-                                              "27001|3|X1|X1"}));
+        QCOMPARE(stored(f.test),
+                 (QStringList{"27000|1|text 27000|3.3:2", "27002|2|text 27002|3.3:2", "27000|3||", "27001|3|X1|X1"}));
         if (pCase)
             QVERIFY(pCase->asked.isEmpty());
         g_pekLogicBasics.setLogicPtr(&f.logic);
@@ -379,8 +376,8 @@ private Q_SLOTS:
         QTest::newRow("dots alone refused") << ".." << QStringList{"ZVB123/pek_1.xml"} << QStringList{"pek_1.xml"};
         QTest::newRow("folder part refused")
             << "sub/pek_1.xml" << QStringList{"ZVB123/sub/pek_1.xml", "ZVB123/sub/pek_1.png"} << QStringList{"sub"};
-        QTest::newRow("backslash refused") << "..\\victim.xml" << QStringList{"ZVB123/..\\victim.xml"}
-                                           << QStringList{"..\\victim.xml"};
+        QTest::newRow("backslash refused")
+            << "..\\victim.xml" << QStringList{"ZVB123/..\\victim.xml"} << QStringList{"..\\victim.xml"};
     }
 
     void resultFiles()

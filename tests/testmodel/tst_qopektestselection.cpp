@@ -91,20 +91,21 @@ private Q_SLOTS:
         QTest::newRow("drives in configuration order")
             << false << false << false << false << QStringList{s_spindle, s_x1} << ""
             << QStringList{"kept", s_x1, s_spindle} << 7;
-        QTest::newRow("no axis first and current") << true << false << false << false << QStringList{s_x1} << noAxis
-                                                   << QStringList{"kept", noAxis, s_x1} << 0;
+        QTest::newRow("no axis first and current")
+            << true << false << false << false << QStringList{s_x1} << noAxis << QStringList{"kept", noAxis, s_x1} << 0;
         QTest::newRow("current drive") << true << false << false << false << QStringList{s_x1, s_y1} << "3.3:3"
                                        << QStringList{"kept", noAxis, s_x1, s_y1} << 2;
-        QTest::newRow("base accepts no drive") << true << false << false << false << QStringList{} << "3.3:2"
-                                               << QStringList{"kept", noAxis} << 7;
+        QTest::newRow("base accepts no drive")
+            << true << false << false << false << QStringList{} << "3.3:2" << QStringList{"kept", noAxis} << 7;
         QTest::newRow("stop-group label where there is one")
             << false << true << false << false << QStringList{s_x1, s_spindle} << "3.4:5"
             << QStringList{"kept", "SG 1", s_spindle} << 1;
         QTest::newRow("NC-GL test: NC-safety drives only")
-            << false << false << true << false << QStringList(allDrives().values()) << "" << QStringList{"kept", s_x1} << 7;
+            << false << false << true << false << QStringList(allDrives().values()) << "" << QStringList{"kept", s_x1}
+            << 7;
         QTest::newRow("NC-GL test in debug mode: all drives")
-            << false << false << true << true << QStringList{s_y1, s_x1} << "3.3:2"
-            << QStringList{"kept", s_x1, s_y1} << 0;
+            << false << false << true << true << QStringList{s_y1, s_x1} << "3.3:2" << QStringList{"kept", s_x1, s_y1}
+            << 0;
     }
 
     void selectList()
@@ -297,9 +298,8 @@ private Q_SLOTS:
         QString szId = QStringLiteral("x");
         QString szAxis;
         QString szDrive;
-        const QStringList traces = captureTraceTexts([&] {
-            QCOMPARE(testCase.getSessionSelection(szId, szAxis, szDrive), 0L);
-        });
+        const QStringList traces =
+            captureTraceTexts([&] { QCOMPARE(testCase.getSessionSelection(szId, szAxis, szDrive), 0L); });
         QCOMPARE(szId, QString());
         QCOMPARE(szAxis, QStringLiteral("---"));
         QCOMPARE(szDrive, QStringLiteral("---"));
@@ -330,29 +330,52 @@ private Q_SLOTS:
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("currentDrive");
 
-        QTest::newRow("placeholders read back empty")
-            << "" << "---" << "---" << true << false << QStringList{"", "", ""} << "" << "3.4:5" << "3.4:5" << s_spindle;
+        QTest::newRow("placeholders read back empty") << ""
+                                                      << "---"
+                                                      << "---" << true << false << QStringList{"", "", ""} << ""
+                                                      << "3.4:5"
+                                                      << "3.4:5" << s_spindle;
         QTest::newRow("kept only without bChangeSel")
-            << "3.3:2" << "AX12:X1" << "D1" << false << false << QStringList{"3.3:2", "AX12:X1", "D1"}
-            << "AX12:X1/D1" << "3.4:5" << "3.4:5" << s_spindle;
+            << "3.3:2"
+            << "AX12:X1"
+            << "D1" << false << false << QStringList{"3.3:2", "AX12:X1", "D1"} << "AX12:X1/D1"
+            << "3.4:5"
+            << "3.4:5" << s_spindle;
         QTest::newRow("empty id changes nothing")
-            << "" << "AX1:X1" << "D1" << true << false << QStringList{"", "AX1:X1", "D1"} << "AX1:X1/D1" << "3.4:5"
+            << ""
+            << "AX1:X1"
+            << "D1" << true << false << QStringList{"", "AX1:X1", "D1"} << "AX1:X1/D1"
+            << "3.4:5"
             << "3.4:5" << s_spindle;
         QTest::newRow("offered drive selected")
-            << "3.3:2" << "AX12:X1" << "D1" << true << false << QStringList{"3.3:2", "AX12:X1", "D1"} << "AX12:X1/D1"
-            << "3.3:2" << "3.3:2" << s_x1;
+            << "3.3:2"
+            << "AX12:X1"
+            << "D1" << true << false << QStringList{"3.3:2", "AX12:X1", "D1"} << "AX12:X1/D1"
+            << "3.3:2"
+            << "3.3:2" << s_x1;
         QTest::newRow("drive not offered: asked for only")
-            << "9.9:9" << "" << "D9" << true << false << QStringList{"9.9:9", "", "D9"} << "D9" << "9.9:9" << "3.4:5"
-            << s_spindle;
+            << "9.9:9"
+            << ""
+            << "D9" << true << false << QStringList{"9.9:9", "", "D9"} << "D9"
+            << "9.9:9"
+            << "3.4:5" << s_spindle;
         QTest::newRow("no axis offered: drive stays")
-            << "PEK_NO_AXIS" << "" << "PEK_NO_AXIS" << true << true << QStringList{"PEK_NO_AXIS", "", "PEK_NO_AXIS"}
-            << "PEK_NO_AXIS" << "PEK_NO_AXIS" << "PEK_NO_AXIS" << s_spindle;
+            << "PEK_NO_AXIS"
+            << ""
+            << "PEK_NO_AXIS" << true << true << QStringList{"PEK_NO_AXIS", "", "PEK_NO_AXIS"} << "PEK_NO_AXIS"
+            << "PEK_NO_AXIS"
+            << "PEK_NO_AXIS" << s_spindle;
         QTest::newRow("no axis not offered")
-            << "PEK_NO_AXIS" << "AX1:X1" << "PEK_NO_AXIS" << true << false
-            << QStringList{"PEK_NO_AXIS", "AX1:X1", "PEK_NO_AXIS"} << "PEK_NO_AXIS" << "PEK_NO_AXIS" << "3.4:5"
-            << s_spindle;
-        QTest::newRow("dashes of any length") << "3.3:2" << "--" << "-----" << false << false
-                                              << QStringList{"3.3:2", "", ""} << "" << "3.4:5" << "3.4:5" << s_spindle;
+            << "PEK_NO_AXIS"
+            << "AX1:X1"
+            << "PEK_NO_AXIS" << true << false << QStringList{"PEK_NO_AXIS", "AX1:X1", "PEK_NO_AXIS"} << "PEK_NO_AXIS"
+            << "PEK_NO_AXIS"
+            << "3.4:5" << s_spindle;
+        QTest::newRow("dashes of any length") << "3.3:2"
+                                              << "--"
+                                              << "-----" << false << false << QStringList{"3.3:2", "", ""} << ""
+                                              << "3.4:5"
+                                              << "3.4:5" << s_spindle;
     }
 
     void sessionSelectionRead()
@@ -488,10 +511,9 @@ private Q_SLOTS:
         addTest(QStringLiteral("SG"), false, QStringLiteral("AX5|"), own.spindle);
         addTest(QStringLiteral("SBH"), false, QStringLiteral("AX2"), nullptr);
 
-        QCOMPARE(pFirst->getAllAlreadyTestedAxisList(QStringLiteral("SBH")),
-                 (QStringList{"AX1", "AX2", "AX3"}));
+        QCOMPARE(pFirst->getAllAlreadyTestedAxisList(QStringLiteral("SBH")), (QStringList{"AX1", "AX2", "AX3"}));
         QCOMPARE(pFirst->getAllAlreadyTestedAxisList(QStringLiteral("sbh")), QStringList());
-        QVERIFY(pFirst->getIsTestedIn(QStringLiteral("SBH"), own.x1)); // the caller itself counts
+        QVERIFY(pFirst->getIsTestedIn(QStringLiteral("SBH"), own.x1));  // the caller itself counts
         QVERIFY(!pFirst->getIsTestedIn(QStringLiteral("SBH"), own.y1)); // only the root runs on it
         QVERIFY(!pFirst->getIsTestedIn(QStringLiteral("SBH"), own.spindle));
         QVERIFY(pFirst->getIsTestedIn(QStringLiteral("SG"), own.spindle));

@@ -31,8 +31,8 @@ struct TraceFixture
         , test(QStringLiteral("SBH"), false, QOPEKTEST_NOT_RUN)
         , testCase(&test)
     {
-        machine.setGeneralMD({{QStringLiteral("$MN_IPO_CYCLE_TIME"), 0.004},
-                              {QStringLiteral("$MN_POSCTRL_CYCLE_TIME"), 0.002}});
+        machine.setGeneralMD(
+            {{QStringLiteral("$MN_IPO_CYCLE_TIME"), 0.004}, {QStringLiteral("$MN_POSCTRL_CYCLE_TIME"), 0.002}});
         drive = machine.addDrive(s_handle, QStringLiteral("X1"), 3, 3, 2, 12, QStringLiteral("X1"), true);
         cu = machine.addCU(QStringLiteral("CU_3.3:1"), 0x500001);
         cu->setData(QStringLiteral("4799"), 65536);
@@ -288,8 +288,8 @@ private Q_SLOTS:
         QCOMPARE(settings.m_dStartPosition, 8.0);
         if (!trace.isEmpty()) {
             QCOMPARE(settings.m_dTimeLimit, 30.0); // stopped before the catalogue values
-            const bool bTraced = std::any_of(traces.begin(), traces.end(),
-                                             [&](const QString& line) { return line.endsWith(trace); });
+            const bool bTraced =
+                std::any_of(traces.begin(), traces.end(), [&](const QString& line) { return line.endsWith(trace); });
             QVERIFY2(bTraced, qPrintable(traces.join(QLatin1Char('\n'))));
         } else {
             // Everything else is filled in.
@@ -460,8 +460,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("numbers") << QVariantList{0, 255, 4096} << "0, FF, 1000";
-        QTest::newRow("texts and 64 bits") << QVariantList{"3054386650", "abc", qlonglong(0x1234567890LL)}
-                                           << "B60E3DDA, 0, 1234567890";
+        QTest::newRow("texts and 64 bits")
+            << QVariantList{"3054386650", "abc", qlonglong(0x1234567890LL)} << "B60E3DDA, 0, 1234567890";
         QTest::newRow("missing") << QVariantList{QVariant(), QVariant(), 10} << "0, 0, A";
     }
 
