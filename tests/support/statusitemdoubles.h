@@ -1,7 +1,7 @@
 #pragma once
 // Test doubles for the live status items: a test case that answers
-// selections from a table and runs on a given drive and axis, and an item
-// whose verdict is one hotlink value.
+// selections and select-list indexes from tables and runs on a given drive
+// and axis, and an item whose verdict is one hotlink value.
 
 #include "qopekstatusitembase.h"
 #include "qopektestbase.h"
@@ -30,7 +30,17 @@ public:
         return true;
     }
 
+    // Select lists answer only their current index; others go to the base.
+    long getSelectList(const QString& szStepTyp, QStringList& list, int* p_iCurIdx) override
+    {
+        if (!selectIndexes.contains(szStepTyp))
+            return QoPekTestBase::getSelectList(szStepTyp, list, p_iCurIdx);
+        *p_iCurIdx = selectIndexes.value(szStepTyp);
+        return 0;
+    }
+
     QMap<QString, QString> selections;
+    QMap<QString, int> selectIndexes;
 };
 
 // Fulfilled when the hotlink value of `watched` equals `expected`.
