@@ -13,6 +13,7 @@ namespace {
 
 const QString s_keyActiveGlFunc = QStringLiteral("SHOW_ACTIVE_GL_FUNCTION");
 const QString s_keyDrvAccess = QStringLiteral("SHOW_DRV_ACCESS");
+const QString s_keyActiveAlarms = QStringLiteral("SHOW_ACTIVE_ALARMS");
 const QString s_keyMonitoringFunc = QStringLiteral("SHOW_MONITORING_FUNC");
 const QString s_keyAxisPosition = QStringLiteral("SHOW_AXIS_POSITION");
 const QString s_keyBitCheck = QStringLiteral("SHOW_BIT_CHECK");
@@ -198,6 +199,7 @@ const QVector<QoPekStatusItemCreator>& qopekStatusItemCreators()
     static const QVector<QoPekStatusItemCreator> s_creators{
         {&s_keyActiveGlFunc, &createItem<QoPekStatusActiveGlFunc>},
         {&s_keyDrvAccess, &createItem<QoPekStatusDrvAccess>},
+        {&s_keyActiveAlarms, &createItem<QoPekStatusAlarmActive>},
         {&s_keyMonitoringFunc, &createItem<QoPekStatusMonitoringFunc>},
         {&s_keyAxisPosition, &createItem<QoPekStatusAxisPosititon>},
         {&s_keyBitCheck, &createItem<QoPekStatusBitChecker>},
@@ -300,6 +302,56 @@ const QString& QoPekStatusDrvAccess::getType() const
 QStringList QoPekStatusDrvAccess::getHotlinkVariables()
 {
     return QStringList{QStringLiteral("46")};
+}
+
+// ---------------------------------------------------------------- QoPekStatusAlarmActive
+
+QoPekStatusAlarmActive::QoPekStatusAlarmActive(const QoPekStatusItemBase* pRef) : m_i944(-1), m_i2121(-1), m_i9744(-1)
+{
+    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_NO_WARNING"), QOPEK_STATUS_DISPLAY_ICON, true, false);
+    copyValuesFromReference(pRef);
+}
+
+QoPekStatusAlarmActive::~QoPekStatusAlarmActive() = default;
+
+bool QoPekStatusAlarmActive::updateStatus(QoPekTestBase* pTestBase)
+{
+    PEK_TRC2("->QoPekStatusAlarmActive::updateStatus");
+    m_bVisible = false;
+    QoPekDrive* pDrive = pTestBase ? pTestBase->getCurrentDrive() : nullptr;
+    if (!pDrive) {
+        setIconResult(false, m_bStatusEnabled, m_StatusItemInfo);
+        PEK_TRC2("<-QoPekStatusAlarmActive::updateStatus, bRet=%d", false);
+        return false;
+    }
+    const int i944 = toWhole(getHotLinkValue(QStringLiteral("944")));
+    const int i2121 = toWhole(getHotLinkValue(QStringLiteral("2121")));
+    const int i9744 = toWhole(getHotLinkValue(QStringLiteral("9744")));
+    // The buffers are read again only when the drive says one of them changed.
+    if (i944 != m_i944 || i2121 != m_i2121 || i9744 != m_i9744) {
+        m_i944 = i944;
+        m_i2121 = i2121;
+        m_i9744 = i9744;
+        pDrive->updateFaults();
+        pDrive->updateWarnings();
+        pDrive->updateGlMessages();
+    }
+    m_bVisible = true;
+    QVector<long> alarms;
+    const bool bFulfilled = pTestBase->checkSafetyAlarmNumbers(true, true, true, alarms);
+    setIconResult(bFulfilled, m_bStatusEnabled, m_StatusItemInfo);
+    PEK_TRC2("<-QoPekStatusAlarmActive::updateStatus, bRet=%d", bFulfilled);
+    return bFulfilled;
+}
+
+const QString& QoPekStatusAlarmActive::getType() const
+{
+    return s_keyActiveAlarms;
+}
+
+QStringList QoPekStatusAlarmActive::getHotlinkVariables()
+{
+    return QStringList{QStringLiteral("944"), QStringLiteral("2121"), QStringLiteral("9744")};
 }
 
 // ---------------------------------------------------------------- QoPekStatusMonitoringFunc
@@ -604,7 +656,7 @@ QStringList QoPekStatusJogMode::getHotlinkVariables()
                 iModeGroup = toWhole(values.at(0));
                 iChannel = toWhole(values.at(1));
             } else {
-                PEK_TRC1("E--QoPekStatusJogMode::getHotlinkVariables, lError=0x%lX, %d values",
+                PEK_TRC2("QoPekStatusJogMode::getHotlinkVariables, readVar lError=0x%lX, %d values",
                          static_cast<unsigned long>(static_cast<quint32>(lError)), values.size());
             }
         }

@@ -41,6 +41,23 @@ public:
     QStringList getHotlinkVariables() override;
 };
 
+// "SHOW_ACTIVE_ALARMS": no safety alarm of the drive is pending.
+class QoPekStatusAlarmActive : public QoPekStatusItemBase
+{
+public:
+    explicit QoPekStatusAlarmActive(const QoPekStatusItemBase* pRef);
+    ~QoPekStatusAlarmActive() override;
+    bool updateStatus(QoPekTestBase* pTestBase) override;
+    const QString& getType() const override;
+    QStringList getHotlinkVariables() override;
+
+private:
+    // Change counters of the drive's buffers seen last; -1 before the first evaluation.
+    int m_i944;
+    int m_i2121;
+    int m_i9744;
+};
+
 // "SHOW_MONITORING_FUNC": the safety function of the drive that is active.
 class QoPekStatusMonitoringFunc : public QoPekStatusItemBase
 {

@@ -81,15 +81,22 @@ public:
     // there is no hotlink and both are evaluated once.
     bool evaluate(QoPekStatusItemBase* pItem, const QStringList& before = QStringList())
     {
-        auto* probe = new FakeStatusItem(QStringList{QStringLiteral("/nck/probe")} + before);
-        m_vector.append(probe);
+        m_pProbe = new FakeStatusItem(QStringList{QStringLiteral("/nck/probe")} + before);
+        m_vector.append(m_pProbe);
         m_vector.append(pItem);
         if (m_setup == NoTestCase) {
             m_vector.updateAllItems();
             return true;
         }
         m_vector.startHotlink(&m_case);
-        return QTest::qWaitFor([probe] { return probe->evaluations > 0; }, 5000);
+        return waitForEvaluations(1);
+    }
+
+    // Evaluations of the vector's items so far.
+    bool waitForEvaluations(int iCount)
+    {
+        FakeStatusItem* pProbe = m_pProbe;
+        return QTest::qWaitFor([pProbe, iCount] { return pProbe->evaluations >= iCount; }, 5000);
     }
 
     // Selections: kNone leaves the selection unanswered.
@@ -106,6 +113,7 @@ private:
     std::unique_ptr<QoPekDrive> m_drive;
     std::unique_ptr<QoPekAxis> m_axis;
     QoPekStatusItemVector m_vector;
+    FakeStatusItem* m_pProbe = nullptr; // owned by the vector
 };
 
 // Display texts through a registered logic: "PEK_NONE" reads "no SG" and so on.
@@ -392,6 +400,75 @@ private Q_SLOTS:
         QoPekStatusItemBase* item = make(QStringLiteral("SHOW_DRV_ACCESS"));
         QVERIFY(rig.evaluate(item));
         COMPARE_ITEM(item, value, enabled, visible);
+    }
+
+    // ------------------------------------------------------------ QoPekStatusAlarmActive
+
+    void alarmActive_data()
+    {
+        addResultColumns();
+        QVariantMap noMessage;
+        for (int i = 0; i < 8; ++i) {
+            noMessage.insert(QStringLiteral("p:9747[%1]").arg(i), 0);
+            noMessage.insert(QStringLiteral("p:9755[%1]").arg(i), 0);
+        }
+        QVariantMap message = noMessage;
+        message.insert(QStringLiteral("p:9747[3]"), 1600);
+        QVariantMap goneMessage = message;
+        goneMessage.insert(QStringLiteral("p:9755[3]"), 1);
+        QTest::newRow("no message") << int(DriveWithAxis) << noMessage << "OK" << true << true;
+        QTest::newRow("safety message") << int(DriveWithAxis) << message << "FAILED" << false << true;
+        QTest::newRow("message no longer present") << int(DriveWithAxis) << goneMessage << "OK" << true << true;
+        QTest::newRow("no axis is not looked at") << int(DriveWithoutAxis) << message << "FAILED" << false << true;
+        QTest::newRow("no drive") << int(NoDrive) << noMessage << "FAILED" << false << false;
+        QTest::newRow("no test case") << int(NoTestCase) << none << "FAILED" << false << false;
+    }
+
+    void alarmActive()
+    {
+        QFETCH(int, setup);
+        QFETCH(QVariantMap, values);
+        QFETCH(QString, value);
+        QFETCH(bool, enabled);
+        QFETCH(bool, visible);
+        Rig rig(setup);
+        applyValues(values);
+        QoPekStatusItemBase* item = make(QStringLiteral("SHOW_ACTIVE_ALARMS"));
+        QVERIFY(rig.evaluate(item));
+        COMPARE_ITEM(item, value, enabled, visible);
+    }
+
+    void alarmActiveReadsTheBuffersWhenACounterChanges()
+    {
+        Rig rig(DriveWithAxis);
+        QVariantMap values{{"p:944", 1}, {"p:2121", 1}, {"p:9744", 1}};
+        for (int i = 0; i < 8; ++i) {
+            values.insert(QStringLiteral("p:9747[%1]").arg(i), 0);
+            values.insert(QStringLiteral("p:9755[%1]").arg(i), 0);
+        }
+        applyValues(values);
+        QoPekStatusItemBase* item = make(QStringLiteral("SHOW_ACTIVE_ALARMS"));
+        QVERIFY(rig.evaluate(item));
+        COMPARE_ITEM(item, "OK", true, true);
+
+        // A new message without a changed counter is not read.
+        machineData().setParam(long(kHandle), QStringLiteral("9747[0]"), 30600);
+        machineData().setVar(QStringLiteral("/nck/probe"), 1);
+        QVERIFY(rig.waitForEvaluations(2));
+        COMPARE_ITEM(item, "OK", true, true);
+        QCOMPARE(rig.drive().getData(QStringLiteral("9747[0]")), QVariant(0));
+
+        machineData().setParam(long(kHandle), QStringLiteral("9744"), 2);
+        QVERIFY(rig.waitForEvaluations(3));
+        COMPARE_ITEM(item, "FAILED", false, true);
+        QCOMPARE(rig.drive().getData(QStringLiteral("9747[0]")).toLongLong(), 30600LL);
+
+        // A clone reads the buffers on its first evaluation.
+        QoPekStatusItemVector copy(rig.vector());
+        machineData().setParam(long(kHandle), QStringLiteral("9747[0]"), 0);
+        copy.startHotlink(&rig.testCase());
+        QCOMPARE(copy.count(), 1); // the probe is no catalogue item
+        QTRY_COMPARE(shown(copy.getItem(0)), QStringLiteral("OK"));
     }
 
     // ------------------------------------------------------------ QoPekStatusMonitoringFunc
