@@ -46,7 +46,13 @@ QString MachineData::mdKey(long area, long unit, const QString& name)
 
 QString MachineData::linkItem(long area, long unit, const QString& name)
 {
-    return QStringLiteral("/Md/A%1/U%2/%3").arg(area).arg(unit).arg(name);
+    // Like the control's own paths, the unit goes into the index bracket right
+    // after the name: "/Md/A4/$MA_X[u1]", "/Md/A5/945[u3, 1]".
+    static const QRegularExpression indexed(QStringLiteral("^(.*)\\[([^\\]]*)\\]$"));
+    const QRegularExpressionMatch match = indexed.match(name);
+    if (match.hasMatch())
+        return QStringLiteral("/Md/A%1/%2[u%3, %4]").arg(area).arg(match.captured(1)).arg(unit).arg(match.captured(2));
+    return QStringLiteral("/Md/A%1/%2[u%3]").arg(area).arg(name).arg(unit);
 }
 
 void MachineData::setVar(const QString& path, const QVariant& value)
@@ -216,10 +222,15 @@ int MachineData::takeReplySize(int requested)
 
 bool MachineData::itemValue(const QString& item, QVariant* value) const
 {
-    static const QRegularExpression linked(QStringLiteral("^/Md/A(-?\\d+)/U(-?\\d+)/(.+)$"));
+    static const QRegularExpression linked(
+        QStringLiteral("^/Md/A(-?\\d+)/(.+)\\[u(-?\\d+)(?:, ([^\\]]*))?\\]$"));
     const QRegularExpressionMatch match = linked.match(item);
-    if (match.hasMatch())
-        return md(match.captured(1).toLong(), match.captured(2).toLong(), match.captured(3), value);
+    if (match.hasMatch()) {
+        QString name = match.captured(2);
+        if (match.capturedLength(4) > 0)
+            name += QLatin1Char('[') + match.captured(4) + QLatin1Char(']');
+        return md(match.captured(1).toLong(), match.captured(3).toLong(), name, value);
+    }
     return var(item, value);
 }
 

@@ -481,16 +481,16 @@ void tst_QoPekMachineModel::createLinkItems_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QStringList>("items");
 
-    QTest::newRow("drive") << "drive" << true << "" << QStringList{"/Md/A5/U3/9501", "/Md/A5/U3/945[1]"};
+    QTest::newRow("drive") << "drive" << true << "" << QStringList{"/Md/A5/9501[u3]", "/Md/A5/945[u3, 1]"};
     QTest::newRow("drive without service") << "drive" << false << "" << QStringList();
     QTest::newRow("drive of unknown handle") << "unknown drive" << true << "" << QStringList();
     QTest::newRow("drive, handle query fails")
         << "drive" << true << "QoMd::GetAccTypeAndUnitFromHandle" << QStringList();
     QTest::newRow("drive, items fail") << "drive" << true << "QoMd::GetLinkItem" << QStringList();
-    QTest::newRow("axis") << "axis" << true << "" << QStringList{"/Md/A4/U3/9501", "/Md/A4/U3/945[1]"};
+    QTest::newRow("axis") << "axis" << true << "" << QStringList{"/Md/A4/9501[u3]", "/Md/A4/945[u3, 1]"};
     QTest::newRow("axis without service") << "axis" << false << "" << QStringList();
     QTest::newRow("axis, items fail") << "axis" << true << "QoMd::GetLinkItem" << QStringList();
-    QTest::newRow("general data") << "general" << true << "" << QStringList{"/Md/A2/U0/9501", "/Md/A2/U0/945[1]"};
+    QTest::newRow("general data") << "general" << true << "" << QStringList{"/Md/A2/9501[u0]", "/Md/A2/945[u0, 1]"};
     QTest::newRow("general data without service") << "general" << false << "" << QStringList();
     QTest::newRow("general data, items fail") << "general" << true << "QoMd::GetLinkItem" << QStringList();
 }
