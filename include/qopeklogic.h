@@ -12,6 +12,7 @@ class QoPekAlarm;
 class QoPekCallbackIfc;
 class QoPekConfigData;
 class QoPekLogicPriv;
+class QoPekPageOverviewData;
 class QoPekTest;
 class QoPekTraceSettings;
 
@@ -30,6 +31,8 @@ public:
 
     QoPekCallbackIfc* getCallBackPtr() const;
     QoPekConfigData* getConfigData();
+    // The one overview page data object; never null.
+    QoPekPageOverviewData* getOverviewData();
     QoPekTest* getCurrentTest();
     long getCurrentTestIdx() const;
     long getTests(QVector<QoPekTest*>& tests);

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QoPekTest;
 class QoPekXmlUtilsPriv;
 
 // File-head texts of the files the library writes.
@@ -60,6 +61,8 @@ public:
     // The records belong to this object until the next readXmlFile() or its
     // destruction; callers use or copy them before then and never delete them.
     bool readXmlFile(const QString& fileName, QVector<QoPekXmlTplElement*>& elements, QString& errorText);
+    // The tests pass to the caller, also those read before a failure.
+    bool readTestTypes(const QString& fileName, QVector<QoPekTest*>& tests, QString& errorText);
 
 private:
     // One line of the element writers: the type text or the attributes go

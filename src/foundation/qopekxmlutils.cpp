@@ -1,6 +1,7 @@
 #include "qopekxmlutils.h"
 
 #include "qopektrace_p.h"
+#include "qopekxmltesttypehandler.h"
 #include "qopekxmlutils_p.h"
 
 #include <qohmi.h>
@@ -554,5 +555,24 @@ bool QoPekXmlUtils::readXmlFile(const QString& fileName, QVector<QoPekXmlTplElem
     else
         errorText = readErrorText(fileName, szOwnError, pHandler->getErrorText());
     PEK_TRC1("<-QoPekXmlUtils::readXmlFile, Anz. XmlElements=%d", elements.size());
+    return bRet;
+}
+
+bool QoPekXmlUtils::readTestTypes(const QString& fileName, QVector<QoPekTest*>& tests, QString& errorText)
+{
+    PEK_TRC1("->QoPekXmlUtils::readTestTypes, fileName=%s", PEK_CZ(fileName));
+    QoPekXmlTestTypeHandler* pHandler = renewHandler(m_pPriv->m_pTestTypeHandler);
+    QString szOwnError;
+    const bool bRet = parseXmlDocument(fileName, pHandler, szOwnError);
+    if (bRet) {
+        errorText.clear();
+    } else {
+        // What was still open when the document broke off reaches no one.
+        pHandler->discardUnfinished();
+        errorText = readErrorText(fileName, szOwnError, pHandler->getErrorText());
+        PEK_TRC1("QoPekXmlUtils::readTestTypes: parsing failed: %s", PEK_CZ(errorText));
+    }
+    tests = pHandler->getTestList();
+    PEK_TRC1("<-QoPekXmlUtils::readTestTypes, bRet=%d", bRet);
     return bRet;
 }

@@ -7,6 +7,7 @@
 
 class QFileDevice;
 class QoPekXmlTemplateHandler;
+class QoPekXmlTestTypeHandler;
 
 class QoPekXmlUtilsPriv
 {
@@ -39,4 +40,5 @@ public:
     bool m_bOpenFailed;
     QString m_szLine; // composition buffer of the element writers
     std::unique_ptr<QoPekXmlTemplateHandler> m_pTemplateHandler;
+    std::unique_ptr<QoPekXmlTestTypeHandler> m_pTestTypeHandler;
 };

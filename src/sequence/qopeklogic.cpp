@@ -154,6 +154,11 @@ QoPekConfigData* QoPekLogic::getConfigData()
     return QoPekConfigData::getInstance(nullptr);
 }
 
+QoPekPageOverviewData* QoPekLogic::getOverviewData()
+{
+    return &m_pPriv->m_OverviewData;
+}
+
 QoPekTest* QoPekLogic::getCurrentTest()
 {
     return getTest(m_pPriv ? m_pPriv->m_iCurrentTest : -1);

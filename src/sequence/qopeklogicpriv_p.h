@@ -3,6 +3,7 @@
 #include "qopekalarm.h"
 #include "qopeklib.h"
 #include "qopeklogic.h"
+#include "qopekpageoverviewdata.h"
 #include "qopektracesrv.h"
 
 #include <QMap>
@@ -47,6 +48,7 @@ public:
     bool m_bForeignSessionLoaded;
     QoPekTraceSrv m_TraceSrv;
     QoPekAlarm m_Alarm;
+    QoPekPageOverviewData m_OverviewData;
     QoPekCallbackIfc* m_pCallback;
     std::atomic<bool> m_bWaitForDrives;
     QoPekLib m_Lib;
