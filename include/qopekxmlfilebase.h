@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+class QoPekLimitItem;
 class QoPekTest;
 
 class QOPEKLOGIC_EXPORT QoPekXmlFileBase
@@ -50,6 +51,19 @@ protected:
     bool isExistingElement(const QString& name) const;
     void setTestPrefix(const QString& name, bool bConditionWithTest, bool bSuccessWithTest);
 
+    // A limit item of the test (found by text id, visible or not) in one
+    // element: its value with the unit in the text ("12.5 mm") or in the
+    // attribute unit, and with bErrorFlag its error flag in the attribute
+    // errorFlag; or its limit. Attributes must exist from addXmlElement.
+    void updateXmlFromLimitItemValue(const QString& szItemTextId, const QString& szXmlName, bool bUnitAsAttribute,
+                                     bool bErrorFlag);
+    // Read back as written with the writer's flags and, for a unit in the text, bSplitUnit.
+    void updateLimitItemValueFromXml(const QString& szItemTextId, const QString& szXmlName, bool bUnitAsAttribute,
+                                     bool bSplitUnit, bool bErrorFlag);
+    void updateXmlFromLimitItemLimit(const QString& szItemTextId, const QString& szXmlName);
+    // A numeric limit is stored as its absolute value.
+    void updateLimitItemLimitFromXml(const QString& szItemTextId, const QString& szXmlName);
+
     QVector<QoPekXmlTplElement*> m_vecXmlElements;
     QoPekTest* m_pTest;
     QString m_szConditionPrefix;
@@ -59,6 +73,7 @@ protected:
     QMap<QString, QoPekXmlTplElement*> m_mapXmlElements;
 
 private:
+    QoPekLimitItem* findLimitItem(const QString& szItemTextId) const;
     QoPekXmlTplElement* findElement(const QString& name) const;
     void copyElementsFrom(const QoPekXmlFileBase& other);
     void deleteElements();

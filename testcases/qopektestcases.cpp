@@ -1,8 +1,8 @@
 // The test-case library: gives each test of a known type its test case.
 
 #include "qopektestcasesifc.h"
-
-#include <QtGlobal>
+#include "qopektest.h"
+#include "qopektesttypes.h"
 
 namespace {
 
@@ -11,8 +11,8 @@ class QoPekTestCases : public QoPekTestCasesIfc
 public:
     void createTestCase(QoPekTest* pTest) override
     {
-        // No test type has a test case yet.
-        Q_UNUSED(pTest);
+        if (QoPekTestBase* pTestCase = qopekCreateTestCase(pTest))
+            pTest->setTestBasePtr(pTestCase);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "qopekxmlfilebase.h"
 
+#include "qopeklimititems.h"
+#include "qopektest.h"
 #include "qopektrace_p.h"
 
 namespace {
@@ -241,4 +243,94 @@ void QoPekXmlFileBase::deleteElements()
     qDeleteAll(m_vecXmlElements);
     m_vecXmlElements.clear();
     m_mapXmlElements.clear();
+}
+
+// ---------------------------------------------------------------- limit items
+
+namespace {
+
+const QString s_szUnit = QStringLiteral("unit");
+const QString s_szErrorFlag = QStringLiteral("errorFlag");
+
+} // namespace
+
+QoPekLimitItem* QoPekXmlFileBase::findLimitItem(const QString& szItemTextId) const
+{
+    return m_pTest ? m_pTest->getLimitItem(szItemTextId, false) : nullptr;
+}
+
+void QoPekXmlFileBase::updateXmlFromLimitItemValue(const QString& szItemTextId, const QString& szXmlName,
+                                                   bool bUnitAsAttribute, bool bErrorFlag)
+{
+    QString szValue;
+    QString szUnit;
+    bool bError = false;
+    if (const QoPekLimitItem* pItem = findLimitItem(szItemTextId)) {
+        pItem->getData(nullptr, &szValue, &szUnit, nullptr);
+        bError = pItem->getErrorFlag();
+    } else {
+        PEK_TRC1("QoPekXmlFileBase::updateXmlFromLimitItemValue ERROR: item %s not found", PEK_CZ(szItemTextId));
+    }
+    if (bUnitAsAttribute) {
+        setXmlValue(szXmlName, szValue, s_szUnit, szUnit);
+    } else {
+        if (!szUnit.isEmpty())
+            szValue += QLatin1Char(' ') + szUnit;
+        setXmlValue(szXmlName, szValue);
+    }
+    if (bErrorFlag)
+        setXmlAttribute(szXmlName, s_szErrorFlag, bError ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void QoPekXmlFileBase::updateLimitItemValueFromXml(const QString& szItemTextId, const QString& szXmlName,
+                                                   bool bUnitAsAttribute, bool bSplitUnit, bool bErrorFlag)
+{
+    QoPekLimitItem* pItem = findLimitItem(szItemTextId);
+    if (!pItem) {
+        PEK_TRC1("QoPekXmlFileBase::updateLimitItemValueFromXml ERROR: item %s not found", PEK_CZ(szItemTextId));
+        return;
+    }
+    const QString szText = getXmlValue(szXmlName);
+    if (bUnitAsAttribute) {
+        QString szUnit;
+        if (!getXmlAttribute(szXmlName, s_szUnit, szUnit) || szUnit.isEmpty())
+            PEK_TRC1("QoPekXmlFileBase::updateLimitItemValueFromXml ERROR: unit for %s not found", PEK_CZ(szXmlName));
+        // Stored as text, whatever it looks like.
+        pItem->setValue(QVariant(szText), szUnit);
+    } else {
+        pItem->setValue(szText, bSplitUnit);
+    }
+    if (bErrorFlag) {
+        QString szFlag;
+        const bool bFound = getXmlAttribute(szXmlName, s_szErrorFlag, szFlag);
+        if (!bFound || szFlag.isEmpty())
+            PEK_TRC1("QoPekXmlFileBase::updateLimitItemValueFromXml ERROR: errorFlag for %s not found",
+                     PEK_CZ(szXmlName));
+        pItem->setErrorFlag(bFound && szFlag.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+    }
+}
+
+void QoPekXmlFileBase::updateXmlFromLimitItemLimit(const QString& szItemTextId, const QString& szXmlName)
+{
+    QString szLimit;
+    if (const QoPekLimitItem* pItem = findLimitItem(szItemTextId))
+        pItem->getData(nullptr, nullptr, nullptr, &szLimit);
+    else
+        PEK_TRC1("QoPekXmlFileBase::updateXmlFromLimitItemLimit ERROR: item %s not found", PEK_CZ(szItemTextId));
+    setXmlValue(szXmlName, szLimit);
+}
+
+void QoPekXmlFileBase::updateLimitItemLimitFromXml(const QString& szItemTextId, const QString& szXmlName)
+{
+    QoPekLimitItem* pItem = findLimitItem(szItemTextId);
+    if (!pItem) {
+        PEK_TRC1("QoPekXmlFileBase::updateLimitItemLimitFromXml ERROR: item %s not found", PEK_CZ(szItemTextId));
+        return;
+    }
+    QString szLimit = getXmlValue(szXmlName);
+    bool ok = false;
+    const double dLimit = szLimit.toDouble(&ok);
+    if (ok)
+        szLimit = QString::number(qAbs(dLimit), 'g', 6);
+    pItem->setLimit(QVariant(szLimit));
 }

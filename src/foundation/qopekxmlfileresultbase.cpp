@@ -1,5 +1,63 @@
 #include "qopekxmlfileresultbase.h"
 
+#include "qopekalarmitem.h"
+#include "qopektest.h"
+#include "qopektestbase.h"
+#include "qopektrace_p.h"
+
+namespace {
+
+const QString s_szTrue = QStringLiteral("True");
+const QString s_szFalse = QStringLiteral("False");
+
+QString yesNo(bool b)
+{
+    return b ? s_szTrue : s_szFalse;
+}
+
+// What the session file says about a test state.
+struct StateFlags
+{
+    bool bNotTested;
+    bool bDisabled;
+    bool bAutomated;
+    bool bSuccess;
+    const char* szSuccessText;
+};
+
+StateFlags stateFlags(QoPekTestStatusEnum eState)
+{
+    switch (eState) {
+    case QOPEKTEST_RESULT_OK:
+        return {false, false, false, true, "SESS_ELEM_TYPE_YES"};
+    case QOPEKTEST_RESULT_NOT_OK:
+        return {false, false, false, false, "SESS_ELEM_TYPE_NO"};
+    case QOPEKTEST_NOT_NECESSARY:
+        return {true, true, false, false, "SESS_ELEM_TYPE_DEACT"};
+    case QOPEKTEST_AUTO_COMPLETE:
+        return {false, false, true, false, ""};
+    default:
+        return {true, false, false, false, "SESS_ELEM_TYPE_NOTRUN"};
+    }
+}
+
+// Exact comparisons: "true" in lower case is not a success.
+QoPekTestStatusEnum stateFromFlags(const QString& szSuccess, const QString& szDisabled, const QString& szNotTested,
+                                   const QString& szAutomated)
+{
+    if (szAutomated == s_szTrue)
+        return QOPEKTEST_AUTO_COMPLETE;
+    if (szSuccess == s_szTrue)
+        return QOPEKTEST_RESULT_OK;
+    if (szDisabled == s_szTrue)
+        return QOPEKTEST_NOT_NECESSARY;
+    if (szSuccess == s_szFalse && szNotTested == s_szFalse)
+        return QOPEKTEST_RESULT_NOT_OK;
+    return QOPEKTEST_NOT_RUN;
+}
+
+} // namespace
+
 QoPekXmlFileResultBase::QoPekXmlFileResultBase(QoPekTest* pTest) : QoPekXmlFileBase(pTest) {}
 
 QoPekXmlFileResultBase::QoPekXmlFileResultBase(const QoPekXmlFileResultBase& other) = default;
@@ -7,3 +65,149 @@ QoPekXmlFileResultBase::QoPekXmlFileResultBase(const QoPekXmlFileResultBase& oth
 QoPekXmlFileResultBase& QoPekXmlFileResultBase::operator=(const QoPekXmlFileResultBase& other) = default;
 
 QoPekXmlFileResultBase::~QoPekXmlFileResultBase() = default;
+
+void QoPekXmlFileResultBase::addCommonXmlResultElements()
+{
+    const QString P = getTestPrefix(QString());
+    const QString& Ps = m_szSuccessPrefix;
+    const QString& Pc = m_szConditionPrefix;
+    const QString none;
+    addXmlElement(QStringLiteral("CreatedByTemplate"), none, none, -1);
+    addXmlElement(QStringLiteral("Disabled"), none, none, -1);
+    addXmlElement(QStringLiteral("NotTested"), none, none, -1);
+    addXmlElement(QStringLiteral("AutomatedTestet"), none, none, -1);
+    addXmlElement(QStringLiteral("Key"), none, none, -1);
+    addXmlElement(QStringLiteral("TraceRecordingTime"), none, none, -1);
+    addXmlElement(QStringLiteral("DriveId"), none, none, -1);
+    addXmlElement(P + QStringLiteral("AxisName"), none, none, -1);
+    addXmlElement(P + QStringLiteral("DriveIdentifier"), none, none, -1);
+    addXmlElement(P + QStringLiteral("TestDescription"), none, none, -1);
+    addXmlElement(P + QStringLiteral("TestDateTime"), none, none, -1);
+    addXmlElement(Ps + QStringLiteral("Success"), none, none, -1);
+    addXmlElement(Ps + QStringLiteral("SuccessText"), none, QStringLiteral("-textid True"), -1);
+    addXmlElement(P + QStringLiteral("FromLibrary"), s_szFalse, none, -1);
+    addXmlElement(P + QStringLiteral("SkipLibraryElements"), none, QStringLiteral("-type SkipElement"), -1);
+    addXmlElement(Pc + QStringLiteral("Condition"), none, none, -1);
+    addXmlElement(P + QStringLiteral("Alarms"), none, none, -1);
+    addXmlElement(P + QStringLiteral("FailAlarms"), none, none, -1);
+    addXmlElement(P + QStringLiteral("MissingAlarms"), none, none, -1);
+    addXmlElement(P + QStringLiteral("Graph"), none, QStringLiteral("-type PNG"), -1);
+}
+
+long QoPekXmlFileResultBase::updateXmlFromDataCommon(const QString& szNotTestedElemName)
+{
+    PEK_TRC1("->QoPekXmlFileResultBase::updateXmlFromDataCommon, notTested=%s", PEK_CZ(szNotTestedElemName));
+    if (!m_pTest) {
+        PEK_TRC1("<-QoPekXmlFileResultBase::updateXmlFromDataCommon, no test");
+        return 0;
+    }
+    const QString P = getTestPrefix(QString());
+    setXmlValue(QStringLiteral("CreatedByTemplate"), yesNo(m_pTest->getCreatedByTemplate()));
+
+    const StateFlags flags = stateFlags(m_pTest->getTestState());
+    setXmlValue(QStringLiteral("NotTested"), yesNo(flags.bNotTested));
+    setXmlValue(QStringLiteral("Disabled"), yesNo(flags.bDisabled));
+    setXmlValue(QStringLiteral("AutomatedTestet"), yesNo(flags.bAutomated));
+    setXmlValue(m_szSuccessPrefix + QStringLiteral("Success"), yesNo(flags.bSuccess));
+    setXmlValue(m_szSuccessPrefix + QStringLiteral("SuccessText"), QLatin1String(flags.szSuccessText));
+
+    if (!m_pTest->isDefaultTimeLimit())
+        setXmlValue(QStringLiteral("TraceRecordingTime"), QString::number(m_pTest->getTimeLimit(), 'g', 6));
+
+    if (flags.bNotTested) {
+        if (!isExistingElement(szNotTestedElemName))
+            addXmlElement(szNotTestedElemName, QString(), QString(), -1);
+    } else {
+        removeXmlElement(szNotTestedElemName);
+    }
+
+    setXmlValue(QStringLiteral("Key"), m_pTest->getKey());
+    setXmlValue(P + QStringLiteral("TestDescription"), m_pTest->getTestNameText());
+    setXmlValue(P + QStringLiteral("TestDateTime"), m_pTest->getTestFinishedTime());
+    setXmlValue(m_szConditionPrefix + QStringLiteral("Condition"), m_pTest->getTriggerConditionText());
+
+    const QoPekAlarmResultData* pAlarms = m_pTest->getAlarmResultData();
+    if (!P.isEmpty() && pAlarms) {
+        setXmlValue(P + QStringLiteral("Alarms"), pAlarms->m_szAlarms);
+        setXmlValue(P + QStringLiteral("FailAlarms"), pAlarms->m_szFailAlarms);
+        setXmlValue(P + QStringLiteral("MissingAlarms"), pAlarms->m_szMissingAlarms);
+    }
+    setXmlValue(P + QStringLiteral("Graph"), m_pTest->getTraceGraphFile());
+
+    // Offline the values read from the last session stay.
+    QoPekTestBase* pTestBase = m_pTest->getTestBasePtr();
+    if (pTestBase && pTestBase->isOnline()) {
+        QString szDriveId;
+        QString szAxisName;
+        QString szDriveName;
+        pTestBase->getSessionSelection(szDriveId, szAxisName, szDriveName);
+        setXmlValue(QStringLiteral("DriveId"), szDriveId);
+        setXmlValue(P + QStringLiteral("AxisName"), szAxisName);
+        setXmlValue(P + QStringLiteral("DriveIdentifier"), szDriveName);
+        pTestBase->setSessionSelection(szDriveId, szAxisName, szDriveName, false);
+    }
+    PEK_TRC1("<-QoPekXmlFileResultBase::updateXmlFromDataCommon, lError=0x%lX", 0L);
+    return 0;
+}
+
+long QoPekXmlFileResultBase::updateDataFromXmlCommon()
+{
+    PEK_TRC1("->QoPekXmlFileResultBase::updateDataFromXmlCommon");
+    if (!m_pTest) {
+        PEK_TRC1("<-QoPekXmlFileResultBase::updateDataFromXmlCommon, no test");
+        return 0;
+    }
+    const QString P = getTestPrefix(QString());
+    long lResult = 0;
+    const bool bTemplateActive = m_pTest->isTemplateActive();
+    QoPekTestBase* pTestBase = m_pTest->getTestBasePtr();
+
+    m_pTest->setCreatedByTemplate(
+        getXmlValue(QStringLiteral("CreatedByTemplate")).compare(s_szTrue, Qt::CaseInsensitive) == 0);
+    m_pTest->setTestState(stateFromFlags(getXmlValue(m_szSuccessPrefix + QStringLiteral("Success")),
+                                         getXmlValue(QStringLiteral("Disabled")),
+                                         getXmlValue(QStringLiteral("NotTested")),
+                                         getXmlValue(QStringLiteral("AutomatedTestet"))));
+
+    bool ok = false;
+    const double dTimeLimit = getXmlValue(QStringLiteral("TraceRecordingTime")).toDouble(&ok);
+    if (ok && dTimeLimit > 0.0)
+        m_pTest->setTimeLimit(dTimeLimit);
+
+    const QString szKey = getXmlValue(QStringLiteral("Key"));
+    const QString szName = getXmlValue(P + QStringLiteral("TestDescription"));
+    if (bTemplateActive) {
+        // The session block was laid onto a test of the template that it does not belong to.
+        if (szKey != m_pTest->getKey()) {
+            PEK_TRC1("E--QoPekXmlFileResultBase::updateDataFromXmlCommon: key %s differs from %s", PEK_CZ(szKey),
+                     PEK_CZ(m_pTest->getKey()));
+            lResult = -1;
+        }
+        if (szName != m_pTest->getTestNameText()) {
+            PEK_TRC1("E--QoPekXmlFileResultBase::updateDataFromXmlCommon: name %s differs from %s", PEK_CZ(szName),
+                     PEK_CZ(m_pTest->getTestNameText()));
+            lResult = -1;
+        }
+    }
+    m_pTest->setKey(szKey);
+    m_pTest->setTestNameText(szName);
+    m_pTest->setTestFinishedTime(getXmlValue(P + QStringLiteral("TestDateTime")));
+    m_pTest->setTriggerConditionText(getXmlValue(m_szConditionPrefix + QStringLiteral("Condition")));
+
+    if (pTestBase)
+        pTestBase->setSessionSelection(getXmlValue(QStringLiteral("DriveId")), getXmlValue(P + QStringLiteral("AxisName")),
+                                       getXmlValue(P + QStringLiteral("DriveIdentifier")), true);
+    m_pTest->setTraceGraphFile(getXmlValue(P + QStringLiteral("Graph")));
+    PEK_TRC1("<-QoPekXmlFileResultBase::updateDataFromXmlCommon, lError=0x%lX", lResult);
+    return lResult;
+}
+
+bool QoPekXmlFileResultBase::updateChecksumDrive(const QString& szChecksumElemName)
+{
+    QoPekTestBase* pTestBase = m_pTest ? m_pTest->getTestBasePtr() : nullptr;
+    if (!pTestBase || !pTestBase->isOnline())
+        return false;
+    const QString szName =
+        szChecksumElemName.isNull() ? getTestPrefix(QString()) + QStringLiteral("ChecksumDrive") : szChecksumElemName;
+    return setXmlValue(szName, pTestBase->getChecksumDrive()) == 0;
+}
