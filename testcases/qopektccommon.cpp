@@ -112,6 +112,11 @@ void QoPekTcCommon::copySelections(QoPekTestBase* pSource)
     }
 }
 
+bool QoPekTcCommon::isTestAvailable(QoPekDrive* pDrive) const
+{
+    return pDrive != nullptr;
+}
+
 void QoPekTcCommon::resetInstanceCounter()
 {
     instanceCounters()[m_info.szTypKey] = 0;

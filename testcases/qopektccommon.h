@@ -54,6 +54,8 @@ public:
     void clearSelection(const QString& szStepTyp) override;
     void copySelections(QoPekTestBase* pSource) override;
     void resetInstanceCounter() override;
+    // Every drive the select list considers (for NC-based tests those with NC-based safety).
+    bool isTestAvailable(QoPekDrive* pDrive) const override;
 
     const QoPekTcTypeInfo& typeInfo() const { return m_info; }
 

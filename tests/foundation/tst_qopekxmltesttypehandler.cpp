@@ -176,7 +176,8 @@ private Q_SLOTS:
 
         const QoPekTest* pSbh = c->byKey(QStringLiteral("SBH"));
         QCOMPARE(pSbh->getTypKeyNum(), QStringLiteral("1"));
-        QVERIFY(pSbh->getIsNcGlTest());
+        QVERIFY(!pSbh->getIsNcGlTest());
+        QVERIFY(c->byKey(QStringLiteral("SG"))->getIsNcGlTest());
         QCOMPARE(pSbh->getTestNameTextId(), QStringLiteral("PEK_TREE_SBH"));
         QCOMPARE(stepTexts(pSbh), QStringList({"STEP_SELECT_AXIS", "STEP_SBH_BRING_TO_STANDSTILL", "STEP_SBH_ACTIVATE",
                                                 "STEP_START_DATA_COLLECTION", "STEP_SBH_TRAVERSE_AXIS"}));
