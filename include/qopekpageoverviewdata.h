@@ -25,14 +25,14 @@ public:
     QoPekOverview_DataId& operator=(const QoPekOverview_DataId& other);
     QoPekOverview_DataId& operator=(QoPekOverview_DataId&& other) noexcept;
 
-    int m_iTemplSection;       // 0 none, 1 OverviewInfo, 2 TemplateInfo
+    int m_iTemplSection; // 0 none, 1 OverviewInfo, 2 TemplateInfo
     QString m_szTemplElement;
-    int m_iSessSection;        // 0 none, 3 MachineInformation, 4 ModificationInformation, 5 GeneralInformation
+    int m_iSessSection; // 0 none, 3 MachineInformation, 4 ModificationInformation, 5 GeneralInformation
     QString m_szSessElement;
     QString m_szLabelTextId;
-    int m_iGroup;              // 6, 7 or 8; 0: not shown
-    int m_iOverviewIdx;        // line on the overview page; -1: not shown
-    int m_iValueKind;          // 0 derived, 1 free text, 2 "True"/"False", 3 yes/no text id
+    int m_iGroup;       // 6, 7 or 8; 0: not shown
+    int m_iOverviewIdx; // line on the overview page; -1: not shown
+    int m_iValueKind;   // 0 derived, 1 free text, 2 "True"/"False", 3 yes/no text id
 };
 
 // The five sections: each lists, after its placeholder and enclosing

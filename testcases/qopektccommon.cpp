@@ -196,8 +196,7 @@ QoPekTcTemplateSection::QoPekTcTemplateSection(QoPekTest* pTest, const QoPekTcTy
     const QString szPrefix = pTest->getXmlTemplatePrefix();
     // The group element of the type, then the element of one test.
     addXmlElement(szPrefix + QStringLiteral("Tests"), QString(), QString(), -1);
-    addXmlElement(szPrefix + QStringLiteral("TestInfo"), QString(), QStringLiteral("-testtype ") + m_info.szTypKey,
-                  -1);
+    addXmlElement(szPrefix + QStringLiteral("TestInfo"), QString(), QStringLiteral("-testtype ") + m_info.szTypKey, -1);
     addCommonXmlTemplateElements();
     for (const QoPekTcSelection& selection : m_info.selections)
         addXmlElement(selection.szTemplateElement, QString(), QString(), -1);

@@ -1,7 +1,7 @@
 // The test-case library: gives each test of a known type its test case.
 
-#include "qopektestcasesifc.h"
 #include "qopektest.h"
+#include "qopektestcasesifc.h"
 #include "qopektesttypes.h"
 
 namespace {

@@ -30,8 +30,8 @@ QStringList driveSubtypes()
 
 } // namespace
 
-#define QOPEK_TESTCASE_IMPL(Name)                                                                                    \
-    Name::Name(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}                                              \
+#define QOPEK_TESTCASE_IMPL(Name)                                                                                      \
+    Name::Name(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}                                                 \
     Name::~Name() = default;
 
 QOPEK_TESTCASE_IMPL(QoPekTcSafeStandstill)
@@ -50,12 +50,12 @@ QOPEK_TESTCASE_IMPL(QoPekTcSafeLogicInputsOutputs)
 
 const QoPekTcTypeInfo& QoPekTcSafeStandstill::info()
 {
-    static const QoPekTcTypeInfo s_info{
-        QStringLiteral("SBH"),
-        {},
-        {limitElement("LIMIT_SBH_TOLERANCE", "Tolerance"), limitElement("LIMIT_SBH_DEVIATION", "Deviation"),
-         limitElement("LIMIT_SBH_STATE", "StopState")},
-        false};
+    static const QoPekTcTypeInfo s_info{QStringLiteral("SBH"),
+                                        {},
+                                        {limitElement("LIMIT_SBH_TOLERANCE", "Tolerance"),
+                                         limitElement("LIMIT_SBH_DEVIATION", "Deviation"),
+                                         limitElement("LIMIT_SBH_STATE", "StopState")},
+                                        false};
     return s_info;
 }
 
@@ -84,13 +84,13 @@ const QoPekTcTypeInfo& QoPekTcBrakeTest::info()
 
 const QoPekTcTypeInfo& QoPekTcSafelyReducedSpeed::info()
 {
-    static const QoPekTcTypeInfo s_info{
-        QStringLiteral("SG"),
-        {{QStringLiteral("SGSelection"), numbered(QStringLiteral("SG"), 1, 3), QStringLiteral("Level"),
-          QStringLiteral("SGSelection")}},
-        {limitElement("LIMIT_SG1_SPEED_LIMIT", "SpeedLimitSG1"), limitElement("LIMIT_SG2_SPEED_LIMIT", "SpeedLimitSG2"),
-         limitElement("LIMIT_SG_MAX_SPEED", "MaxSpeed")},
-        false};
+    static const QoPekTcTypeInfo s_info{QStringLiteral("SG"),
+                                        {{QStringLiteral("SGSelection"), numbered(QStringLiteral("SG"), 1, 3),
+                                          QStringLiteral("Level"), QStringLiteral("SGSelection")}},
+                                        {limitElement("LIMIT_SG1_SPEED_LIMIT", "SpeedLimitSG1"),
+                                         limitElement("LIMIT_SG2_SPEED_LIMIT", "SpeedLimitSG2"),
+                                         limitElement("LIMIT_SG_MAX_SPEED", "MaxSpeed")},
+                                        false};
     return s_info;
 }
 
@@ -107,24 +107,24 @@ const QoPekTcTypeInfo& QoPekTcSafelyLimitedSpeed::info()
 
 const QoPekTcTypeInfo& QoPekTcSafeSpeedMonitor::info()
 {
-    static const QoPekTcTypeInfo s_info{
-        QStringLiteral("SSM"),
-        {},
-        {limitElement("LIMIT_SSM_SPEED_LIMIT", "SpeedLimit"), limitElement("LIMIT_SSM_HYSTERESIS", "Hysteresis"),
-         limitElement("LIMIT_SSM_SWITCH_SPEED", "SwitchSpeed")},
-        true};
+    static const QoPekTcTypeInfo s_info{QStringLiteral("SSM"),
+                                        {},
+                                        {limitElement("LIMIT_SSM_SPEED_LIMIT", "SpeedLimit"),
+                                         limitElement("LIMIT_SSM_HYSTERESIS", "Hysteresis"),
+                                         limitElement("LIMIT_SSM_SWITCH_SPEED", "SwitchSpeed")},
+                                        true};
     return s_info;
 }
 
 const QoPekTcTypeInfo& QoPekTcSafeSoftwareLimits::info()
 {
-    static const QoPekTcTypeInfo s_info{
-        QStringLiteral("SE"),
-        {{QStringLiteral("SESelection"), numbered(QStringLiteral("SE"), 1, 2), QStringLiteral("LimitPair"),
-          QStringLiteral("SESelection")}},
-        {limitElement("LIMIT_SE_PLUS", "LimitPlus"), limitElement("LIMIT_SE_MINUS", "LimitMinus"),
-         limitElement("LIMIT_SE_STOP_POSITION", "StopPosition")},
-        false};
+    static const QoPekTcTypeInfo s_info{QStringLiteral("SE"),
+                                        {{QStringLiteral("SESelection"), numbered(QStringLiteral("SE"), 1, 2),
+                                          QStringLiteral("LimitPair"), QStringLiteral("SESelection")}},
+                                        {limitElement("LIMIT_SE_PLUS", "LimitPlus"),
+                                         limitElement("LIMIT_SE_MINUS", "LimitMinus"),
+                                         limitElement("LIMIT_SE_STOP_POSITION", "StopPosition")},
+                                        false};
     return s_info;
 }
 

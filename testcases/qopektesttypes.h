@@ -5,13 +5,13 @@
 
 class QoPekTest;
 
-#define QOPEK_TESTCASE_CLASS(Name)                                                                                   \
-    class Name : public QoPekTcCommon                                                                                \
-    {                                                                                                                \
-    public:                                                                                                          \
-        explicit Name(QoPekTest* pParent);                                                                           \
-        ~Name() override;                                                                                            \
-        static const QoPekTcTypeInfo& info();                                                                        \
+#define QOPEK_TESTCASE_CLASS(Name)                                                                                     \
+    class Name : public QoPekTcCommon                                                                                  \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        explicit Name(QoPekTest* pParent);                                                                             \
+        ~Name() override;                                                                                              \
+        static const QoPekTcTypeInfo& info();                                                                          \
     };
 
 // Safe standstill.

@@ -164,10 +164,9 @@ long QoPekXmlFileResultBase::updateDataFromXmlCommon()
 
     m_pTest->setCreatedByTemplate(
         getXmlValue(QStringLiteral("CreatedByTemplate")).compare(s_szTrue, Qt::CaseInsensitive) == 0);
-    m_pTest->setTestState(stateFromFlags(getXmlValue(m_szSuccessPrefix + QStringLiteral("Success")),
-                                         getXmlValue(QStringLiteral("Disabled")),
-                                         getXmlValue(QStringLiteral("NotTested")),
-                                         getXmlValue(QStringLiteral("AutomatedTestet"))));
+    m_pTest->setTestState(stateFromFlags(
+        getXmlValue(m_szSuccessPrefix + QStringLiteral("Success")), getXmlValue(QStringLiteral("Disabled")),
+        getXmlValue(QStringLiteral("NotTested")), getXmlValue(QStringLiteral("AutomatedTestet"))));
 
     bool ok = false;
     const double dTimeLimit = getXmlValue(QStringLiteral("TraceRecordingTime")).toDouble(&ok);
@@ -195,7 +194,8 @@ long QoPekXmlFileResultBase::updateDataFromXmlCommon()
     m_pTest->setTriggerConditionText(getXmlValue(m_szConditionPrefix + QStringLiteral("Condition")));
 
     if (pTestBase)
-        pTestBase->setSessionSelection(getXmlValue(QStringLiteral("DriveId")), getXmlValue(P + QStringLiteral("AxisName")),
+        pTestBase->setSessionSelection(getXmlValue(QStringLiteral("DriveId")),
+                                       getXmlValue(P + QStringLiteral("AxisName")),
                                        getXmlValue(P + QStringLiteral("DriveIdentifier")), true);
     m_pTest->setTraceGraphFile(getXmlValue(P + QStringLiteral("Graph")));
     PEK_TRC1("<-QoPekXmlFileResultBase::updateDataFromXmlCommon, lError=0x%lX", lResult);

@@ -20,9 +20,10 @@ struct DefaultValue
 
 // In the order they are compared; "Name" is built from the test.
 const DefaultValue s_defaultValues[] = {
-    {"AxisSelection", "AX2"}, {"SBCAxisSelection", "AX2"}, {"SubtypeSelection", "B_PS"}, {"Name", nullptr},
-    {"SLSSelection", "SLS1"}, {"Identification", "SLP1"},   {"Brake", "1"},               {"Sequence", "1"},
-    {"SGSelection", "SG1"},   {"SESelection", "SE1"},       {"TraceSettingFile", ""},     {"CollectAlarms", "0"},
+    {"AxisSelection", "AX2"}, {"SBCAxisSelection", "AX2"}, {"SubtypeSelection", "B_PS"},
+    {"Name", nullptr},        {"SLSSelection", "SLS1"},    {"Identification", "SLP1"},
+    {"Brake", "1"},           {"Sequence", "1"},           {"SGSelection", "SG1"},
+    {"SESelection", "SE1"},   {"TraceSettingFile", ""},    {"CollectAlarms", "0"},
 };
 
 } // namespace
@@ -42,8 +43,7 @@ QString QoPekXmlFileTemplateBase::getXmlDefaultValue(const QString& name)
             continue;
         if (entry.szValue)
             return QLatin1String(entry.szValue);
-        return m_pTest ? QStringLiteral("%1 %2").arg(m_pTest->getTypKey()).arg(m_pTest->getInstanceIndex())
-                       : QString();
+        return m_pTest ? QStringLiteral("%1 %2").arg(m_pTest->getTypKey()).arg(m_pTest->getInstanceIndex()) : QString();
     }
     return QStringLiteral("%1_DefText").arg(name);
 }
@@ -122,8 +122,8 @@ long QoPekXmlFileTemplateBase::updateDataFromXmlCommon()
 
     // The recording time in seconds wins over the older limit in milliseconds.
     const QString szSeconds = getXmlValue(s_szTraceRecordingTime);
-    const double dTimeLimit = szSeconds.isEmpty() ? getXmlValue(s_szTraceSampleTimeLimitMs).toDouble() / 1000.0
-                                                  : szSeconds.toDouble();
+    const double dTimeLimit =
+        szSeconds.isEmpty() ? getXmlValue(s_szTraceSampleTimeLimitMs).toDouble() / 1000.0 : szSeconds.toDouble();
     if (dTimeLimit > 0.0)
         m_pTest->setTimeLimit(dTimeLimit);
 
@@ -133,7 +133,7 @@ long QoPekXmlFileTemplateBase::updateDataFromXmlCommon()
 
     if (QoPekTestBase* pTestBase = m_pTest->getTestBasePtr())
         pTestBase->setTemplateSelection(isExistingElement(s_szAxisSelection) ? getXmlValue(s_szAxisSelection)
-                                                                               : QString());
+                                                                             : QString());
     PEK_TRC1("<-QoPekXmlFileTemplateBase::updateDataFromXmlCommon, lError=0x%lX", 0L);
     return 0;
 }

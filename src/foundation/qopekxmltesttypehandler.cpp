@@ -87,8 +87,8 @@ void QoPekXmlTestTypeHandlerPriv::discardUnfinished()
 void QoPekXmlTestTypeHandlerPriv::setErrorString(const QString& prefix, const QXmlParseException& exception)
 {
     m_szErrorText = QStringLiteral("%1 Line %2 Col %3: %4")
-                        .arg(prefix, QString::number(exception.lineNumber()),
-                             QString::number(exception.columnNumber()), exception.message());
+                        .arg(prefix, QString::number(exception.lineNumber()), QString::number(exception.columnNumber()),
+                             exception.message());
     PEK_TRC1("QoPekXmlTestTypeHandlerPriv::setErrorString: %s", PEK_CZ(m_szErrorText));
 }
 

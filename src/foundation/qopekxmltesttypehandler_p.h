@@ -40,7 +40,7 @@ public:
     QString m_szErrorText;
     QString m_szCurrentTag;
     QoPekPageCmdStepItem m_stepItem;
-    QoPekTest* m_pCurrentTest;             // owned until its end tag
+    QoPekTest* m_pCurrentTest;                 // owned until its end tag
     QoPekStatusItemBase* m_pCurrentStatusItem; // owned until its end tag
     QoPekStatusItemBit m_statusItemBit;
     QoPekStatusItemSubtypeFilter m_subtypeFilter;

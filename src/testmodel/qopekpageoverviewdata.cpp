@@ -155,7 +155,7 @@ QoPekOverview_DataId::QoPekOverview_DataId(QoPekOverview_DataId&& other) noexcep
 QoPekOverview_DataId& QoPekOverview_DataId::operator=(const QoPekOverview_DataId& other) = default;
 QoPekOverview_DataId& QoPekOverview_DataId::operator=(QoPekOverview_DataId&& other) noexcept = default;
 
-#define OVW_ROW(ts, te, ss, se, label, group, idx, kind)                                                            \
+#define OVW_ROW(ts, te, ss, se, label, group, idx, kind)                                                               \
     QoPekOverview_DataId(ts, QStringLiteral(te), ss, QStringLiteral(se), QStringLiteral(label), group, idx, kind)
 
 const QoPekOverview_DataId QoPekPageOverviewData::m_ovwDataProp[QoPekPageOverviewData::m_iDataPropSize] = {
@@ -195,14 +195,14 @@ const QoPekOverview_DataId QoPekPageOverviewData::m_ovwDataProp[QoPekPageOvervie
 
 // ---------------------------------------------------------------- sections
 
-#define QOPEK_OVERVIEW_SECTION_CTOR(Class, szElement, iSection)                                                     \
-    Class::Class(QoPekPageOverviewData* pOverviewData) : QoPekXmlFileBase(nullptr), m_pOverviewData(pOverviewData) \
-    {                                                                                                                \
-        addXmlElement(QString(), QString(), QString(), -1);                                                          \
-        addXmlElement(QStringLiteral(szElement), QString(), QString(), -1);                                          \
-        for (const SectionRow& row : sectionRows(iSection))                                                          \
-            addXmlElement(row.szName, QString(), row.szAttributeSpec, row.iDataId);                                  \
-    }                                                                                                                \
+#define QOPEK_OVERVIEW_SECTION_CTOR(Class, szElement, iSection)                                                        \
+    Class::Class(QoPekPageOverviewData* pOverviewData) : QoPekXmlFileBase(nullptr), m_pOverviewData(pOverviewData)     \
+    {                                                                                                                  \
+        addXmlElement(QString(), QString(), QString(), -1);                                                            \
+        addXmlElement(QStringLiteral(szElement), QString(), QString(), -1);                                            \
+        for (const SectionRow& row : sectionRows(iSection))                                                            \
+            addXmlElement(row.szName, QString(), row.szAttributeSpec, row.iDataId);                                    \
+    }                                                                                                                  \
     Class::~Class() = default;
 
 QOPEK_OVERVIEW_SECTION_CTOR(QoPekSession_MachineInformation, "MachineInformation", SECTION_MACHINE_INFORMATION)

@@ -79,9 +79,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("attrText");
         QTest::addColumn<QString>("attrUnit");
-        QTest::newRow("with unit") << "12.5 mm" << true << "12.5 mm" << "12.5" << "mm";
-        QTest::newRow("without unit") << "12.5" << false << "12.5" << "12.5" << "";
-        QTest::newRow("unit of two words") << "3 mm/min s" << false << "3 mm/min s" << "3" << "mm/min s";
+        QTest::newRow("with unit") << "12.5 mm" << true << "12.5 mm"
+                                   << "12.5"
+                                   << "mm";
+        QTest::newRow("without unit") << "12.5" << false << "12.5"
+                                      << "12.5"
+                                      << "";
+        QTest::newRow("unit of two words") << "3 mm/min s" << false << "3 mm/min s"
+                                           << "3"
+                                           << "mm/min s";
     }
 
     void valueWritten()
@@ -112,13 +118,34 @@ private Q_SLOTS:
         QTest::addColumn<bool>("splitUnit");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("unit");
-        QTest::newRow("split") << "ValueText" << "12.5 mm" << "" << false << true << "12.5" << "mm";
-        QTest::newRow("not split") << "ValueText" << "12.5 mm" << "" << false << false << "12.5 mm" << "";
-        QTest::newRow("blanks before the number") << "ValueText" << "   5 mm" << "" << false << true << "5" << "mm";
-        QTest::newRow("number alone") << "ValueText" << "5" << "" << false << true << "5" << "";
-        QTest::newRow("unit attribute") << "ValueAttr" << "12.5" << "mm" << true << false << "12.5" << "mm";
-        QTest::newRow("text kept as text") << "ValueAttr" << "n/a" << "mm" << true << false << "n/a" << "mm";
-        QTest::newRow("no unit attribute") << "ValuePlain" << "12.5" << "" << true << false << "12.5" << "";
+        QTest::newRow("split") << "ValueText"
+                               << "12.5 mm"
+                               << "" << false << true << "12.5"
+                               << "mm";
+        QTest::newRow("not split") << "ValueText"
+                                   << "12.5 mm"
+                                   << "" << false << false << "12.5 mm"
+                                   << "";
+        QTest::newRow("blanks before the number") << "ValueText"
+                                                  << "   5 mm"
+                                                  << "" << false << true << "5"
+                                                  << "mm";
+        QTest::newRow("number alone") << "ValueText"
+                                      << "5"
+                                      << "" << false << true << "5"
+                                      << "";
+        QTest::newRow("unit attribute") << "ValueAttr"
+                                        << "12.5"
+                                        << "mm" << true << false << "12.5"
+                                        << "mm";
+        QTest::newRow("text kept as text") << "ValueAttr"
+                                           << "n/a"
+                                           << "mm" << true << false << "n/a"
+                                           << "mm";
+        QTest::newRow("no unit attribute") << "ValuePlain"
+                                           << "12.5"
+                                           << "" << true << false << "12.5"
+                                           << "";
     }
 
     void valueRead()
@@ -144,12 +171,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("element");
         QTest::addColumn<QString>("flag");
         QTest::addColumn<bool>("set");
-        QTest::newRow("True") << "ValueAttr" << "True" << true;
-        QTest::newRow("true") << "ValueAttr" << "true" << true;
-        QTest::newRow("TRUE") << "ValueAttr" << "TRUE" << true;
-        QTest::newRow("yes") << "ValueAttr" << "yes" << false;
-        QTest::newRow("empty") << "ValueAttr" << "" << false;
-        QTest::newRow("no attribute") << "ValuePlain" << "True" << false;
+        QTest::newRow("True") << "ValueAttr"
+                              << "True" << true;
+        QTest::newRow("true") << "ValueAttr"
+                              << "true" << true;
+        QTest::newRow("TRUE") << "ValueAttr"
+                              << "TRUE" << true;
+        QTest::newRow("yes") << "ValueAttr"
+                             << "yes" << false;
+        QTest::newRow("empty") << "ValueAttr"
+                               << "" << false;
+        QTest::newRow("no attribute") << "ValuePlain"
+                                      << "True" << false;
     }
 
     void errorFlagRead()
@@ -169,11 +202,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("limit");
-        QTest::newRow("negative") << "-7.5" << "7.5";
-        QTest::newRow("exponent") << "1e3" << "1000";
-        QTest::newRow("small") << "-0.00001" << "1e-05";
-        QTest::newRow("word") << "SLS1" << "SLS1";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("negative") << "-7.5"
+                                  << "7.5";
+        QTest::newRow("exponent") << "1e3"
+                                  << "1000";
+        QTest::newRow("small") << "-0.00001"
+                               << "1e-05";
+        QTest::newRow("word") << "SLS1"
+                              << "SLS1";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void limitRead()
@@ -213,7 +251,8 @@ private Q_SLOTS:
         f.section.updateXmlFromLimitItemLimit(QStringLiteral("LIMIT_NONE"), QStringLiteral("Limit"));
         QVERIFY(f.section.getXmlValue(QStringLiteral("ValueAttr")).isEmpty());
         QCOMPARE(f.section.attribute(QStringLiteral("ValueAttr"), QStringLiteral("unit")), QString());
-        QCOMPARE(f.section.attribute(QStringLiteral("ValueAttr"), QStringLiteral("errorFlag")), QStringLiteral("False"));
+        QCOMPARE(f.section.attribute(QStringLiteral("ValueAttr"), QStringLiteral("errorFlag")),
+                 QStringLiteral("False"));
         QVERIFY(f.section.getXmlValue(QStringLiteral("Limit")).isEmpty());
 
         f.section.setXmlValue(QStringLiteral("ValueAttr"), QStringLiteral("8"));

@@ -94,8 +94,8 @@ struct Machine
         ConfigModelBuilder builder(pConfigData);
         QoPekIOAxis axisRecord = ConfigModelBuilder::axisRecord(1, QStringLiteral("X1"), QStringLiteral("X1"));
         builder.addAxis(axisRecord);
-        QoPekIODrive driveRecord = ConfigModelBuilder::driveRecord(0x500001, 1, QStringLiteral("X1"),
-                                                                   QStringLiteral("SERVO_02"));
+        QoPekIODrive driveRecord =
+            ConfigModelBuilder::driveRecord(0x500001, 1, QStringLiteral("X1"), QStringLiteral("SERVO_02"));
         driveRecord.setBusNo(1);
         driveRecord.setBusAddr(3);
         driveRecord.setDoId(2);
@@ -217,13 +217,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notTested");
         QTest::addColumn<QString>("automated");
         QTest::addColumn<int>("state");
-        QTest::newRow("automated wins") << "True" << "True" << "False" << "True" << 9;
-        QTest::newRow("success before disabled") << "True" << "True" << "False" << "False" << 0;
-        QTest::newRow("disabled") << "False" << "True" << "True" << "False" << 6;
-        QTest::newRow("not OK") << "False" << "False" << "False" << "False" << 1;
-        QTest::newRow("lower-case true is no success") << "true" << "False" << "False" << "False" << 2;
-        QTest::newRow("older file without flags") << "False" << "" << "" << "" << 2;
-        QTest::newRow("nothing") << "" << "" << "" << "" << 2;
+        QTest::newRow("automated wins") << "True"
+                                        << "True"
+                                        << "False"
+                                        << "True" << 9;
+        QTest::newRow("success before disabled") << "True"
+                                                 << "True"
+                                                 << "False"
+                                                 << "False" << 0;
+        QTest::newRow("disabled") << "False"
+                                  << "True"
+                                  << "True"
+                                  << "False" << 6;
+        QTest::newRow("not OK") << "False"
+                                << "False"
+                                << "False"
+                                << "False" << 1;
+        QTest::newRow("lower-case true is no success") << "true"
+                                                       << "False"
+                                                       << "False"
+                                                       << "False" << 2;
+        QTest::newRow("older file without flags") << "False"
+                                                  << ""
+                                                  << ""
+                                                  << "" << 2;
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << ""
+                                 << "" << 2;
     }
 
     void stateDecision()
@@ -332,8 +353,7 @@ private Q_SLOTS:
         t.getAlarmResultData()->setAlarmList(alarms);
         QVERIFY(writeSectionFile(roundTripFile(dir), {written.section.get()}));
         QCOMPARE(written.section->getXmlValue(QStringLiteral("CreatedByTemplate")), QStringLiteral("True"));
-        QCOMPARE(written.section->getXmlValue(QStringLiteral("SBHAlarms")),
-                 t.getAlarmResultData()->m_szAlarms);
+        QCOMPARE(written.section->getXmlValue(QStringLiteral("SBHAlarms")), t.getAlarmResultData()->m_szAlarms);
         QVERIFY(written.section->getXmlValue(QStringLiteral("SBHFailAlarms")).startsWith(QLatin1String("27001")));
         QVERIFY(written.section->getXmlValue(QStringLiteral("SBHMissingAlarms")).startsWith(QLatin1String("27002")));
 
@@ -346,8 +366,7 @@ private Q_SLOTS:
         QCOMPARE(r.getTestFinishedTime(), t.getTestFinishedTime());
         QCOMPARE(r.getTriggerConditionText(), t.getTriggerConditionText());
         QCOMPARE(r.getTraceGraphFile(), t.getTraceGraphFile());
-        QCOMPARE(read.section->getXmlValue(QStringLiteral("SBHTestSuccessText")),
-                 QStringLiteral("SESS_ELEM_TYPE_YES"));
+        QCOMPARE(read.section->getXmlValue(QStringLiteral("SBHTestSuccessText")), QStringLiteral("SESS_ELEM_TYPE_YES"));
     }
 
     void createdByTemplateIgnoresCase()
@@ -366,10 +385,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("name");
         QTest::addColumn<long>("result");
-        QTest::newRow("matching") << true << "K1" << "Name" << 0L;
-        QTest::newRow("other key") << true << "K2" << "Name" << -1L;
-        QTest::newRow("other name") << true << "K1" << "Other" << -1L;
-        QTest::newRow("no template") << false << "K2" << "Other" << 0L;
+        QTest::newRow("matching") << true << "K1"
+                                  << "Name" << 0L;
+        QTest::newRow("other key") << true << "K2"
+                                   << "Name" << -1L;
+        QTest::newRow("other name") << true << "K1"
+                                    << "Other" << -1L;
+        QTest::newRow("no template") << false << "K2"
+                                     << "Other" << 0L;
     }
 
     void templateMismatch()

@@ -70,10 +70,16 @@ QStringList commonNames(bool bAxList, bool bTraceFile)
     QStringList names{"Key", "Name", "Description", "SummaryInstructions"};
     if (bAxList)
         names << "AxisSelection";
-    names << "Prompt1" << "Prompt2" << "Prompt3" << "PromptCollectingData" << "TestConditions" << "PromptPass"
+    names << "Prompt1"
+          << "Prompt2"
+          << "Prompt3"
+          << "PromptCollectingData"
+          << "TestConditions"
+          << "PromptPass"
           << "PromptFail";
     if (bTraceFile)
-        names << "TraceSampleTimeLimitMs" << "TraceSampleRateFactor";
+        names << "TraceSampleTimeLimitMs"
+              << "TraceSampleRateFactor";
     names << "TraceRecordingTime";
     return names;
 }
@@ -186,13 +192,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("seconds");
         QTest::addColumn<QString>("milliseconds");
         QTest::addColumn<double>("result"); // 3: unchanged
-        QTest::newRow("seconds win") << "20" << "5000" << 20.0;
-        QTest::newRow("milliseconds without seconds") << "" << "5000" << 5.0;
-        QTest::newRow("seconds as a word") << "long" << "5000" << 3.0;
-        QTest::newRow("zero seconds") << "0" << "5000" << 3.0;
-        QTest::newRow("negative milliseconds") << "" << "-5000" << 3.0;
-        QTest::newRow("neither") << "" << "" << 3.0;
-        QTest::newRow("fraction") << "" << "12500" << 12.5;
+        QTest::newRow("seconds win") << "20"
+                                     << "5000" << 20.0;
+        QTest::newRow("milliseconds without seconds") << ""
+                                                      << "5000" << 5.0;
+        QTest::newRow("seconds as a word") << "long"
+                                           << "5000" << 3.0;
+        QTest::newRow("zero seconds") << "0"
+                                      << "5000" << 3.0;
+        QTest::newRow("negative milliseconds") << ""
+                                               << "-5000" << 3.0;
+        QTest::newRow("neither") << ""
+                                 << "" << 3.0;
+        QTest::newRow("fraction") << ""
+                                  << "12500" << 12.5;
     }
 
     void timeLimitRead()
@@ -304,9 +317,10 @@ private Q_SLOTS:
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
-        QVERIFY2(text.contains(QLatin1String("  <SafeStandstillSBHTests>\n    <SafeStandstillSBHTestInfo testtype=\"SBH\">\n"
-                                             "      <Key>Key_DefText</Key>\n      <Name>SBH 2</Name>\n")),
-                 qPrintable(text));
+        QVERIFY2(
+            text.contains(QLatin1String("  <SafeStandstillSBHTests>\n    <SafeStandstillSBHTestInfo testtype=\"SBH\">\n"
+                                        "      <Key>Key_DefText</Key>\n      <Name>SBH 2</Name>\n")),
+            qPrintable(text));
         QVERIFY(text.contains(QLatin1String("<AxisSelection>AX2</AxisSelection>")));
         QVERIFY(text.contains(QLatin1String("<TraceRecordingTime>TraceRecordingTime_DefText</TraceRecordingTime>")));
     }

@@ -54,12 +54,9 @@ QString nameOf(QoPekXmlFileBase* pSection, int iElement)
 QMap<QString, QString> ownSelections(const QString& key)
 {
     static const QMap<QString, QMap<QString, QString>> s_table{
-        {"SBC", {{"SubType", "E_PS_SBC"}}},
-        {"SBT", {{"Brake", "2"}, {"Sequence", "3"}}},
-        {"SG", {{"SGSelection", "SG2"}}},
-        {"SLS", {{"SLSSelection", "SLS4"}}},
-        {"SE", {{"SESelection", "SE2"}}},
-        {"SLP", {{"Identification", "SLP2"}}},
+        {"SBC", {{"SubType", "E_PS_SBC"}}}, {"SBT", {{"Brake", "2"}, {"Sequence", "3"}}},
+        {"SG", {{"SGSelection", "SG2"}}},   {"SLS", {{"SLSSelection", "SLS4"}}},
+        {"SE", {{"SESelection", "SE2"}}},   {"SLP", {{"Identification", "SLP2"}}},
         {"SS2", {{"StopReaction", "SS1"}}},
     };
     return s_table.value(key);
@@ -97,8 +94,8 @@ private Q_SLOTS:
         m_pTestCases = create();
         QString errorText;
         QoPekXmlUtils utils;
-        QVERIFY2(utils.readTestTypes(QStringLiteral(QOPEK_SOURCE_DIR "/data/appl/pek_testtypes.xml"),
-                                     m_catalogue.tests, errorText),
+        QVERIFY2(utils.readTestTypes(QStringLiteral(QOPEK_SOURCE_DIR "/data/appl/pek_testtypes.xml"), m_catalogue.tests,
+                                     errorText),
                  qPrintable(errorText));
         for (QoPekTest* pRoot : qAsConst(m_catalogue.tests))
             m_pTestCases->createTestCase(pRoot);

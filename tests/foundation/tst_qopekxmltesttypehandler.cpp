@@ -180,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(c->byKey(QStringLiteral("SG"))->getIsNcGlTest());
         QCOMPARE(pSbh->getTestNameTextId(), QStringLiteral("PEK_TREE_SBH"));
         QCOMPARE(stepTexts(pSbh), QStringList({"STEP_SELECT_AXIS", "STEP_SBH_BRING_TO_STANDSTILL", "STEP_SBH_ACTIVATE",
-                                                "STEP_START_DATA_COLLECTION", "STEP_SBH_TRAVERSE_AXIS"}));
+                                               "STEP_START_DATA_COLLECTION", "STEP_SBH_TRAVERSE_AXIS"}));
         const QoPekPageCmdData& sbh = pSbh->getPageCmdDataPtr();
         QCOMPARE(sbh.m_Steps.at(0).m_szStepTyp, QStringLiteral("AxList"));
         QVERIFY(sbh.m_bHasAxisSelection);
@@ -390,8 +390,8 @@ private Q_SLOTS:
                                                       "StatusItem/StatusItemBit/StatusItemBitValue=2")));
         QVERIFY(c->warnings().contains(QStringLiteral("DATA_ELEMENT /TestTypes/TestTyp/CmdPage/StatusItemList/"
                                                       "StatusItem/StatusItemDisplayType=Icon")));
-        QVERIFY(c->warnings().contains(
-            QStringLiteral("DATA_ELEMENT /TestTypes/TestTyp/CmdPage/StatusItemList/StatusItem/StatusItemText=IGNORED")));
+        QVERIFY(c->warnings().contains(QStringLiteral(
+            "DATA_ELEMENT /TestTypes/TestTyp/CmdPage/StatusItemList/StatusItem/StatusItemText=IGNORED")));
 
         // Without a type there is no item and no presence flag.
         const QoPekPageCmdData& noType = c->byKey(QStringLiteral("NOTYPE"))->getPageCmdDataPtr();
@@ -428,8 +428,8 @@ private Q_SLOTS:
         QCOMPARE(LimitProbe(*pParam).filters(), QStringList({"Brake=1", "=2"}));
         QCOMPARE(LimitProbe(*pParam).compareType(), int(QoPekLimitItem::QOPEKLIMITCMPTYPE_NUMERIC));
         QVERIFY(!LimitProbe(*pParam).dashOutEmpty());
-        QVERIFY(c->warnings().contains(
-            QStringLiteral("DATA_ELEMENT /TestTypes/TestTyp/ResultPage/LimitItemList/LimitItem/LimitCompareType=Exact")));
+        QVERIFY(c->warnings().contains(QStringLiteral(
+            "DATA_ELEMENT /TestTypes/TestTyp/ResultPage/LimitItemList/LimitItem/LimitCompareType=Exact")));
 
         const auto* pMd = dynamic_cast<const QoPekLimitItemAxisMdValue*>(limitItem(pTest, 2));
         QVERIFY(pMd);

@@ -38,8 +38,7 @@ bool writeSectionFile(const QString& fileName, const QVector<QoPekXmlFileBase*>&
     return utils.closeFile();
 }
 
-QVector<long> readSectionFile(const QString& fileName, const QVector<QoPekXmlFileBase*>& sections,
-                              QString* pErrorText)
+QVector<long> readSectionFile(const QString& fileName, const QVector<QoPekXmlFileBase*>& sections, QString* pErrorText)
 {
     QoPekXmlUtils utils;
     QVector<QoPekXmlTplElement*> records;

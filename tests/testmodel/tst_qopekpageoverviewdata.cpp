@@ -176,6 +176,8 @@ private Q_SLOTS:
     {
         HmiTree tree;
         QoPekLogic logic(nullptr);
+        QVERIFY(logic.getOverviewData());
+        QCOMPARE(logic.getOverviewData(), logic.getOverviewData());
         QoPekPageOverviewData data;
         // Before any configuration read.
         QCOMPARE(data.getData(3), QStringLiteral("0"));
@@ -215,8 +217,8 @@ private Q_SLOTS:
         data.readConfData();
         data.setData(3, QStringLiteral("5"));
         data.setData(13, QStringLiteral("TRUE"));
-        const QStringList got{data.getData(3),  data.getData(4),  data.getData(5),
-                              data.getData(6),  data.getData(13), data.getData(15)};
+        const QStringList got{data.getData(3), data.getData(4),  data.getData(5),
+                              data.getData(6), data.getData(13), data.getData(15)};
         QCOMPARE(got, values);
     }
 
