@@ -159,9 +159,9 @@ private Q_SLOTS:
         const auto c = readCatalogue(QStringLiteral(QOPEK_SOURCE_DIR "/data/appl/pek_testtypes.xml"));
         QVERIFY2(c->bOk, qPrintable(c->errorText));
         QCOMPARE(c->keys(), QStringList({"SBH", "SBC", "SBT", "SG", "SLS", "SSM", "SE", "SLP", "SS2", "XS", "SPL"}));
-        // Only status items of types the factory does not know yet may report their values.
-        for (const QString& warning : c->warnings())
-            QVERIFY2(warning.contains(QLatin1String("/StatusItemList/StatusItem/")), qPrintable(warning));
+        // Every element is one the reader knows, every status item type one the factory knows.
+        QVERIFY2(c->warnings().isEmpty(), qPrintable(c->warnings().join(QLatin1Char('\n'))));
+        QCOMPARE(c->countTrace(QStringLiteral("invalid status item type")), 0);
         for (const QoPekTest* pTest : c->tests) {
             QVERIFY(pTest->getIsRootItem());
             QCOMPARE(pTest->getTestState(), QOPEKTEST_ROOT_ELEMENT);
@@ -189,6 +189,9 @@ private Q_SLOTS:
         QCOMPARE(sbh.m_lTraceSampleTimeLimitMs, 10000L);
         QVERIFY(sbh.m_bCollectAlarms);
         QVERIFY(sbh.m_bSettingsAvailable);
+        QCOMPARE(sbh.m_StatusItems.count(), 3);
+        QCOMPARE(sbh.m_StatusItems.getItem(2)->getType(), QStringLiteral("SHOW_AXIS_POSITION"));
+        QVERIFY(sbh.m_StatusItems.getItem(2)->getStatusItemInfo().m_bDetailsOnly);
         QCOMPARE(pSbh->getPageResultDataPtr().m_LimitItems.size(), 4);
         auto* pTolerance = dynamic_cast<QoPekLimitItemAxisMdValue*>(limitItem(pSbh, 1));
         QVERIFY(pTolerance);
