@@ -4,6 +4,10 @@
 #include "hostcallback.h"
 #include "qopeklogic.h"
 #include "qopeklogicbasics.h"
+#include "qopekpagecmddata.h"
+#include "qopekpageresultdata.h"
+#include "qopektest.h"
+#include "qopekxmlutils.h"
 
 #include <qohmifileaccessqt.h>
 #include <qosimmachine.h>
@@ -14,6 +18,39 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+
+namespace {
+
+// The test types of the installation's catalogue, as the test list will show them.
+bool printCatalogue(QTextStream& out)
+{
+    const QString file = QoHmiFileAccessQt::productFolder() + QStringLiteral("/appl/pek_testtypes.xml");
+    QoPekXmlUtils xml;
+    QVector<QoPekTest*> tests;
+    QString errorText;
+    if (!xml.readTestTypes(file, tests, errorText)) {
+        out << "Test-type catalogue " << file << " could not be read:" << Qt::endl << "  " << errorText << Qt::endl;
+        qDeleteAll(tests);
+        return false;
+    }
+    out << "Test types in " << file << ": " << tests.size() << Qt::endl;
+    for (QoPekTest* test : qAsConst(tests)) {
+        const QoPekPageCmdData& cmd = test->getPageCmdDataPtr();
+        // A catalogue name without a text id is the name itself.
+        const QString name = test->getTestNameTextId().isEmpty()
+                                 ? test->getTestNameText()
+                                 : g_pekLogicBasics.getText(test->getTestNameTextId(), 1);
+        out << "  " << test->getTypKey().leftJustified(5) << " " << name << " (" << cmd.m_Steps.size() << " steps, "
+            << cmd.m_StatusItems.count() << " status items, "
+            << test->getPageResultDataPtr().m_LimitItems.size() << " limit items"
+            << (cmd.m_szTraceSettingFile.isEmpty() ? QString() : QStringLiteral(", trace ") + cmd.m_szTraceSettingFile)
+            << ")" << Qt::endl;
+    }
+    qDeleteAll(tests);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -83,6 +120,8 @@ int main(int argc, char** argv)
         out << "Debug settings: " << (g_pekLogicBasics.isUseDebugEnabled() ? "on" : "off") << Qt::endl;
         out << "Overview text: " << g_pekLogicBasics.getText(QStringLiteral("Overview"), 1) << Qt::endl;
         if (!bTestCases)
+            rc = 1;
+        if (!printCatalogue(out))
             rc = 1;
     }
     return rc;
