@@ -10,15 +10,15 @@ namespace {
 // piece the first blank separates name and value, and anything after a
 // second blank is ignored. A piece without a blank gives an empty value; a
 // piece without a name is skipped, since it could not be written back.
-QVector<QoPekXmlAttribute> parseAttributeSpec(const QString& spec)
+QVector<QoPekXmlAttribute> parseAttributeSpec(const QString& szAttributes)
 {
     QVector<QoPekXmlAttribute> attributes;
-    QStringList pieces = spec.split(QLatin1Char('-'), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    QStringList pieces = szAttributes.split(QLatin1Char('-'), Qt::KeepEmptyParts, Qt::CaseSensitive);
     pieces.removeFirst();
     for (const QString& piece : qAsConst(pieces)) {
         const QStringList parts = piece.split(QLatin1Char(' '), Qt::KeepEmptyParts);
         if (parts.first().isEmpty()) {
-            PEK_TRC1("E--QoPekXmlFileBase::addXmlElement, attribute without name in \"%s\" skipped", PEK_CZ(spec));
+            PEK_TRC1("E--QoPekXmlFileBase::addXmlElement, attribute without name in \"%s\" skipped", PEK_CZ(szAttributes));
             continue;
         }
         attributes.append(QoPekXmlAttribute(parts.first(), parts.size() > 1 ? parts.at(1) : QString()));
