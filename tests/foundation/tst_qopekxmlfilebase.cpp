@@ -104,7 +104,7 @@ private Q_SLOTS:
 
     void attributeSpecification_data()
     {
-        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QString>("attributeText");
         QTest::addColumn<QString>("attributes");
         QTest::newRow("none") << ""
                               << "";
@@ -134,10 +134,10 @@ private Q_SLOTS:
 
     void attributeSpecification()
     {
-        QFETCH(QString, attributes);
+        QFETCH(QString, attributeText);
         QFETCH(QString, attributes);
         Section section;
-        QCOMPARE(section.addXmlElement(QStringLiteral("E"), QStringLiteral("v"), attributes, 42), 0L);
+        QCOMPARE(section.addXmlElement(QStringLiteral("E"), QStringLiteral("v"), attributeText, 42), 0L);
         QCOMPARE(section.m_vecXmlElements.size(), 1);
         const QoPekXmlTplElement* e = section.m_vecXmlElements.first();
         QCOMPARE(attributesOf(e), attributes);
