@@ -47,6 +47,21 @@ private:
     bool m_bBlocking;
 };
 
+// Counts finished runs on the thread that emits them. QSignalSpy records on
+// that thread too, so a wait() begun after the emission would miss it.
+class FinishWaiter
+{
+public:
+    explicit FinishWaiter(QoJobObjectBase* pJob)
+    {
+        QObject::connect(pJob, &QoJobObjectBase::jobFinished, [this](long) { m_runs.release(); });
+    }
+    bool wait(int iRuns = 1) { return m_runs.tryAcquire(iRuns, 10000); }
+
+private:
+    QSemaphore m_runs;
+};
+
 QList<long> results(const QSignalSpy& spy)
 {
     QList<long> values;
@@ -81,19 +96,21 @@ void tst_QoFileUtilities::startOnlySchedules()
     TestJob job;
     QSignalSpy started(&job, &QoJobObjectBase::jobStarted);
     QSignalSpy finished(&job, &QoJobObjectBase::jobFinished);
+    FinishWaiter finishedRuns(&job);
     QCOMPARE(worker.addJob(&job), 0l);
     QCOMPARE(job.getJobThread(), &worker);
     QVERIFY(!job.running.tryAcquire(1, 100));
     QCOMPARE(job.runs.load(), 0);
 
     QCOMPARE(job.startJobAsync(), 0l);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finishedRuns.wait());
     QCOMPARE(started.count(), 1);
     QCOMPARE(results(finished), QList<long>{0});
     QCOMPARE(job.runs.load(), 1);
     QCOMPARE(job.runThread, &worker);
     QCOMPARE(job.thread(), QThread::currentThread()); // the job object stays where it lives
-    QVERIFY(!job.isJobRunning());
+    // The run ends just after it announced its result.
+    QTRY_VERIFY(!job.isJobRunning());
     QCOMPARE(job.getJobName(), QStringLiteral("TestJob"));
 }
 
@@ -112,6 +129,7 @@ void tst_QoFileUtilities::abortCoversRunsSoFar()
     worker.start();
     TestJob job(true);
     QSignalSpy finished(&job, &QoJobObjectBase::jobFinished);
+    FinishWaiter finishedRuns(&job);
     worker.addJob(&job);
     job.startJobAsync();
     QVERIFY(job.running.tryAcquire(1, 5000));
@@ -122,7 +140,7 @@ void tst_QoFileUtilities::abortCoversRunsSoFar()
     job.startJobAsync();
     QVERIFY(job.isJobPending());
     job.release.release(2);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 5000);
+    QVERIFY(finishedRuns.wait(2));
     QCOMPARE(results(finished), (QList<long>{1, 0}));
     QVERIFY(!job.isAbortJobCalled());
 }
@@ -133,13 +151,14 @@ void tst_QoFileUtilities::abortBeforeAnyStart()
     worker.start();
     TestJob job;
     QSignalSpy finished(&job, &QoJobObjectBase::jobFinished);
+    FinishWaiter finishedRuns(&job);
     worker.addJob(&job);
     QVERIFY(!job.isAbortJobCalled());
     job.abortJob();
     QVERIFY(job.isAbortJobCalled());
     job.startJobAsync();
     QVERIFY(!job.isAbortJobCalled());
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finishedRuns.wait());
     QCOMPARE(results(finished), QList<long>{0});
 }
 
@@ -151,6 +170,7 @@ void tst_QoFileUtilities::abortOfAWaitingRun()
     TestJob job;
     QSignalSpy started(&job, &QoJobObjectBase::jobStarted);
     QSignalSpy finished(&job, &QoJobObjectBase::jobFinished);
+    FinishWaiter finishedRuns(&job);
     worker.addJob(&blocker);
     worker.addJob(&job);
     blocker.startJobAsync();
@@ -159,7 +179,7 @@ void tst_QoFileUtilities::abortOfAWaitingRun()
     job.abortJob();
     blocker.release.release();
     // Cancelled before it began: it still runs once, knowing it should stop.
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finishedRuns.wait());
     QCOMPARE(started.count(), 1);
     QCOMPARE(results(finished), QList<long>{1});
 }
@@ -171,6 +191,7 @@ void tst_QoFileUtilities::waitingStartsMerge()
     TestJob blocker(true);
     TestJob job;
     QSignalSpy finished(&job, &QoJobObjectBase::jobFinished);
+    FinishWaiter finishedRuns(&job);
     worker.addJob(&blocker);
     worker.addJob(&job);
     blocker.startJobAsync();
@@ -178,7 +199,7 @@ void tst_QoFileUtilities::waitingStartsMerge()
     job.startJobAsync();
     job.startJobAsync();
     blocker.release.release();
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finishedRuns.wait());
     QVERIFY(!job.running.tryAcquire(2, 200));
     QCOMPARE(job.runs.load(), 1);
     QCOMPARE(finished.count(), 1);
@@ -197,11 +218,12 @@ void tst_QoFileUtilities::runsInOrder()
     connect(
         &second, &QoJobObjectBase::jobStarted, this, [&] { order << "second"; }, Qt::DirectConnection);
     QSignalSpy finished(&second, &QoJobObjectBase::jobFinished);
+    FinishWaiter finishedRuns(&second);
     // Scheduled before the thread runs: the runs wait for it.
     first.startJobAsync();
     second.startJobAsync();
     worker.start();
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finishedRuns.wait());
     QCOMPARE(order, (QStringList{"first", "second"}));
 }
 
@@ -251,8 +273,9 @@ void tst_QoFileUtilities::stopAndDestroyThread()
     worker.start();
     worker.addJob(&waiting);
     QSignalSpy finished(&waiting, &QoJobObjectBase::jobFinished);
+    FinishWaiter finishedRuns(&waiting);
     waiting.startJobAsync();
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finishedRuns.wait());
 }
 
 QTEST_GUILESS_MAIN(tst_QoFileUtilities)
