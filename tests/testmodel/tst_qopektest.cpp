@@ -52,12 +52,12 @@ struct DriveOnAxis
 
 // "P" plain step, "A" axis selection, "A!" axis selection without choice,
 // "T" a plain step whose text is "none".
-QVector<QoPekPageCmdStepItem> makeSteps(const QString& spec)
+QVector<QoPekPageCmdStepItem> makeSteps(const QString& stepKinds)
 {
     QVector<QoPekPageCmdStepItem> steps;
-    if (spec.isEmpty())
+    if (stepKinds.isEmpty())
         return steps;
-    const QStringList kinds = spec.split(QLatin1Char(','));
+    const QStringList kinds = stepKinds.split(QLatin1Char(','));
     for (int i = 0; i < kinds.size(); ++i) {
         QoPekPageCmdStepItem step;
         step.m_szStepText = QStringLiteral("STEP_%1").arg(i);

@@ -61,9 +61,9 @@ public:
 
 // "number|device" with, optionally, "|<count>" parameters (attribute 5 is "17")
 // or "|p:<text>" for attribute 5 alone.
-QoPekAlarmItem alarm(const QString& spec)
+QoPekAlarmItem alarm(const QString& description)
 {
-    const QStringList parts = spec.split(QLatin1Char('|'));
+    const QStringList parts = description.split(QLatin1Char('|'));
     QoPekAlarmItem item;
     item.m_lAlarmNumber = parts.at(0).toLong();
     item.m_szDevice = parts.value(1);
@@ -79,13 +79,13 @@ QoPekAlarmItem alarm(const QString& spec)
 }
 
 // "number|axis"
-QVector<QoPekAlarmInfoItem> infos(const QStringList& specs)
+QVector<QoPekAlarmInfoItem> infos(const QStringList& descriptions)
 {
     QVector<QoPekAlarmInfoItem> items;
-    for (const QString& spec : specs) {
+    for (const QString& description : descriptions) {
         QoPekAlarmInfoItem item;
-        item.m_szNumber = spec.section(QLatin1Char('|'), 0, 0);
-        item.m_szAxis = spec.section(QLatin1Char('|'), 1);
+        item.m_szNumber = description.section(QLatin1Char('|'), 0, 0);
+        item.m_szAxis = description.section(QLatin1Char('|'), 1);
         items.append(item);
     }
     return items;
@@ -127,11 +127,11 @@ struct ResultFixture
         test.setTestBasePtr(pCase);
         return pCase;
     }
-    void collected(const QStringList& specs)
+    void collected(const QStringList& descriptions)
     {
         QVector<QoPekAlarmItem> alarms;
-        for (const QString& spec : specs)
-            alarms.append(alarm(spec));
+        for (const QString& description : descriptions)
+            alarms.append(alarm(description));
         test.getAlarmResultData()->setAlarmList(alarms);
     }
     bool writeFile(const QString& relative) const { return tree.writeFile(QStringLiteral("write/") + relative, "x"); }
