@@ -8,14 +8,7 @@ namespace {
 // Logs the call; the injected or communication failure code, or 0.
 long enter(const char* call, const QString& detail)
 {
-    const QString name = QString::fromLatin1(call);
-    QoSim::control().logCall(name, detail);
-    long code = 0;
-    if (QoSim::control().takeFault(name, &code))
-        return code;
-    if (!QoSim::control().isCommunicationOk())
-        return QoSim::SIM_ERR_COMM_LOST;
-    return 0;
+    return QoSim::control().enterCall(call, detail);
 }
 
 } // namespace

@@ -7,12 +7,8 @@ namespace {
 
 long enter(const char* call, const QString& detail)
 {
-    const QString name = QString::fromLatin1(call);
-    QoSim::control().logCall(name, detail);
-    long code = 0;
-    if (QoSim::control().takeFault(name, &code))
-        return code;
-    return 0;
+    // The topology answers from its own data; a lost communication is its caller's matter.
+    return QoSim::control().enterCall(call, detail, false);
 }
 
 } // namespace

@@ -51,14 +51,7 @@ void QoMd::deleteObject(QoMd*& pMd)
 
 long QoMd::enter(const char* call, const QString& detail) const
 {
-    const QString name = QString::fromLatin1(call);
-    QoSim::control().logCall(name, detail);
-    long code = 0;
-    if (QoSim::control().takeFault(name, &code))
-        return code;
-    if (!QoSim::control().isCommunicationOk())
-        return QoSim::SIM_ERR_COMM_LOST;
-    return 0;
+    return QoSim::control().enterCall(call, detail);
 }
 
 long QoMd::GetMd(QomdAccEnum accType, long unit, const QStringList& names, QVector<QVariant>& values, long)

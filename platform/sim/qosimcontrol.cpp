@@ -90,6 +90,18 @@ bool Control::takeFault(const QString& call, long* code)
     return true;
 }
 
+long Control::enterCall(const char* call, const QString& detail, bool bNeedsControl)
+{
+    const QString name = QString::fromLatin1(call);
+    logCall(name, detail);
+    long code = 0;
+    if (takeFault(name, &code))
+        return code;
+    if (bNeedsControl && !isCommunicationOk())
+        return SIM_ERR_COMM_LOST;
+    return 0;
+}
+
 void Control::setCommunicationOk(bool ok)
 {
     QMutexLocker lock(&m_mutex);

@@ -52,6 +52,10 @@ public:
     void clearFaults();
     // Consumes one injected failure of `call`; false when none is pending.
     bool takeFault(const QString& call, long* code);
+    // A stand-in's entry into one of its calls: logs it and answers how it
+    // fails — the injected code, SIM_ERR_COMM_LOST when the call needs the
+    // control and communication is lost — or 0.
+    long enterCall(const char* call, const QString& detail = QString(), bool bNeedsControl = true);
 
     // --- communication with the control ---
     void setCommunicationOk(bool ok);
