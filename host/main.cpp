@@ -1,13 +1,14 @@
 // qopek-host: stands in for the operator software that loads the
 // acceptance-test user interface; drives the library on the simulated control.
+//
+// The run is a sequence of steps over one logic object, each a function of
+// its own: set up the environment, start the logic, read the configuration,
+// show the test list.
 
 #include "hostcallback.h"
 #include "qopeklogic.h"
 #include "qopeklogicbasics.h"
-#include "qopekpagecmddata.h"
-#include "qopekpageresultdata.h"
 #include "qopektest.h"
-#include "qopekxmlutils.h"
 
 #include <qohmifileaccessqt.h>
 #include <qosimmachine.h>
@@ -16,48 +17,25 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
-// The test types of the installation's catalogue, as the test list will show them.
-bool printCatalogue(QTextStream& out)
+struct HostOptions
 {
-    const QString file = QoHmiFileAccessQt::productFolder() + QStringLiteral("/appl/pek_testtypes.xml");
-    QoPekXmlUtils xml;
-    QVector<QoPekTest*> tests;
-    QString errorText;
-    if (!xml.readTestTypes(file, tests, errorText)) {
-        out << "Test-type catalogue " << file << " could not be read:" << Qt::endl << "  " << errorText << Qt::endl;
-        qDeleteAll(tests);
-        return false;
-    }
-    out << "Test types in " << file << ": " << tests.size() << Qt::endl;
-    for (QoPekTest* test : qAsConst(tests)) {
-        const QoPekPageCmdData& cmd = test->getPageCmdDataPtr();
-        // A catalogue name without a text id is the name itself.
-        const QString name = test->getTestNameTextId().isEmpty()
-                                 ? test->getTestNameText()
-                                 : g_pekLogicBasics.getText(test->getTestNameTextId(), 1);
-        out << "  " << test->getTypKey().leftJustified(5) << " " << name << " (" << cmd.m_Steps.size() << " steps, "
-            << cmd.m_StatusItems.count() << " status items, "
-            << test->getPageResultDataPtr().m_LimitItems.size() << " limit items"
-            << (cmd.m_szTraceSettingFile.isEmpty() ? QString() : QStringLiteral(", trace ") + cmd.m_szTraceSettingFile)
-            << ")" << Qt::endl;
-    }
-    qDeleteAll(tests);
-    return true;
-}
+    QString root;
+    QString machine;
+};
 
-} // namespace
-
-int main(int argc, char** argv)
+// Parses the command line; false (with a message) when the run cannot start.
+bool parseOptions(QCoreApplication& app, HostOptions& options)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("qopek-host"));
-    QTextStream out(stdout);
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Runs the acceptance-test logic against the simulated control."));
     parser.addHelpOption();
@@ -74,43 +52,153 @@ int main(int argc, char** argv)
     parser.addOption(machineOption);
     parser.process(app);
 
-    QString root = parser.value(rootOption);
-    if (root.isEmpty())
-        root = QString::fromLocal8Bit(qgetenv("QOPEK_HMI_ROOT"));
-    if (root.isEmpty())
-        root = QStringLiteral(QOPEK_DEFAULT_HMI_ROOT);
-    if (!QDir(root).exists()) {
-        QTextStream(stderr) << "qopek-host: HMI root " << root << " does not exist" << Qt::endl;
-        return 2;
+    options.root = parser.value(rootOption);
+    if (options.root.isEmpty())
+        options.root = QString::fromLocal8Bit(qgetenv("QOPEK_HMI_ROOT"));
+    if (options.root.isEmpty())
+        options.root = QStringLiteral(QOPEK_DEFAULT_HMI_ROOT);
+    if (!QDir(options.root).exists()) {
+        QTextStream(stderr) << "qopek-host: HMI root " << options.root << " does not exist" << Qt::endl;
+        return false;
     }
-    QoHmiFileAccessQt::setHmiRoot(root);
+    options.machine = parser.value(machineOption);
+    if (options.machine.isEmpty()) {
+        options.machine = QDir(options.root).filePath(QStringLiteral("sim/machine.xml"));
+        if (!QFileInfo::exists(options.machine))
+            options.machine = QStringLiteral(QOPEK_DEFAULT_HMI_ROOT "/sim/machine.xml");
+    }
+    return true;
+}
 
+// Roots the stand-ins at the HMI tree and loads the simulated control.
+bool setUpEnvironment(const HostOptions& options, QTextStream& out)
+{
+    QoHmiFileAccessQt::setHmiRoot(options.root);
     // The control must be there before the logic asks it anything.
-    QString machine = parser.value(machineOption);
-    if (machine.isEmpty()) {
-        machine = QDir(root).filePath(QStringLiteral("sim/machine.xml"));
-        if (!QFileInfo::exists(machine))
-            machine = QStringLiteral(QOPEK_DEFAULT_HMI_ROOT "/sim/machine.xml");
-    }
     QString machineError;
     QoSim::MachineSummary machineSummary;
-    if (!QoSim::loadMachine(machine, &machineError, &machineSummary)) {
+    if (!QoSim::loadMachine(options.machine, &machineError, &machineSummary)) {
         QTextStream(stderr) << "qopek-host: " << machineError << Qt::endl;
-        return 2;
+        return false;
     }
     // The host keeps no capture of trace lines; they go to QOPEK_TRACE_FILE only.
     QoTrc::setCaptureEnabled(false);
+    out << "HMI root: " << QoHmiFileAccessQt::hmiRoot() << Qt::endl;
+    out << "Simulated " << machineSummary.text() << " (" << options.machine << ")" << Qt::endl;
+    out << "Version record:" << Qt::endl;
+    for (const QString& line : QString::fromLatin1(qoVerGetVersion()).split(QLatin1Char('\n')))
+        out << "  | " << line << Qt::endl;
+    return true;
+}
+
+// Shows the configuration read's progress: one redrawn bar on a terminal,
+// one line per report otherwise.
+class ProgressView
+{
+public:
+    ProgressView(QTextStream& out, HostCallback& callback)
+        : m_out(out), m_callback(callback), m_bTerminal(isatty(fileno(stdout)) != 0)
+    {
+    }
+
+    void show(const QString& szTextId, int iPercent)
+    {
+        const QString text = m_callback.getTextForId(szTextId, 1, 0, QString());
+        const int percent = qBound(0, iPercent, 100);
+        if (!m_bTerminal) {
+            m_out << "  progress " << percent << "% " << text << Qt::endl;
+            return;
+        }
+        const int width = 30;
+        const int filled = percent * width / 100;
+        const QString bar = QString(filled, QLatin1Char('#')) + QString(width - filled, QLatin1Char('.'));
+        m_out << "\r  [" << bar << "] " << QString::number(percent).rightJustified(3) << "% "
+              << text.left(40).leftJustified(40) << Qt::flush;
+        m_bOpenLine = true;
+    }
+
+    void end()
+    {
+        if (m_bOpenLine)
+            m_out << Qt::endl;
+        m_bOpenLine = false;
+    }
+
+private:
+    QTextStream& m_out;
+    HostCallback& m_callback;
+    const bool m_bTerminal;
+    bool m_bOpenLine = false;
+};
+
+// Starts the configuration read and waits for its end; the read's result.
+long readConfiguration(QoPekLogic& logic, QTextStream& out, HostCallback& callback)
+{
+    ProgressView progress(out, callback);
+    QEventLoop loop;
+    long lResult = 0;
+    bool bFinished = false;
+    QObject::connect(&logic, &QoPekLogic::progressChanged, &loop,
+                     [&](const QString& szText, int iPercent) { progress.show(szText, iPercent); });
+    QObject::connect(&logic, &QoPekLogic::finishedReadConfData, &loop, [&](long lRet) {
+        lResult = lRet;
+        bFinished = true;
+        loop.quit();
+    });
+    out << "Reading the safety configuration ..." << Qt::endl;
+    logic.startConfDataReadAsync();
+    // A read that never ends must not hang the host (the drives are waited
+    // for at most five minutes).
+    QTimer::singleShot(600 * 1000, &loop, &QEventLoop::quit);
+    if (!bFinished)
+        loop.exec();
+    progress.end();
+    if (!bFinished) {
+        out << "The configuration read did not end." << Qt::endl;
+        return -1;
+    }
+    if (lResult == 0)
+        out << "Configuration read." << Qt::endl;
+    else
+        out << "The configuration read failed (0x" << QString::number(static_cast<quint32>(lResult), 16)
+            << "); going on without it." << Qt::endl;
+    return lResult;
+}
+
+// The test list as the user interface shows it.
+void printTestList(QoPekLogic& logic, QTextStream& out)
+{
+    QVector<QoPekTest*> tests;
+    logic.getTests(tests);
+    out << "Test list (" << tests.size() << " entries, current " << logic.getCurrentTestIdx() << "):" << Qt::endl;
+    for (const QoPekTest* test : qAsConst(tests)) {
+        if (!test)
+            continue;
+        const QString indent = test->getIsRootItem() ? QStringLiteral("  ") : QStringLiteral("      ");
+        out << QString::number(test->getCurIndex()).rightJustified(3) << indent << test->getTestNameText() << "  ["
+            << QoPekTest::getTestStateText(test->getTestState()) << "]" << (test->getIsHidden() ? "  (hidden)" : "")
+            << Qt::endl;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qopek-host"));
+    QTextStream out(stdout);
+
+    HostOptions options;
+    if (!parseOptions(app, options))
+        return 2;
+    if (!setUpEnvironment(options, out))
+        return 2;
 
     HostCallback callback(out);
     const QString textFile = QoHmiFileAccessQt::productFolder() + QStringLiteral("/lng/qopek_texts_eng.txt");
     if (!callback.loadTexts(textFile))
         out << "warning: no text table at " << textFile << ", text ids are shown as they are" << Qt::endl;
-
-    out << "HMI root: " << QoHmiFileAccessQt::hmiRoot() << Qt::endl;
-    out << "Simulated " << machineSummary.text() << " (" << machine << ")" << Qt::endl;
-    out << "Version record:" << Qt::endl;
-    for (const QString& line : QString::fromLatin1(qoVerGetVersion()).split(QLatin1Char('\n')))
-        out << "  | " << line << Qt::endl;
 
     int rc = 0;
     {
@@ -118,10 +206,17 @@ int main(int argc, char** argv)
         const bool bTestCases = logic.hasTestCaseLibrary();
         out << "Test-case library \"qopektestcases\": " << (bTestCases ? "loaded" : "NOT FOUND") << Qt::endl;
         out << "Debug settings: " << (g_pekLogicBasics.isUseDebugEnabled() ? "on" : "off") << Qt::endl;
-        out << "Overview text: " << g_pekLogicBasics.getText(QStringLiteral("Overview"), 1) << Qt::endl;
         if (!bTestCases)
             rc = 1;
-        if (!printCatalogue(out))
+
+        logic.initLogic();
+        out << "Write folder: " << logic.getPekWritePath() << Qt::endl;
+        // The read may fail while the control offers no configuration; the list stands anyway.
+        readConfiguration(logic, out, callback);
+        out << "Control folder: " << logic.getPekWritePathWithNcu() << Qt::endl;
+        printTestList(logic, out);
+        // The catalogue gave no test type: the error box has said why.
+        if (logic.getLastTestIdx() < 2)
             rc = 1;
     }
     return rc;

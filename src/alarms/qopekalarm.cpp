@@ -1,5 +1,7 @@
 #include "qopekalarm.h"
 
+#include "qopekalarmitem.h"
+
 #include "../foundation/qopektrace_p.h"
 #include "qopekconfdata.h"
 #include "qopeklogicbasics.h"
@@ -14,6 +16,7 @@ public:
     virtual ~QoPekAlarmPriv() = default;
 
     QoPekAlarm* m_pOwner;
+    QVector<QoPekAlarmItem> m_alarmList;
 };
 
 QoPekAlarm::QoPekAlarm() : QObject(nullptr), d(new QoPekAlarmPriv(this))
@@ -51,4 +54,15 @@ QString QoPekAlarm::convertDeviceName(const QString& szName) const
         PEK_TRC2("QoPekAlarm::convertDeviceName pDrive=0!");
     }
     return szName;
+}
+
+void QoPekAlarm::clearAlarmList()
+{
+    d->m_alarmList.clear();
+}
+
+long QoPekAlarm::getAlarmList(QVector<QoPekAlarmItem>& rAlarms) const
+{
+    rAlarms = d->m_alarmList;
+    return rAlarms.size();
 }

@@ -1,3 +1,6 @@
+// Construction and teardown of the entry object, its guarded flags and
+// simple queries.
+
 #include "qopeklogic.h"
 
 #include "../foundation/qopektrace_p.h"
@@ -6,12 +9,8 @@
 #include "qopekinifile.h"
 #include "qopeklogicbasics.h"
 #include "qopeklogicpriv_p.h"
-#include "qopekpagecmddata.h"
-#include "qopektest.h"
-#include "qopektestbase.h"
 #include "qopektestcasesifc.h"
 
-#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -35,12 +34,24 @@ QoPekLogicPriv::QoPekLogicPriv(QoPekLogic* pLogic, QoPekCallbackIfc* pCallback)
     , m_bStatusDetailsActive(false)
     , m_bForeignSessionLoaded(false)
     , m_pCallback(pCallback)
+    , m_PEKModeMonitor(QStringLiteral("QoPekLogicPriv:m_PEKModeMonitor"))
+    , m_PEKBasicLengthMonitor(QStringLiteral("QoPekLogicPriv:PEKBasicLengthMonitor"))
+    , m_PEKStopTriggerMonitor(QStringLiteral("QoPekLogicPriv:m_PEKStopTriggerMonitor"))
+    , m_lBasicLength(0)
+    , m_lChangeCounter(0)
+    , m_iStopDelayed(0)
     , m_bWaitForDrives(false)
     , m_pLogic(pLogic)
+    , m_iLoadingTestIdx(0)
+    , m_configdata_initialized(false)
+    , m_ConfigReadThread(QStringLiteral("QoPekConfigRead"))
+    , m_bReinitPending(false)
 {
     PEK_TRC0("->QoPekLogicPriv::QoPekLogicPriv");
     m_pTestCases = static_cast<QoPekTestCasesIfc*>(
         m_Lib.createLibraryInterface(QStringLiteral("qopektestcases"), "qo_create_qopektestcases"));
+    m_PEKBasicLengthMonitor.setLinkItems(
+        {QStringLiteral("/nck/configuration/basiclengthunit"), QStringLiteral("/nck/MachineAxis/safeAcceptCheckPhase[1, 31]")});
     m_mapPekaSettings = QoPekIniFile::ReadQopekIniSection(QStringLiteral("PEKASettings"));
     PEK_TRC0("<-QoPekLogicPriv::QoPekLogicPriv, m_pTestCases=%p", static_cast<void*>(m_pTestCases));
 }
@@ -48,6 +59,7 @@ QoPekLogicPriv::QoPekLogicPriv(QoPekLogic* pLogic, QoPekCallbackIfc* pCallback)
 QoPekLogicPriv::~QoPekLogicPriv()
 {
     PEK_TRC0("->QoPekLogicPriv::~QoPekLogicPriv");
+    m_PEKBasicLengthMonitor.stoppHotlink();
     // The tests' implementations come from the test-case library: tests first,
     // then its interface, and the library itself goes with m_Lib.
     deleteAllTests();
@@ -58,70 +70,20 @@ QoPekLogicPriv::~QoPekLogicPriv()
     PEK_TRC0("<-QoPekLogicPriv::~QoPekLogicPriv");
 }
 
-void QoPekLogicPriv::deleteAllTests()
+QString QoPekLogicPriv::getText(const QString& szTextId) const
 {
-    qDeleteAll(m_Tests);
-    m_Tests.clear();
+    if (!m_pCallback)
+        return szTextId;
+    return m_pCallback->getTextForId(szTextId, 1, 0, QString());
 }
 
-QString QoPekLogicPriv::getTraceSettingsFilename(const QoPekTest* pTest) const
+void QoPekLogicPriv::showError(const QString& szTitle, const QString& szText) const
 {
-    if (!pTest)
-        return QString();
-    const QString szDebugFile =
-        QoPekIniFile::ReadQopekIni(QStringLiteral("debug"), QStringLiteral("useTraceSettingFile"));
-    if (!szDebugFile.isEmpty())
-        return szDebugFile;
-    const QString szFile = pTest->getPageCmdDataPtr().m_szTraceSettingFile;
-    if (!szFile.isEmpty())
-        return szFile;
-    // The functional-relationship test lets the user choose the recording.
-    if (!pTest->getIsRootItem() && pTest->getTypKey() == QLatin1String("FR") && pTest->getTestBasePtr()) {
-        QString szSelected;
-        pTest->getTestBasePtr()->getSelection(QStringLiteral("TraceList"), szSelected, false);
-        if (szSelected != QLatin1String("STEP_TRACEAUSWAHL_NO_TRACE"))
-            return szSelected;
+    if (!m_pCallback) {
+        PEK_TRC0("E--QoPekLogicPriv::showError, no callback: %s: %s", PEK_CZ(szTitle), PEK_CZ(szText));
+        return;
     }
-    return QString();
-}
-
-QString QoPekLogicPriv::getSerialNumber() const
-{
-    if (const QoPekNCK* pNCK = QoPekConfigData::getInstance(nullptr)->getNCK()) {
-        const QString szSerialNumber = pNCK->getSerialNumber();
-        if (!szSerialNumber.isEmpty() && szSerialNumber != QLatin1String("#"))
-            return szSerialNumber;
-    }
-    const QString szLastNcuDir = QoPekIniFile::ReadQopekIni(QStringLiteral("offline"), QStringLiteral("LastNcuDir"));
-    if (!szLastNcuDir.isEmpty())
-        return szLastNcuDir;
-    return QStringLiteral("NCU");
-}
-
-QString QoPekLogicPriv::getUserTraceSettingsDir() const
-{
-    const QString szDir =
-        QoPekIniFile::ReadQopekIni(QStringLiteral("debug"), QStringLiteral("usePathforTraceSettings"));
-    if (!szDir.isEmpty())
-        return szDir;
-    return getPekWritePath() + QStringLiteral("/trace");
-}
-
-QString QoPekLogicPriv::getTraceSettingsFilePath(const QoPekTest* pTest) const
-{
-    const QString szFile = getTraceSettingsFilename(pTest);
-    if (szFile.isEmpty())
-        return QString();
-    const QString szApplDir = getApplPath();
-    if (szApplDir.isEmpty())
-        return QString();
-    if (QFile::exists(QStringLiteral("%1/%2").arg(szApplDir, szFile)))
-        return szApplDir;
-    const QString szUserDir = getUserTraceSettingsDir();
-    if (QFile::exists(QStringLiteral("%1/%2").arg(szUserDir, szFile)))
-        return szUserDir;
-    PEK_TRC2("D--Trace file %s not found!!", PEK_CZ(szFile));
-    return QString();
+    m_pCallback->showError(szTitle, szText, QString());
 }
 
 // ---------------------------------------------------------------- entry object
@@ -139,6 +101,7 @@ QoPekLogic::~QoPekLogic()
     PEK_TRC0("->QoPekLogic::~QoPekLogic");
     stopHotlinkForCurrentTest();
     g_pekLogicBasics.setLogicPtr(nullptr);
+    setLogicConnections(false);
     delete m_pPriv;
     m_pPriv = nullptr;
     PEK_TRC0("<-QoPekLogic::~QoPekLogic");
@@ -159,27 +122,9 @@ QoPekPageOverviewData* QoPekLogic::getOverviewData()
     return &m_pPriv->m_OverviewData;
 }
 
-QoPekTest* QoPekLogic::getCurrentTest()
+QoPekAlarm* QoPekLogic::getAlarmIfc()
 {
-    return getTest(m_pPriv ? m_pPriv->m_iCurrentTest : -1);
-}
-
-long QoPekLogic::getCurrentTestIdx() const
-{
-    return m_pPriv ? m_pPriv->m_iCurrentTest : -1;
-}
-
-long QoPekLogic::getTests(QVector<QoPekTest*>& tests)
-{
-    tests = m_pPriv ? m_pPriv->m_Tests : QVector<QoPekTest*>();
-    return tests.size();
-}
-
-QoPekTest* QoPekLogic::getTest(int iIdx)
-{
-    if (!m_pPriv || iIdx < 0 || iIdx >= m_pPriv->m_Tests.size())
-        return nullptr;
-    return m_pPriv->m_Tests.at(iIdx);
+    return m_pPriv ? &m_pPriv->m_Alarm : nullptr;
 }
 
 bool QoPekLogic::hasTestCaseLibrary() const
@@ -197,71 +142,20 @@ bool QoPekLogic::isForeignSessionLoaded() const
     return m_pPriv && m_pPriv->m_bForeignSessionLoaded;
 }
 
-bool QoPekLogic::isOnline()
-{
-    QoPekConfigData* pConfigData = QoPekConfigData::getInstance(nullptr);
-    return pConfigData && pConfigData->getCommunicationState();
-}
-
-bool QoPekLogic::isReadOnlyModeActive()
-{
-    if (!m_pPriv)
-        return false;
-    const QoPekLogicPriv* d = m_pPriv;
-    PEK_TRC2("->QoPekLogic::isReadOnlyModeActive, m_bCommOK=%d m_eReasonInitBroken=%d m_bForeignSessionLoaded=%d",
-             d->m_bCommOK, int(d->m_eReasonInitBroken), d->m_bForeignSessionLoaded);
-    if (d->m_eReasonInitBroken == PEK_INIT_RESULTS_OFFLINE)
-        return d->m_bForeignSessionLoaded;
-    return (isOnline() && !d->m_bCommOK) || d->m_eReasonInitBroken != PEK_INIT_INTACT || d->m_bForeignSessionLoaded;
-}
-
 bool QoPekLogic::isTemplateActive() const
 {
     return m_pPriv && m_pPriv->m_bTemplateActive;
 }
 
-bool QoPekLogic::stopHotlinkForCurrentTest()
+bool QoPekLogic::hasSafetyDrives()
 {
-    PEK_TRC1("->QoPekLogic::stopHotlinkForCurrentTest");
-    QoPekTest* pTest = getCurrentTest();
-    if (pTest && pTest->getTestBasePtr())
-        pTest->getTestBasePtr()->stopHotlinkForSelectedDrive();
-    return true;
+    QoPekConfigData* pConfigData = QoPekConfigData::getInstance(nullptr);
+    return pConfigData && !pConfigData->getDrives().isEmpty();
 }
 
-bool QoPekLogic::getTestCanLeave(int iIdx)
+void QoPekLogic::emitUpdateSignal()
 {
-    QoPekTest* pTest = getTest(iIdx);
-    return pTest ? pTest->getTestCanLeave() : true;
-}
-
-bool QoPekLogic::getDefaultTraceSettings(const QoPekTest* pTest, QoPekTraceSettings& rSettings)
-{
-    if (!m_pPriv)
-        return true;
-    const QString szDir = m_pPriv->getTraceSettingsFilePath(pTest);
-    // Without a folder the file was not found: a bare "/name" would be looked up at the file system's root.
-    if (szDir.isEmpty()) {
-        PEK_TRC1("<-QoPekLogic::getDefaultTraceSettings, no trace settings file");
-        return true;
-    }
-    const QString szPath = QStringLiteral("%1/%2").arg(szDir, m_pPriv->getTraceSettingsFilename(pTest));
-    const long lError = m_pPriv->m_TraceSrv.parseSettings(szPath, rSettings);
-    PEK_TRC1("<-QoPekLogic::getDefaultTraceSettings, path=%s, lError=0x%lX", PEK_CZ(szPath), lError);
-    return lError != 0;
-}
-
-QoPekAlarm* QoPekLogic::getAlarmIfc()
-{
-    return m_pPriv ? &m_pPriv->m_Alarm : nullptr;
-}
-
-QString QoPekLogic::getPekWritePathWithNcu()
-{
-    // Before the folders are set up a bare "/<name>" would point at the file system's root.
-    if (!m_pPriv || m_pPriv->getPekWritePath().isEmpty())
-        return QString();
-    return QStringLiteral("%1/%2").arg(m_pPriv->getPekWritePath(), m_pPriv->getSerialNumber());
+    Q_EMIT updateData();
 }
 
 bool QoPekLogic::isWorkInProgress()
@@ -320,9 +214,4 @@ void QoPekLogic::setWaitForDrives(bool bWait)
 {
     if (m_pPriv)
         m_pPriv->m_bWaitForDrives.store(bWait);
-}
-
-void QoPekLogic::emitUpdateSignal()
-{
-    Q_EMIT updateData();
 }

@@ -1,10 +1,26 @@
 #pragma once
+// Private part of the entry object: owns every service object of the logic.
+//
+// Source files of the logic, one per area:
+//   qopeklogic.cpp            construction, teardown, flags, simple queries
+//   qopeklogicstartup.cpp     initLogic, configuration read hand-off, communication state
+//   qopeklogicfolders.cpp     working folders and file locations
+//   qopeklogiclist.cpp        test list, instances, removal and clearing
+//   qopeklogicnavigation.cpp  current test, navigation, visibility
+//   qopeklogicsession.cpp     session file writing and loading
+//   qopeklogictemplate.cpp    templates, certificate generator, results archive
+//   qopeklogiccollect.cpp     data collection, acceptance-test mode, trace settings
 
 #include "qopekalarm.h"
+#include "qopekasync.h"
 #include "qopeklib.h"
 #include "qopeklogic.h"
 #include "qopekpageoverviewdata.h"
 #include "qopektracesrv.h"
+#include "qopekxmlutils.h"
+
+#include <qopekatcgen.h>
+#include <qothread.h>
 
 #include <QMap>
 #include <QString>
@@ -15,6 +31,8 @@
 class QoPekCallbackIfc;
 class QoPekTest;
 class QoPekTestCasesIfc;
+class QoPekXmlFileBase;
+class QoPekXmlTplElement;
 
 // Exported for the tests, which reach it through a peer.
 class QOPEKLOGIC_EXPORT QoPekLogicPriv
@@ -22,40 +40,109 @@ class QOPEKLOGIC_EXPORT QoPekLogicPriv
 public:
     QoPekLogicPriv(QoPekLogic* pLogic, QoPekCallbackIfc* pCallback);
     virtual ~QoPekLogicPriv();
+    QoPekLogicPriv(const QoPekLogicPriv&) = delete;
+    QoPekLogicPriv& operator=(const QoPekLogicPriv&) = delete;
 
-    void deleteAllTests();
+    // --- texts and messages through the callback (null-safe) ---
+    // The display text of a text id; the id itself without a callback.
+    QString getText(const QString& szTextId) const;
+    // An error box through the callback; only traced without one.
+    void showError(const QString& szTitle, const QString& szText) const;
 
+    // --- start-up and configuration read hand-off ---
+    void initConfData();
+    void startConfDataReadAsync();
+    void setFinishedReadConfData(bool bFinished) { m_configdata_initialized = bFinished; }
+    // Re-initialisation after communication returned; runs queued, outside
+    // the configuration singleton's own signal.
+    void scheduleReinit();
+
+    // --- folders ---
+    void initDirectories();
     QString getApplPath() const { return m_szPekDirAppl; }
     QString getPekWritePath() const { return m_szPekDirWrite; }
     // The folder name of the connected control: its serial number, the last
-    // one saved, or "NCU".
+    // one saved, or "NCU"; only a plain folder name is accepted.
     QString getSerialNumber() const;
+    // The per-control folder, created when missing.
+    QString getPekWritePathWithNcu();
+    QString getSessionFile(bool* pbExists);
+    long createFolder(const QString& szPath, bool bCreateParentFolders) const;
+    void removeFiles(const QString& szDir);
+
+    // --- the test list ---
+    int initTests();
+    void addTestTypesFromXML(QVector<QoPekTest*>& rList);
+    QString getTypKeyForXmlElem(QoPekXmlTplElement* pXmlElem, int& riIdx, QoPekXmlFileBase*& rpDataClass);
+    QoPekTest* insertNewTest(const QString& szTypKey, bool bDoUpdateModelIdx);
+    QoPekTest* insertNewTest(QoPekTest* pSourceOfCopy, bool bDoUpdateModelIdx);
+    static int findRootIdx(const QVector<QoPekTest*>& list, const QString& szTypKey);
+    static int findLastInstanceIdx(const QVector<QoPekTest*>& list, const QString& szTypKey);
+    void updateModelIndex();
+    void deleteAllTests();
+    void removeTest(int idx, bool bUpdateIndexes);
+    void clearAllResults();
+    void clearAllResultsFromCurIndex();
+    void deleteAllTestInstances();
+    void deleteAllTestInstancesFromCurIndex();
+
+    // --- navigation and visibility ---
+    int firstTest(bool bSearchNextUntested, bool bSkipChosenKey);
+    int nextTest(bool bSearchNextUntested, bool bSkipChosenKey, bool bAutomationRunning);
+    int prevTest();
+    int nextTestKeyDown();
+    int prevTestKeyUp();
+    void showAllTestTypAvailable();
+    void updateTestVisibility(const QMap<QString, QString>& values);
+    void hideUnusedTestTypes();
+
+    // --- templates (qopeklogictemplate.cpp) ---
+    long loadCustomTemplate();
+    void unloadTemplate(bool bClearOverviewData);
+
+    // --- trace settings files (qopeklogiccollect.cpp) ---
     // The test's trace settings file name; empty when it records none.
     QString getTraceSettingsFilename(const QoPekTest* pTest) const;
     QString getUserTraceSettingsDir() const;
     // The folder that holds the test's trace settings file; empty when none does.
     QString getTraceSettingsFilePath(const QoPekTest* pTest) const;
 
+    // Members in the order they are built.
     QoPekTestCasesIfc* m_pTestCases;
     QVector<QoPekTest*> m_Tests;
+    QoPekXmlUtils m_XmlUtils;
     int m_iCurrentTest;
     bool m_bTemplateActive;
-    bool m_bWorkInProgress;
-    bool m_bNcGlOutput;
+    QoPekAlarm m_Alarm;
+    QoPekAtcGen m_AtcGen;
+    bool m_bWorkInProgress; // under the logic flag mutex
+    bool m_bNcGlOutput;     // under the logic flag mutex
     bool m_bCommOK;
     PEK_reasonInitBroken m_eReasonInitBroken;
     bool m_bStatusDetailsActive;
     bool m_bForeignSessionLoaded;
     QoPekTraceSrv m_TraceSrv;
-    QoPekAlarm m_Alarm;
     QoPekPageOverviewData m_OverviewData;
     QoPekCallbackIfc* m_pCallback;
-    std::atomic<bool> m_bWaitForDrives;
+    QoPekAsync m_PEKModeMonitor;
+    QoPekAsync m_PEKBasicLengthMonitor;
+    QoPekAsync m_PEKStopTriggerMonitor;
+    QString m_szTestModeMonitoringItem;
+    long m_lBasicLength;
+    long m_lChangeCounter;
+    QString m_szSafeAcceptCheckPhase;
+    int m_iStopDelayed;
+    std::atomic<bool> m_bWaitForDrives; // written by the configuration read's thread
     QoPekLib m_Lib;
     QoPekLogic* m_pLogic;
     QString m_szAccLanguageDir;
     QString m_szPekDirWrite;
     QString m_szPekDirInstall;
     QString m_szPekDirAppl;
+    int m_iLoadingTestIdx;
+    bool m_configdata_initialized;
+    QoThread m_ConfigReadThread;
     QMap<QString, QString> m_mapPekaSettings;
+    // A queued re-initialisation waits; a later "lost" report cancels it.
+    bool m_bReinitPending;
 };

@@ -1,0 +1,5 @@
+#include "qopekatcgen.h"
+
+QoPekAtcGen::QoPekAtcGen(QObject* pParent) : QObject(pParent) {}
+
+QoPekAtcGen::~QoPekAtcGen() = default;
