@@ -77,6 +77,12 @@ public:
     // Deletes the model, the sections and the current reader; empties the
     // per-drive parameter lists.
     void cleanUpConfigData();
+    // Runs the safety checksum reader once on the calling thread; its result
+    // replaces the global checksums the global sections are built from.
+    void readCheckSums();
+    // The global checksums of the last checksum run (none valid before any).
+    GlobalChecksums getGlobalChecksums() const;
+    QoDgGlMasterChecksumReader* getLoaderJob() const;
     // Asks a running read to stop; no lock, so it can reach a read holding it.
     void abortJob();
 
@@ -151,6 +157,7 @@ Q_SIGNALS:
     void communicationStateChanged(bool bCommunicationOK);
 
 public Q_SLOTS:
+    void onCheckSumReady(GlobalChecksums checksums);
     // The safety checksum reader's progress (0..100) shown as 90..100.
     void onCheckSumStateChanged(int iPercent, const QString& sMessage);
     void onChecksumLoaderFinished(long lError, const QString& rstrErrorMsg);

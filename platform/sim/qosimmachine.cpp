@@ -1,5 +1,6 @@
 #include "qosimmachine.h"
 
+#include "qosimchecksums.h"
 #include "qosimcontrol.h"
 #include "qosimdrives.h"
 #include "qosimmd.h"
@@ -169,6 +170,8 @@ private:
     bool parseTexts();
     bool parseUnits();
     bool parseDescriptions();
+    bool parseChecksums();
+    bool parseChecksumAttributes(unsigned long* pType, quint64* pValue, bool* pValid);
     bool assignUnit(unsigned long ulHandle, long lArea, long* pUnit);
 
     QXmlStreamReader m_xml;
@@ -322,6 +325,8 @@ bool Loader::parseMachine()
             ok = parseUnits();
         else if (element == QLatin1String("descriptions"))
             ok = parseDescriptions();
+        else if (element == QLatin1String("checksums"))
+            ok = parseChecksums();
         else
             ok = unknownChild(QStringLiteral("machine"));
         if (!ok)
@@ -566,6 +571,63 @@ bool Loader::parseVar()
     });
     m_summary.variables += paths.size();
     return noChildren();
+}
+
+// Type, 64-bit value and validity of a <global> or <master> checksum.
+bool Loader::parseChecksumAttributes(unsigned long* pType, quint64* pValue, bool* pValid)
+{
+    if (!requireAttribute("type") || !requireAttribute("value") || !ulongAttr("type", pType, 0))
+        return false;
+    const QString szValue = attr("value").trimmed();
+    bool ok = false;
+    if (szValue.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        *pValue = szValue.mid(2).toULongLong(&ok, 16);
+    else if (!szValue.startsWith(QLatin1Char('-')) && !szValue.startsWith(QLatin1Char('+')))
+        *pValue = szValue.toULongLong(&ok, 10);
+    if (!ok)
+        return fail(QStringLiteral("checksum value \"%1\" is no unsigned 64-bit number").arg(szValue));
+    *pValid = true;
+    if (has("valid")) {
+        if (attr("valid") != QLatin1String("true") && attr("valid") != QLatin1String("false"))
+            return fail(QStringLiteral("valid is \"%1\", not true or false").arg(attr("valid")));
+        *pValid = attr("valid") == QLatin1String("true");
+    }
+    return true;
+}
+
+bool Loader::parseChecksums()
+{
+    if (!checkAttributes({}))
+        return false;
+    while (m_xml.readNextStartElement()) {
+        if (name() != QLatin1String("global"))
+            return unknownChild(QStringLiteral("checksums"));
+        unsigned long ulGlobal = 0;
+        quint64 value = 0;
+        bool bValid = true;
+        if (!checkAttributes({QStringLiteral("type"), QStringLiteral("value"), QStringLiteral("valid")}) ||
+            !parseChecksumAttributes(&ulGlobal, &value, &bValid))
+            return false;
+        m_ops.append([ulGlobal, value, bValid] { checksums().setGlobal(static_cast<int>(ulGlobal), value, bValid); });
+        while (m_xml.readNextStartElement()) {
+            if (name() != QLatin1String("master"))
+                return unknownChild(QStringLiteral("global"));
+            unsigned long ulMaster = 0;
+            if (!checkAttributes({QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("value"),
+                                  QStringLiteral("valid")}) ||
+                !parseChecksumAttributes(&ulMaster, &value, &bValid))
+                return false;
+            const QString szName = attr("name");
+            m_ops.append([ulGlobal, ulMaster, szName, value, bValid] {
+                checksums().setMaster(static_cast<int>(ulGlobal), static_cast<int>(ulMaster), szName, value, bValid);
+            });
+            if (!noChildren())
+                return false;
+        }
+        if (!endOfElement())
+            return false;
+    }
+    return endOfElement();
 }
 
 bool Loader::parseTexts()

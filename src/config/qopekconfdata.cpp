@@ -374,6 +374,51 @@ bool QoPekConfigData::isConfigStateValid()
     return d->isConfigStateValid();
 }
 
+void QoPekConfigData::readCheckSums()
+{
+    PEK_TRC1("->QoPekConfigData::readCheckSums");
+    // A run that delivers nothing must not show an earlier run's checksums as current.
+    d->m_globalChecksums = GlobalChecksums();
+    const int iTypeId = qRegisterMetaType<GlobalChecksums>("GlobalChecksums");
+    QoDgGlMasterChecksumReader* pReader = &d->m_checksumReader;
+    // Direct: the result must be stored before calcCheckSums returns, and this
+    // object lives on another thread than the one the reader runs on.
+    if (!connect(pReader, SIGNAL(resultReady(GlobalChecksums)), this, SLOT(onCheckSumReady(GlobalChecksums)),
+                 Qt::DirectConnection)) {
+        PEK_TRC0("E--QoPekConfigData::readCheckSums: connection to checksum loader failed.");
+        return;
+    }
+    connect(pReader, SIGNAL(progress(int, const QString&)), this, SLOT(onCheckSumStateChanged(int, const QString&)),
+            Qt::DirectConnection);
+    connect(pReader, SIGNAL(checksumReaderFinished(long, const QString&)), this,
+            SLOT(onChecksumLoaderFinished(long, const QString&)), Qt::DirectConnection);
+    const long lInit = pReader->init();
+    const long lCalc = pReader->calcCheckSums(this);
+    disconnect(pReader, SIGNAL(resultReady(GlobalChecksums)), this, SLOT(onCheckSumReady(GlobalChecksums)));
+    disconnect(pReader, SIGNAL(progress(int, const QString&)), this, SLOT(onCheckSumStateChanged(int, const QString&)));
+    disconnect(pReader, SIGNAL(checksumReaderFinished(long, const QString&)), this,
+               SLOT(onChecksumLoaderFinished(long, const QString&)));
+    if (iTypeId > 0)
+        QMetaType::unregisterType(iTypeId);
+    PEK_TRC1("<-QoPekConfigData::readCheckSums, init=0x%lX, calc=0x%lX", traceCode(lInit), traceCode(lCalc));
+}
+
+GlobalChecksums QoPekConfigData::getGlobalChecksums() const
+{
+    return d->m_globalChecksums;
+}
+
+QoDgGlMasterChecksumReader* QoPekConfigData::getLoaderJob() const
+{
+    return &d->m_checksumReader;
+}
+
+void QoPekConfigData::onCheckSumReady(GlobalChecksums checksums)
+{
+    PEK_TRC1("QoPekConfigData::onCheckSumReady");
+    d->m_globalChecksums = checksums;
+}
+
 void QoPekConfigData::onCheckSumStateChanged(int iPercent, const QString& sMessage)
 {
     Q_EMIT readProgressChanged(sMessage, iPercent / 10 + 90);

@@ -94,4 +94,7 @@ public:
     int m_iMdTextUnit = 0;
     QString m_szMdTextLanguage;
     int m_iMdTextTypeId = 0;
+    // One checksum reader for the object's whole life, and its last result.
+    QoDgGlMasterChecksumReader m_checksumReader;
+    GlobalChecksums m_globalChecksums;
 };

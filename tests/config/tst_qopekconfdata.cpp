@@ -584,7 +584,7 @@ void tst_QoPekConfigData::cleanUpConfigData()
     QoPekSysInfoIO infoRecord;
     pPriv->m_sysInfo = new QoPekSysInfo(&infoRecord);
     pPriv->m_controlInformation = new QoPekStringBasedMap;
-    pPriv->m_checkSumGlobal = new QoPekCheckSumGlobal;
+    pPriv->m_checkSumGlobal = new QoPekCheckSumGlobal(GlobalChecksums());
     pPriv->m_checkSumsNckSpl = new QoPekStringBasedMap;
     pPriv->m_commissioningInformationPLC = new QoPekStringBasedMap;
     for (QVector<QoPekStringBasedMap*>* pList :
