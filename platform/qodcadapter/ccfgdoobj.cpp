@@ -22,6 +22,8 @@ long CCfgDoObj::Create(unsigned long ulHandle)
     m_ulTypeId = object.typeId;
     m_ulDoId = object.doId;
     m_szName = object.name;
+    m_ulCuBusNr = object.cuBusNr;
+    m_ulCuBusAddr = object.cuBusAddr;
     take(object.axisNumber);
     return 0;
 }

@@ -20,6 +20,9 @@ public:
     unsigned long GetDoTypeId() const { return m_ulTypeId; }
     unsigned long GetDoId() const { return m_ulDoId; }
     QString GetDoName() const { return m_szName; }
+    // Bus number and bus address of the control unit the object belongs to.
+    unsigned long GetCuBusNr() const { return m_ulCuBusNr; }
+    unsigned long GetCuBusAddr() const { return m_ulCuBusAddr; }
 
 protected:
     virtual const char* callName() const { return "CCfgDoObj::Create"; }
@@ -29,6 +32,8 @@ private:
     unsigned long m_ulHandle = 0;
     unsigned long m_ulTypeId = 0;
     unsigned long m_ulDoId = 0;
+    unsigned long m_ulCuBusNr = 0;
+    unsigned long m_ulCuBusAddr = 0;
     QString m_szName;
 };
 

@@ -1,0 +1,225 @@
+#include "qosimmotion.h"
+
+#include "qosimcontrol.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace QoSim {
+
+Motion& Motion::instance()
+{
+    static Motion s_motion;
+    return s_motion;
+}
+
+Motion::Motion()
+{
+    control().addResetHandler(QStringLiteral("motion"), [this] { reset(); });
+}
+
+void Motion::reset()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_now = 0.0;
+        m_axes.clear();
+    }
+    notify();
+}
+
+double Motion::now() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_now;
+}
+
+void Motion::setNow(double t)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_now = t;
+    }
+    notify();
+}
+
+void Motion::advance(double dt)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_now += dt;
+    }
+    notify();
+}
+
+void Motion::setStartPosition(unsigned long axis, double position)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_axes[axis].startPosition = position;
+    }
+    notify();
+}
+
+void Motion::rampSpeed(unsigned long axis, double tStart, double target, double duration)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        Timeline& line = m_axes[axis];
+        const double v0 = speedAt(line, tStart);
+        line.speed.erase(std::remove_if(line.speed.begin(), line.speed.end(),
+                                        [&](const Step& s) { return s.t >= tStart; }),
+                         line.speed.end());
+        line.speed.append(Step{tStart, v0});
+        // A step is a ramp of no length: the later breakpoint wins at tStart.
+        line.speed.append(Step{tStart + qMax(0.0, duration), target});
+    }
+    notify();
+}
+
+void Motion::setStatusBits(unsigned long axis, double t, quint32 mask, bool on)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        Timeline& line = m_axes[axis];
+        const quint32 old = quint32(stepValue(line.status, t, 0.0));
+        // Later steps keep their own words but take the change as well.
+        for (Step& s : line.status)
+            if (s.t > t)
+                s.value = double(on ? (quint32(s.value) | mask) : (quint32(s.value) & ~mask));
+        setStep(line.status, t, double(on ? (old | mask) : (old & ~mask)));
+    }
+    notify();
+}
+
+void Motion::setTorque(unsigned long axis, double t, double torque)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        setStep(m_axes[axis].torque, t, torque);
+    }
+    notify();
+}
+
+void Motion::setValue(unsigned long axis, const QString& key, double t, double value)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        setStep(m_axes[axis].values[key.toLower()], t, value);
+    }
+    notify();
+}
+
+AxisSample Motion::sample(unsigned long axis, double t) const
+{
+    QMutexLocker lock(&m_mutex);
+    AxisSample s;
+    const auto it = m_axes.constFind(axis);
+    if (it == m_axes.constEnd())
+        return s;
+    s.speed = speedAt(*it, t);
+    s.position = positionAt(*it, t);
+    s.torque = stepValue(it->torque, t, 0.0);
+    s.status = quint32(stepValue(it->status, t, 0.0));
+    return s;
+}
+
+double Motion::value(unsigned long axis, const QString& key, double t, bool* known) const
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_axes.constFind(axis);
+    const bool bKnown = it != m_axes.constEnd() && it->values.contains(key.toLower());
+    if (known)
+        *known = bKnown;
+    return bKnown ? stepValue(it->values.value(key.toLower()), t, 0.0) : 0.0;
+}
+
+int Motion::addObserver(std::function<void()> observer)
+{
+    QMutexLocker lock(&m_mutex);
+    const int id = m_nextObserver++;
+    m_observers.insert(id, std::move(observer));
+    return id;
+}
+
+void Motion::removeObserver(int id)
+{
+    QMutexLocker lock(&m_mutex);
+    m_observers.remove(id);
+}
+
+double Motion::stepValue(const QVector<Step>& steps, double t, double before)
+{
+    double value = before;
+    for (const Step& s : steps) {
+        if (s.t > t)
+            break;
+        value = s.value;
+    }
+    return value;
+}
+
+double Motion::speedAt(const Timeline& line, double t)
+{
+    const QVector<Step>& p = line.speed;
+    if (p.isEmpty() || t < p.first().t)
+        return 0.0;
+    for (int i = p.size() - 1; i >= 0; --i) {
+        if (p.at(i).t > t)
+            continue;
+        if (i + 1 >= p.size())
+            return p.at(i).value;
+        const Step& a = p.at(i);
+        const Step& b = p.at(i + 1);
+        const double span = b.t - a.t;
+        return span > 0.0 ? a.value + (b.value - a.value) * (t - a.t) / span : b.value;
+    }
+    return 0.0;
+}
+
+double Motion::positionAt(const Timeline& line, double t)
+{
+    // Integral of the piecewise linear speed (per minute) from 0 to t.
+    const QVector<Step>& p = line.speed;
+    double distance = 0.0;
+    for (int i = 0; i < p.size(); ++i) {
+        const double a = p.at(i).t;
+        if (a >= t)
+            break;
+        const double va = p.at(i).value;
+        double b = t;
+        double vb = va;
+        if (i + 1 < p.size()) {
+            const double span = p.at(i + 1).t - a;
+            if (span <= 0.0)
+                continue;
+            b = qMin(p.at(i + 1).t, t);
+            vb = va + (p.at(i + 1).value - va) * (b - a) / span;
+        }
+        distance += (va + vb) / 2.0 * (b - a);
+    }
+    return line.startPosition + distance / 60.0;
+}
+
+void Motion::setStep(QVector<Step>& steps, double t, double value)
+{
+    auto it = std::find_if(steps.begin(), steps.end(), [&](const Step& s) { return s.t >= t; });
+    if (it != steps.end() && it->t == t)
+        it->value = value;
+    else
+        steps.insert(it, Step{t, value});
+}
+
+void Motion::notify()
+{
+    QList<std::function<void()>> observers;
+    {
+        QMutexLocker lock(&m_mutex);
+        observers = m_observers.values();
+    }
+    for (const auto& observer : observers)
+        observer();
+}
+
+} // namespace QoSim

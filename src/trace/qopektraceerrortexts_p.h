@@ -1,0 +1,23 @@
+#pragma once
+// Texts of the trace service's session states and result codes, for the
+// trace lines and the error details of a failed trace start.
+
+#include <QString>
+
+#include <cstdint>
+
+struct QoPekTraceErrorEntry
+{
+    uint32_t code;
+    const char* text;
+};
+
+// The name of a session state, "unknown" outside 1 to 8.
+QString getTraceStateText(int iState);
+// The table's text of a code; else the class key and "(0x<CODE>)".
+QString getTraceErrorText(long lCode);
+// The key of the code's class (the code masked with 0x7FF00000); empty when it has none.
+QString getTraceErrorClassText(long lCode);
+
+// The whole table, sorted by code, for its checks.
+const QoPekTraceErrorEntry* traceErrorTable(int* count);
