@@ -167,15 +167,14 @@ public:
 
     // What the recorded-trace file takes from the store.
     QString replaceValuesInDisplaySetup(const QString& szDisplaySetup) const;
-    static bool replaceAttributeValue(QXmlStreamAttributes& rAttributes, const QString& szName,
-                                      const QString& szValue);
+    static bool replaceAttributeValue(QXmlStreamAttributes& rAttributes, const QString& szName, const QString& szValue);
     static QString getMarkerXmlString(const QoPekTraceSrvMarkerInfo& rMarkerInfo);
     QString getLogDataRecord(int iIdx, bool bCompressed) const;
     // The whole recording: first 0, end the number of rows.
     void getScalingXIdx(int& riFirst, int& riEnd) const;
 
-    QoPekTraceSrvSignalInfoList m_vecSignalInfo; // replaced at the end of each evaluation
-    QVector<QVector<QVariant>> m_vecLogData;     // rows; corrected and scaled columns rewritten in place
+    QoPekTraceSrvSignalInfoList m_vecSignalInfo;    // replaced at the end of each evaluation
+    QVector<QVector<QVariant>> m_vecLogData;        // rows; corrected and scaled columns rewritten in place
     QVector<QVector<unsigned char>> m_vecSignalIds; // per row: the signal number of each column
     QVector<double> m_vecLogTime;
     QString m_szSignalDescriptorXML; // "dataSignal" elements, one per line

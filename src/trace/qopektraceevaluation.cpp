@@ -23,8 +23,7 @@ const QString s_keySSM = QStringLiteral("SSM");
 // The mean of rows iFrom to iTo as read by rawAt(row) (0.0 for no value);
 // row 0 is never part of a window. 0, -1 (window not allowed, rdMean
 // untouched) or -2 (window past the last row, rdMean the partial sum).
-template <typename RawAt>
-int meanOver(int iFrom, int iTo, int iRows, RawAt rawAt, double& rdMean)
+template <typename RawAt> int meanOver(int iFrom, int iTo, int iRows, RawAt rawAt, double& rdMean)
 {
     const int iCount = iTo - iFrom + 1;
     if (iCount < 1 || iFrom < 1 || iTo < 1)
@@ -77,8 +76,7 @@ int QoPekTraceSrvSignalInfos::createTraceSrvSignalInfo(const QString& szSignalDe
         rList.append(info);
     }
     if (reader.hasError())
-        PEK_TRC1("E--QoPekTraceSrvSignalInfos::createTraceSrvSignalInfo reader error %s",
-                 PEK_CZ(reader.errorString()));
+        PEK_TRC1("E--QoPekTraceSrvSignalInfos::createTraceSrvSignalInfo reader error %s", PEK_CZ(reader.errorString()));
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::createTraceSrvSignalInfo count=%d", rList.size());
     return rList.size();
 }
@@ -250,7 +248,7 @@ void QoPekTraceSrvSignalInfos::analyzeSetLastSignalChange(QoPekTraceSrvSignalInf
         // the last six raw values are kept and each row is read once.
         const int iWindow = s.m_ulBitMask ? 1 : 5;
         double dRaw[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0}; // rows i-5 .. i
-        int iKnownFrom = n;                               // lowest row in dRaw
+        int iKnownFrom = n;                              // lowest row in dRaw
         auto rawAt = [&](int r) -> double {
             const int iTop = iKnownFrom + 5; // row held in dRaw[5]
             return dRaw[5 - (iTop - r)];
@@ -290,9 +288,8 @@ void QoPekTraceSrvSignalInfos::analyzeSetLastSignalChange(QoPekTraceSrvSignalInf
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::analyzeSetLastSignalChange");
 }
 
-void QoPekTraceSrvSignalInfos::analyzeGetXMinMaxIdx(QoPekTraceSrvSignalInfoList& rList, int& riXMinIdx,
-                                                    int& riXMaxIdx, int& riScalingXStartIdx,
-                                                    int& riScalingXEndIdx) const
+void QoPekTraceSrvSignalInfos::analyzeGetXMinMaxIdx(QoPekTraceSrvSignalInfoList& rList, int& riXMinIdx, int& riXMaxIdx,
+                                                    int& riScalingXStartIdx, int& riScalingXEndIdx) const
 {
     PEK_TRC2("->QoPekTraceSrvSignalInfos::analyzeGetXMinMaxIdx");
     const int n = m_vecLogData.size();
@@ -350,8 +347,8 @@ void QoPekTraceSrvSignalInfos::setYScalingValues(QoPekTraceSrvSignalInfoList& rL
         return;
     }
     // The visible curves are stacked in bands of one 0 to 100 percent axis.
-    const int iVisible = int(std::count_if(rList.cbegin(), rList.cend(),
-                                           [](const QoPekTraceSrvSignalInfo& s) { return s.m_bVisible; }));
+    const int iVisible =
+        int(std::count_if(rList.cbegin(), rList.cend(), [](const QoPekTraceSrvSignalInfo& s) { return s.m_bVisible; }));
     const int iGap = iVisible <= 10 ? 5 : 1;
     int iHeight = iVisible == 0 ? 100 : (100 + (1 - iVisible) * iGap) / iVisible;
     // With very many curves the band would vanish; keep it at least one percent.
@@ -497,9 +494,7 @@ int QoPekTraceSrvSignalInfos::analyzeSSM_Data(const QoPekTraceSrvSignalInfoList&
     }
     const QoPekTraceSrvSignalInfo& status = rList.at(iStatus);
     // Bit 15 of the status word is set while the speed is above the limit.
-    auto bitSet = [&](int r, bool& rbOk) {
-        return (getLogDatum(r, status.m_iDataCol).toInt(&rbOk) & 0x8000) != 0;
-    };
+    auto bitSet = [&](int r, bool& rbOk) { return (getLogDatum(r, status.m_iDataCol).toInt(&rbOk) & 0x8000) != 0; };
     for (int r = 1; r < n; ++r) {
         bool bOk = false;
         if (!bitSet(r, bOk) && bOk) {
@@ -620,7 +615,8 @@ void QoPekTraceSrvSignalInfos::analyzeData(const QString& szDisplaySetup)
     m.m_dScalingXEndTime = rowTime(iEnd);
 
     if (namesSignal(m.m_iMarker_Y_SignalId, iCount))
-        m.m_iMarker_idx[1] = analyzeFindBMarkerIdx(list.at(m.m_iMarker_Y_SignalId).m_iDataCol, bDir, m.m_dMarker_Y_Value);
+        m.m_iMarker_idx[1] =
+            analyzeFindBMarkerIdx(list.at(m.m_iMarker_Y_SignalId).m_iDataCol, bDir, m.m_dMarker_Y_Value);
     const int iB = m.m_iMarker_idx[1];
 
     if (namesSignal(s, iCount)) {

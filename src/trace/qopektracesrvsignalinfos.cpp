@@ -43,11 +43,12 @@ const char* const s_traceDataTypNames[] = {
 
 // The unit parameter of each result id 0 to 25: positions, speeds, torque.
 const char* const s_unitParameters[] = {
-    "9708[0]", "9708[0]", "", "9714[0]", "", "", "", "80", "", "", "9714[0]", "9708[0]", "",
-    "9714[0]", "9708[0]", "", "", "9714[0]", "", "", "", "", "", "", "", "",
+    "9708[0]", "9708[0]", "", "9714[0]", "",        "", "", "80", "", "", "9714[0]", "9708[0]", "",
+    "9714[0]", "9708[0]", "", "",        "9714[0]", "", "", "",   "", "", "",        "",        "",
 };
 
-struct SelfCheck {
+struct SelfCheck
+{
     const char* szName;
     const char* szTypKey; // null: the store keeps its key
     QVector<int> ids;
@@ -126,10 +127,7 @@ QString QoPekTraceSrvSignalInfo::dumpSignalInfoMembers(int index) const
 // ---------------------------------------------------------------------------
 // The store
 
-QoPekTraceSrvSignalInfos::QoPekTraceSrvSignalInfos()
-    : m_bUseDebugSettings(false)
-{
-}
+QoPekTraceSrvSignalInfos::QoPekTraceSrvSignalInfos() : m_bUseDebugSettings(false) {}
 
 QoPekTraceSrvSignalInfos::~QoPekTraceSrvSignalInfos() = default;
 
@@ -600,11 +598,9 @@ QString QoPekTraceSrvSignalInfos::replaceValuesInDisplaySetup(const QString& szD
                 if (szId.startsWith(QLatin1String("SIG"))) {
                     if (!m_TraceSettings.m_bIsLinearAxis && szId.endsWith(QLatin1String("_LIN"))) {
                         szId.chop(4);
-                        PEK_TRC2("QoPekTraceSrvSignalInfos::replaceValuesInDisplaySetup rotary axis: %s",
-                                 PEK_CZ(szId));
+                        PEK_TRC2("QoPekTraceSrvSignalInfos::replaceValuesInDisplaySetup rotary axis: %s", PEK_CZ(szId));
                     }
-                    replaceAttributeValue(attributes, QStringLiteral("description"),
-                                          g_pekLogicBasics.getText(szId, 1));
+                    replaceAttributeValue(attributes, QStringLiteral("description"), g_pekLogicBasics.getText(szId, 1));
                     bChanged = true;
                 }
                 if (bChanged)
@@ -635,8 +631,7 @@ QString QoPekTraceSrvSignalInfos::replaceValuesInDisplaySetup(const QString& szD
                 writer.writeCurrentToken(reader);
             }
             ++n;
-        } else if (token == QXmlStreamReader::StartElement && name == QLatin1String("graphWindow") &&
-                   m.m_bShowMarker) {
+        } else if (token == QXmlStreamReader::StartElement && name == QLatin1String("graphWindow") && m.m_bShowMarker) {
             QXmlStreamAttributes attributes = reader.attributes();
             replaceAttributeValue(attributes, QStringLiteral("legendTextSize"), QString::number(m.m_iTextsize));
             replaceAttributeValue(attributes, QStringLiteral("showXMarkerLegend"), QStringLiteral("1"));

@@ -180,7 +180,9 @@ void tst_QoPekTraceEvaluation::firstAndLastChange_data()
     QTest::newRow("bit pulse 5 to 8") << step(12, 5, 8) << 2u << 0.0 << 4 << 9;
     // Speed up to 10 at row 5, then falling slowly: with a trigger level of
     // 7 the speed ends where it falls below it.
-    const QVector<double> slow = traceColumn(60, [](int r) { return r < 5 ? 0.0 : r < 10 ? 10.0 : 10.0 - 0.1 * (r - 9); });
+    const QVector<double> slow = traceColumn(60, [](int r) {
+        return r < 5 ? 0.0 : r < 10 ? 10.0 : 10.0 - 0.1 * (r - 9);
+    });
     QTest::newRow("slow fall") << slow << 0u << 0.0 << 5 << 10;
     QTest::newRow("slow fall, NC-GL trigger level") << slow << 0u << -7.0 << 5 << 40;
 }
@@ -215,8 +217,8 @@ void tst_QoPekTraceEvaluation::moduloCorrection_data()
     QTest::newRow("wrap forwards") << QVector<double>{350, 355, 0, 5} << true << QVector<double>{-5, 0, 0, 5} << -5.0;
     QTest::newRow("wrap backwards") << QVector<double>{10, 0, 350, 340} << true << QVector<double>{360, 350, 350, 340}
                                     << 360.0;
-    QTest::newRow("half the range is no jump") << QVector<double>{0, 180, 0} << true << QVector<double>{0, 180, 0}
-                                               << 7.0;
+    QTest::newRow("half the range is no jump")
+        << QVector<double>{0, 180, 0} << true << QVector<double>{0, 180, 0} << 7.0;
     // Each jump moves the rows before it: a spike there and back is flattened.
     QTest::newRow("spike there and back") << QVector<double>{0, 200, 0} << true << QVector<double>{0, 0, 0} << 0.0;
     QTest::newRow("no modulo axis") << QVector<double>{350, 355, 0, 5} << false << QVector<double>{350, 355, 0, 5}
@@ -271,15 +273,15 @@ void tst_QoPekTraceEvaluation::xRange_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("signalCount");
-    QTest::addColumn<QVector<int>>("changes"); // per signal: first and last change
+    QTest::addColumn<QVector<int>>("changes");  // per signal: first and last change
     QTest::addColumn<QVector<int>>("expected"); // xmin, xmax, start, end
     QTest::newRow("no change") << "SG" << 3 << QVector<int>{-1, -1, -1, -1, -1, -1} << QVector<int>{0, 999, 0, 999};
     QTest::newRow("changes 100 to 400") << "SG" << 3 << QVector<int>{-1, -1, 100, 300, 250, 400}
                                         << QVector<int>{99, 401, 83, 417};
     QTest::newRow("SBC: signal 2") << "SBC" << 3 << QVector<int>{10, 990, -1, -1, 100, 400}
                                    << QVector<int>{99, 401, 66, 434};
-    QTest::newRow("SBC: signal 2 constant, signal 1") << "SBC" << 3 << QVector<int>{10, 990, 100, 400, -1, -1}
-                                                      << QVector<int>{99, 401, 66, 434};
+    QTest::newRow("SBC: signal 2 constant, signal 1")
+        << "SBC" << 3 << QVector<int>{10, 990, 100, 400, -1, -1} << QVector<int>{99, 401, 66, 434};
     QTest::newRow("SBC: two signals") << "SBC" << 2 << QVector<int>{100, 400, 100, 400} << QVector<int>{0, 999, 0, 999};
     QTest::newRow("near the ends") << "SG" << 1 << QVector<int>{5, 995} << QVector<int>{4, 996, 0, 999};
 }
@@ -313,7 +315,7 @@ void tst_QoPekTraceEvaluation::yBands_data()
 {
     QTest::addColumn<bool>("together");
     QTest::addColumn<int>("visible");
-    QTest::addColumn<int>("index");  // signal looked at
+    QTest::addColumn<int>("index");    // signal looked at
     QTest::addColumn<double>("lower"); // its band, 0 to 100
     QTest::addColumn<double>("upper");
     QTest::newRow("three: first band") << true << 3 << 0 << 70.0 << 100.0;
@@ -495,9 +497,7 @@ void tst_QoPekTraceEvaluation::markersBAndC()
     QFETCH(int, markerC);
     QFETCH(double, errorPosition);
     const int n = 200;
-    auto peakAt = [](int iPeak) {
-        return [=](int r) { return r <= iPeak ? 1.0 + r : 1.0 + iPeak - (r - iPeak); };
-    };
+    auto peakAt = [](int iPeak) { return [=](int r) { return r <= iPeak ? 1.0 + r : 1.0 + iPeak - (r - iPeak); }; };
     QoPekTraceSettings settings;
     settings.m_bDirIsPositive = true;
     settings.m_iMarker_Y_SignalId = 0;
@@ -568,13 +568,12 @@ void tst_QoPekTraceEvaluation::ssmMarkers_data()
     QTest::addColumn<int>("statusSignal");
     QTest::addColumn<QVector<int>>("markers");
     QTest::addColumn<QStringList>("results"); // ids 9 and 12
-    QTest::newRow("bit clears at 50, sets at 300") << 300 << 1 << QVector<int>{40, 50, 280, 300}
-                                                   << QStringList{"0.040", "0.080"};
-    QTest::newRow("bit clears at 50 for good") << 400 << 1 << QVector<int>{40, 50, -1, -1}
-                                               << QStringList{"0.040", "0.000"};
+    QTest::newRow("bit clears at 50, sets at 300")
+        << 300 << 1 << QVector<int>{40, 50, 280, 300} << QStringList{"0.040", "0.080"};
+    QTest::newRow("bit clears at 50 for good")
+        << 400 << 1 << QVector<int>{40, 50, -1, -1} << QStringList{"0.040", "0.000"};
     QTest::newRow("bit never clears") << 0 << 1 << QVector<int>{-1, -1, -1, -1} << QStringList{"0.000", "0.000"};
-    QTest::newRow("no status signal") << 300 << -1 << QVector<int>{40, -1, -1, -1}
-                                      << QStringList{"-10.160", "0.000"};
+    QTest::newRow("no status signal") << 300 << -1 << QVector<int>{40, -1, -1, -1} << QStringList{"-10.160", "0.000"};
 }
 
 void tst_QoPekTraceEvaluation::ssmMarkers()
@@ -586,8 +585,7 @@ void tst_QoPekTraceEvaluation::ssmMarkers()
     const int n = 400;
     // Speed reaches the limit 100 at row 40, falls back below it at row 280.
     const QVector<double> speed = traceColumn(n, [](int r) { return r <= 40 ? r * 2.5 : r < 280 ? 120.0 : 90.0; });
-    const QVector<double> status =
-        traceColumn(n, [&](int r) { return (r >= 50 && r < clearUntil) ? 0x0001 : 0x8001; });
+    const QVector<double> status = traceColumn(n, [&](int r) { return (r >= 50 && r < clearUntil) ? 0x0001 : 0x8001; });
     QoPekTraceSettings settings;
     settings.m_bDirIsPositive = true;
     settings.m_iSpeedSignalId = 0;
@@ -658,10 +656,10 @@ void tst_QoPekTraceEvaluation::shortRecordingsAndMissingSignals()
     settings.m_bScaleTogether = true;
     QoPekTraceSrvSignalInfos store;
     store.m_MarkerInfo.m_dMaxSpeed = 7.5;
-    for (const QString& key : {"SBH", "SBC", "SLP", "SBT", "SSM"}) {
+    for (const char* key : {"SBH", "SBC", "SLP", "SBT", "SSM"}) {
         loadTraceRecording(store, Columns(4, traceColumn(rows, [](int r) { return 10.0 * r; })), settings, key);
         store.analyzeData(traceDisplaySetup({0, 1, 0, 0}, {true, true, true, false}));
-        if (key == QLatin1String("SBH")) {
+        if (qstrcmp(key, "SBH") == 0) {
             const QoPekTraceSrvMarkerInfo& m = store.m_MarkerInfo;
             QCOMPARE((QVector<int>(m.m_iMarker_idx, m.m_iMarker_idx + 4)), markers);
             QCOMPARE(m.m_dMaxSpeed, signalId == 0 ? 10.0 * (rows - 1) / 1000.0 : 7.5);

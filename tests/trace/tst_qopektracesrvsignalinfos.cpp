@@ -36,7 +36,8 @@ Rows spanRows(uint uSequenceAt15, double dTorqueAt15)
 {
     Rows rows;
     for (int r = 0; r < 40; ++r)
-        rows.append({QVariant(double(r)), QVariant(r == 15 ? uSequenceAt15 : 0u), QVariant(r == 15 ? dTorqueAt15 : 1.0)});
+        rows.append(
+            {QVariant(double(r)), QVariant(r == 15 ? uSequenceAt15 : 0u), QVariant(r == 15 ? dTorqueAt15 : 1.0)});
     return rows;
 }
 
@@ -237,8 +238,8 @@ void tst_QoPekTraceSrvSignalInfos::traceDataById_data()
     QTest::addColumn<QVariant>("expected");
     QTest::addColumn<QString>("unit");
     const QVariant none = QStringLiteral("-----");
-    auto row = [&](const char* name, int setup, int id, const QVariant& expected, const char* unit,
-                   uint sequence = 0u, double torque = 1.0) {
+    auto row = [&](const char* name, int setup, int id, const QVariant& expected, const char* unit, uint sequence = 0u,
+                   double torque = 1.0) {
         QTest::newRow(name) << setup << sequence << torque << id << expected << QString::fromLatin1(unit);
     };
     row("unknown id 26", MarkersFound, 26, none, "");
