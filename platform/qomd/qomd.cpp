@@ -13,20 +13,35 @@ QString valueText(const QVariant& value)
     return value.toString();
 }
 
-// One value per name, invalid where `lookup` finds none; SIM_ERR_NO_VALUE when any is missing.
-// The reply holds no more values than the simulated control's reply limit allows.
+// One value per name, invalid where `lookup` finds none: like the control, a
+// list request succeeds when some of its names cannot be read. The reply holds
+// no more values than the simulated control's reply limit allows.
 template <class Lookup>
 long readEach(const QStringList& names, QVector<QVariant>& values, Lookup lookup)
 {
-    long result = 0;
     for (const QString& name : names) {
         QVariant value;
-        if (!lookup(name, &value))
-            result = QoSim::SIM_ERR_NO_VALUE;
+        lookup(name, &value);
         values.append(value);
     }
     values.resize(machineData().takeReplySize(values.size()));
-    return result;
+    return 0;
+}
+
+QoSim::Control::Targets pathTargets(const QStringList& paths)
+{
+    QoSim::Control::Targets targets;
+    targets.paths = paths;
+    return targets;
+}
+
+QoSim::Control::Targets paramTargets(const QStringList& names, long handle, bool hasHandle = true)
+{
+    QoSim::Control::Targets targets;
+    targets.params = names;
+    targets.handle = handle;
+    targets.hasHandle = hasHandle;
+    return targets;
 }
 
 } // namespace
@@ -57,22 +72,24 @@ long QoMd::enter(const char* call, const QString& detail) const
 long QoMd::GetMd(QomdAccEnum accType, long unit, const QStringList& names, QVector<QVariant>& values, long)
 {
     values.clear();
-    const long lError = enter("QoMd::GetMd", QStringLiteral("%1 %2 %3").arg(accType).arg(unit).arg(names.join(',')));
+    const long lError = QoSim::control().enterCall(
+        "QoMd::GetMd", QStringLiteral("%1 %2 %3").arg(accType).arg(unit).arg(names.join(',')),
+        paramTargets(names, machineData().handleOf(accType, unit), machineData().handleOf(accType, unit) != 0));
     if (lError) {
         values.resize(machineData().takeReplySize(names.size()));
         return lError;
     }
     return readEach(names, values,
-                    [&](const QString& name, QVariant* value) { return machineData().md(accType, unit, name, value); });
+                    [&](const QString& name, QVariant* value) { return machineData().readMd(accType, unit, name, value); });
 }
 
 long QoMd::GetVar(const QString& variable, QString& value)
 {
-    const long lError = enter("QoMd::GetVar", variable);
+    const long lError = QoSim::control().enterCall("QoMd::GetVar", variable, pathTargets({variable}));
     if (lError)
         return lError;
     QVariant v;
-    if (!machineData().var(variable, &v))
+    if (!machineData().readVar(variable, &v))
         return QoSim::SIM_ERR_NO_VALUE;
     value = valueText(v);
     return 0;
@@ -81,13 +98,13 @@ long QoMd::GetVar(const QString& variable, QString& value)
 long QoMd::GetVar(const QStringList& variables, QVector<QVariant>& values)
 {
     values.clear();
-    const long lError = enter("QoMd::GetVar", variables.join(QLatin1Char(',')));
+    const long lError = QoSim::control().enterCall("QoMd::GetVar", variables.join(QLatin1Char(',')), pathTargets(variables));
     if (lError) {
         values.resize(machineData().takeReplySize(variables.size()));
         return lError;
     }
     return readEach(variables, values,
-                    [](const QString& variable, QVariant* value) { return machineData().var(variable, value); });
+                    [](const QString& variable, QVariant* value) { return machineData().readVar(variable, value); });
 }
 
 long QoMd::PutVar(const QString& variable, const QString& value)
@@ -100,28 +117,20 @@ long QoMd::PutVar(const QStringList& variables, const QStringList& values)
     QStringList pairs;
     for (int i = 0; i < variables.size(); ++i)
         pairs.append(variables.at(i) + QLatin1Char('=') + values.value(i));
-    const long lError = enter("QoMd::PutVar", pairs.join(QLatin1Char(',')));
+    const long lError = QoSim::control().enterCall("QoMd::PutVar", pairs.join(QLatin1Char(',')), pathTargets(variables));
     if (lError)
         return lError;
-    if (variables.size() != values.size())
-        return QoSim::SIM_ERR_GENERAL;
-    for (const QString& variable : variables)
-        if (machineData().isReadOnly(variable))
-            return QoSim::SIM_ERR_READ_ONLY;
-    for (int i = 0; i < variables.size(); ++i) {
-        machineData().logWrite(QStringLiteral("PutVar ") + pairs.at(i));
-        machineData().setVar(variables.at(i), values.at(i));
-    }
-    return 0;
+    return machineData().writeVars(variables, values);
 }
 
 long QoMd::GetMdByHdl(long handle, const QString& name, QString& value)
 {
-    const long lError = enter("QoMd::GetMdByHdl", QStringLiteral("%1 %2").arg(handle).arg(name));
+    const long lError = QoSim::control().enterCall("QoMd::GetMdByHdl", QStringLiteral("%1 %2").arg(handle).arg(name),
+                                                   paramTargets({name}, handle));
     if (lError)
         return lError;
     QVariant v;
-    if (!machineData().param(handle, name, &v))
+    if (!machineData().readParam(handle, name, &v))
         return QoSim::SIM_ERR_NO_VALUE;
     value = valueText(v);
     return 0;
@@ -130,13 +139,14 @@ long QoMd::GetMdByHdl(long handle, const QString& name, QString& value)
 long QoMd::GetMdByHdl(long handle, const QStringList& names, QVector<QVariant>& values)
 {
     values.clear();
-    const long lError = enter("QoMd::GetMdByHdl", QStringLiteral("%1 %2").arg(handle).arg(names.join(',')));
+    const long lError = QoSim::control().enterCall(
+        "QoMd::GetMdByHdl", QStringLiteral("%1 %2").arg(handle).arg(names.join(',')), paramTargets(names, handle));
     if (lError) {
         values.resize(machineData().takeReplySize(names.size()));
         return lError;
     }
     return readEach(names, values,
-                    [&](const QString& name, QVariant* value) { return machineData().param(handle, name, value); });
+                    [&](const QString& name, QVariant* value) { return machineData().readParam(handle, name, value); });
 }
 
 long QoMd::PutMdByHdl(long handle, const QString& name, const QString& value)
@@ -149,21 +159,17 @@ long QoMd::PutMdByHdl(long handle, const QStringList& names, const QStringList& 
     QStringList pairs;
     for (int i = 0; i < names.size(); ++i)
         pairs.append(names.at(i) + QLatin1Char('=') + values.value(i));
-    const long lError = enter("QoMd::PutMdByHdl", QStringLiteral("%1 %2").arg(handle).arg(pairs.join(',')));
+    const long lError = QoSim::control().enterCall(
+        "QoMd::PutMdByHdl", QStringLiteral("%1 %2").arg(handle).arg(pairs.join(',')), paramTargets(names, handle));
     if (lError)
         return lError;
-    if (names.size() != values.size() || !machineData().handleAddress(handle, nullptr, nullptr))
-        return QoSim::SIM_ERR_GENERAL;
-    for (int i = 0; i < names.size(); ++i) {
-        machineData().logWrite(QStringLiteral("PutMdByHdl %1 %2").arg(handle).arg(pairs.at(i)));
-        machineData().setParam(handle, names.at(i), values.at(i));
-    }
-    return 0;
+    return machineData().writeParams(handle, names, values);
 }
 
 long QoMd::GetAccTypeAndUnitFromHandle(long handle, QomdAccEnum& accType, long& unit)
 {
-    const long lError = enter("QoMd::GetAccTypeAndUnitFromHandle", QString::number(handle));
+    const long lError = QoSim::control().enterCall("QoMd::GetAccTypeAndUnitFromHandle", QString::number(handle),
+                                                   paramTargets({}, handle));
     if (lError)
         return lError;
     long area = 0;
@@ -176,7 +182,9 @@ long QoMd::GetAccTypeAndUnitFromHandle(long handle, QomdAccEnum& accType, long& 
 long QoMd::GetLinkItem(QomdAccEnum accType, long unit, const QStringList& names, QStringList& items, long)
 {
     items.clear();
-    const long lError = enter("QoMd::GetLinkItem", QStringLiteral("%1 %2 %3").arg(accType).arg(unit).arg(names.join(',')));
+    const long lError = QoSim::control().enterCall(
+        "QoMd::GetLinkItem", QStringLiteral("%1 %2 %3").arg(accType).arg(unit).arg(names.join(',')),
+        paramTargets(names, machineData().handleOf(accType, unit), machineData().handleOf(accType, unit) != 0));
     if (lError)
         return lError;
     for (const QString& name : names)

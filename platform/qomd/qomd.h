@@ -2,11 +2,12 @@
 // Stand-in of the machine-data adapter: NC machine data, NC and PLC
 // variables and drive parameters of the simulated control.
 //
-// Every call answers 0 or a negative 32-bit code (sign-extended). A request
-// whose values cannot all be read answers SIM_ERR_NO_VALUE and leaves an
-// invalid QVariant for each value it could not read. A failed list request
-// gives one invalid value per name (or fewer, as the simulated control's
-// reply limit says).
+// Every call answers 0 or a negative 32-bit code (sign-extended). A single
+// read of a value that cannot be read answers SIM_ERR_NO_VALUE; a list
+// request succeeds with an invalid QVariant for each value it could not read.
+// A failed list request gives one invalid value per name (or fewer, as the
+// simulated control's reply limit says). Writes go to names the control has
+// (SIM_ERR_NOT_FOUND otherwise) and take effect as the simulated control says.
 // With communication lost every call fails with SIM_ERR_COMM_LOST.
 
 #include <QString>

@@ -182,7 +182,10 @@ long QoMdAsync::SetLinkItem(const QStringList& items)
 {
     QoSim::control().logCall(QStringLiteral("QoMdAsync::SetLinkItem"), items.join(QLatin1Char(',')));
     long code = 0;
-    if (QoSim::control().takeFault(QStringLiteral("QoMdAsync::SetLinkItem"), &code))
+    QoSim::Control::Targets targets;
+    targets.paths = items;
+    if (QoSim::control().takeFault(QStringLiteral("QoMdAsync::SetLinkItem"), &code)
+        || QoSim::control().takeTargetFault(QStringLiteral("QoMdAsync::SetLinkItem"), targets, &code))
         return code;
     std::lock_guard<std::recursive_mutex> lock(m_state->callbackMutex);
     m_state->items = items;

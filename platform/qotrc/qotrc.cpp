@@ -26,7 +26,8 @@ struct TraceState
     QVector<QoTrc*> modules;
     QStringList captureLines;
     QStringList captureTexts;
-    bool captureEnabled = true;
+    bool captureEnabled = false; // a test aid: a long-running host must not grow it
+    int captureLimit = 20000;
     bool defaultBitsSet = false;
     unsigned defaultBits = 0;
     int initCount = 0;
@@ -89,6 +90,12 @@ int writeFormatted(const char* format, ...)
     if (s.captureEnabled) {
         s.captureLines.append(QString::fromLatin1(line));
         s.captureTexts.append(QString::fromLatin1(text));
+        // Drop the oldest quarter at once so that a full capture costs no shift per line.
+        if (s.captureLines.size() > s.captureLimit) {
+            const int drop = s.captureLines.size() - s.captureLimit * 3 / 4;
+            s.captureLines.erase(s.captureLines.begin(), s.captureLines.begin() + drop);
+            s.captureTexts.erase(s.captureTexts.begin(), s.captureTexts.begin() + drop);
+        }
     }
     return n;
 }
@@ -199,6 +206,20 @@ void QoTrc::setCaptureEnabled(bool enabled)
     TraceState& s = state();
     QMutexLocker lock(&s.mutex);
     s.captureEnabled = enabled;
+}
+
+void QoTrc::setCaptureLimit(int lines)
+{
+    TraceState& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.captureLimit = lines < 4 ? 4 : lines;
+}
+
+bool QoTrc::isCaptureEnabled()
+{
+    TraceState& s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.captureEnabled;
 }
 
 QStringList QoTrc::capturedLines()

@@ -8,7 +8,7 @@
 //
 // Lines go to the file named by QOPEK_TRACE_FILE (none: nowhere); the switch
 // word of a new module comes from QOPEK_TRACE_BITS (hex or decimal, default 0).
-// Tests read written lines from an in-memory capture.
+// Tests read written lines from an in-memory capture, off unless turned on.
 
 #include <QByteArray>
 #include <QString>
@@ -61,7 +61,11 @@ public:
     // --- test and host support ---
     static QoTrc* findModule(const QString& moduleName);
     static void setDefaultBits(unsigned bits); // for modules registered later
+    // The capture is off until a test turns it on; when on it keeps about the
+    // newest `lines` lines (20000 by default), dropping the oldest.
     static void setCaptureEnabled(bool enabled);
+    static bool isCaptureEnabled();
+    static void setCaptureLimit(int lines);
     static QStringList capturedLines(); // "file:line word text", newest last
     static QStringList capturedTexts(); // the formatted texts only
     static void clearCapture();

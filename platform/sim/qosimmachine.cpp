@@ -163,6 +163,7 @@ private:
     bool parseUnit();
     bool parseObject(const DriveObject& unit, long lDefaultArea, unsigned long ulDefaultType, bool bDrive,
                      DriveObject* pObject);
+    bool boolAttr(const char* attribute, bool* out);
     bool parseParam(unsigned long ulHandle);
     bool parseComponent(unsigned long ulHandle);
     bool parseMd(long lArea, long lUnit, bool bAreaGiven);
@@ -494,14 +495,31 @@ bool Loader::parseObject(const DriveObject& unit, long lDefaultArea, unsigned lo
     return endOfElement();
 }
 
+bool Loader::boolAttr(const char* attribute, bool* out)
+{
+    *out = false;
+    if (!has(attribute))
+        return true;
+    if (attr(attribute) != QLatin1String("true") && attr(attribute) != QLatin1String("false"))
+        return fail(QStringLiteral("%1 is \"%2\", not true or false").arg(QLatin1String(attribute), attr(attribute)));
+    *out = attr(attribute) == QLatin1String("true");
+    return true;
+}
+
 bool Loader::parseParam(unsigned long ulHandle)
 {
     QVariant value;
-    if (!checkAttributes({QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("type")}) ||
-        !requireAttribute("name") || !valueAttr(&value))
+    bool bUnreadable = false;
+    if (!checkAttributes({QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("type"),
+                          QStringLiteral("unreadable")}) ||
+        !requireAttribute("name") || !valueAttr(&value) || !boolAttr("unreadable", &bUnreadable))
         return false;
     const QString szName = attr("name");
-    m_ops.append([ulHandle, szName, value] { machineData().setParam(static_cast<long>(ulHandle), szName, value); });
+    m_ops.append([ulHandle, szName, value, bUnreadable] {
+        machineData().setParam(static_cast<long>(ulHandle), szName, value);
+        if (bUnreadable)
+            machineData().setParamUnreadable(static_cast<long>(ulHandle), szName);
+    });
     return noChildren();
 }
 
@@ -518,18 +536,24 @@ bool Loader::parseComponent(unsigned long ulHandle)
 
 bool Loader::parseMd(long lArea, long lUnit, bool bAreaGiven)
 {
-    QStringList allowed{QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("type")};
+    QStringList allowed{QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("type"),
+                        QStringLiteral("unreadable")};
     if (!bAreaGiven)
         allowed << QStringLiteral("area") << QStringLiteral("unit");
     QVariant value;
-    if (!checkAttributes(allowed) || !requireAttribute("name"))
+    bool bUnreadable = false;
+    if (!checkAttributes(allowed) || !requireAttribute("name") || !boolAttr("unreadable", &bUnreadable))
         return false;
     if (!bAreaGiven && (!requireAttribute("area") || !longAttr("area", &lArea, 0) || !longAttr("unit", &lUnit, 0)))
         return false;
     if (!valueAttr(&value))
         return false;
     const QString szName = attr("name");
-    m_ops.append([lArea, lUnit, szName, value] { machineData().setMd(lArea, lUnit, szName, value); });
+    m_ops.append([lArea, lUnit, szName, value, bUnreadable] {
+        machineData().setMd(lArea, lUnit, szName, value);
+        if (bUnreadable)
+            machineData().setMdUnreadable(lArea, lUnit, szName);
+    });
     return noChildren();
 }
 
@@ -537,7 +561,8 @@ bool Loader::parseVar()
 {
     QVariant value;
     if (!checkAttributes({QStringLiteral("path"), QStringLiteral("value"), QStringLiteral("type"),
-                          QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("readonly")}) ||
+                          QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("readonly"),
+                          QStringLiteral("unreadable")}) ||
         !requireAttribute("path") || !valueAttr(&value))
         return false;
     const QString szPath = attr("path");
@@ -556,17 +581,16 @@ bool Loader::parseVar()
         for (long i = lFrom; i <= lTo; ++i)
             paths.append(QString(szPath).replace(QLatin1String("%1"), QString::number(i)));
     }
-    bool bReadOnly = false;
-    if (has("readonly")) {
-        if (attr("readonly") != QLatin1String("true") && attr("readonly") != QLatin1String("false"))
-            return fail(QStringLiteral("readonly is \"%1\", not true or false").arg(attr("readonly")));
-        bReadOnly = attr("readonly") == QLatin1String("true");
-    }
-    m_ops.append([paths, value, bReadOnly] {
+    bool bReadOnly = false, bUnreadable = false;
+    if (!boolAttr("readonly", &bReadOnly) || !boolAttr("unreadable", &bUnreadable))
+        return false;
+    m_ops.append([paths, value, bReadOnly, bUnreadable] {
         for (const QString& path : paths) {
             machineData().setVar(path, value);
             if (bReadOnly)
                 machineData().setReadOnly(path, true);
+            if (bUnreadable)
+                machineData().setVarUnreadable(path);
         }
     });
     m_summary.variables += paths.size();

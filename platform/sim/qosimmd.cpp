@@ -24,6 +24,8 @@ void MachineData::reset()
     m_vars.clear();
     m_readOnly.clear();
     m_md.clear();
+    m_unreadable.clear();
+    m_scripts.clear();
     m_handles.clear();
     m_unmappedHandles.clear();
     m_replyLimit = -1;
@@ -79,6 +81,8 @@ bool MachineData::var(const QString& path, QVariant* value) const
 {
     const QString key = varKey(path);
     QMutexLocker lock(&m_mutex);
+    if (m_unreadable.contains(key))
+        return false;
     auto it = m_vars.constFind(key);
     if (it != m_vars.constEnd()) {
         if (value)
@@ -95,8 +99,9 @@ bool MachineData::var(const QString& path, QVariant* value) const
         return false;
     QString text;
     for (int i = first; i <= last; ++i) {
-        auto element = m_vars.constFind(QStringLiteral("%1[%2]").arg(match.captured(1)).arg(i));
-        if (element == m_vars.constEnd())
+        const QString elementKey = QStringLiteral("%1[%2]").arg(match.captured(1)).arg(i);
+        auto element = m_vars.constFind(elementKey);
+        if (element == m_vars.constEnd() || m_unreadable.contains(elementKey))
             return false;
         text += element->toString() + QLatin1Char('|');
     }
@@ -143,8 +148,9 @@ void MachineData::removeMd(long area, long unit, const QString& name)
 bool MachineData::md(long area, long unit, const QString& name, QVariant* value) const
 {
     QMutexLocker lock(&m_mutex);
-    auto it = m_md.constFind(mdKey(area, unit, name));
-    if (it == m_md.constEnd())
+    const QString key = mdKey(area, unit, name);
+    auto it = m_md.constFind(key);
+    if (it == m_md.constEnd() || m_unreadable.contains(key))
         return false;
     if (value)
         *value = *it;
@@ -174,6 +180,15 @@ QList<long> MachineData::handles() const
 {
     QMutexLocker lock(&m_mutex);
     return m_handles.keys();
+}
+
+long MachineData::handleOf(long area, long unit) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (auto it = m_handles.constBegin(); it != m_handles.constEnd(); ++it)
+        if (it->first == area && it->second == unit)
+            return it.key();
+    return 0;
 }
 
 void MachineData::setParam(long handle, const QString& name, const QVariant& value)
@@ -238,6 +253,9 @@ void MachineData::logWrite(const QString& entry)
 {
     QMutexLocker lock(&m_mutex);
     m_writeLog.append(entry);
+    // Bounded like the call log: the host writes for hours.
+    if (m_writeLog.size() > 10000)
+        m_writeLog.erase(m_writeLog.begin(), m_writeLog.begin() + 2500);
 }
 
 QStringList MachineData::writeLog() const

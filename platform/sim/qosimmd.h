@@ -57,6 +57,8 @@ public:
     void setHandle(long handle, long area, long unit);
     bool handleAddress(long handle, long* area, long* unit) const;
     QList<long> handles() const;
+    // The handle whose parameters are at (area, unit); 0 when there is none.
+    long handleOf(long area, long unit) const;
     void setParam(long handle, const QString& name, const QVariant& value); // handle must be set
     bool param(long handle, const QString& name, QVariant* value) const;
 
@@ -64,6 +66,37 @@ public:
     // every known handle unless set otherwise.
     void setLinkPrefixMapped(long handle, bool mapped);
     bool isLinkPrefixMapped(long handle) const;
+
+    // --- values that exist but cannot be read ---
+    // An unreadable value reads as missing: a single read fails with
+    // SIM_ERR_NO_VALUE, a list request gives an invalid value in its place.
+    void setVarUnreadable(const QString& path, bool unreadable = true);
+    void setMdUnreadable(long area, long unit, const QString& name, bool unreadable = true);
+    void setParamUnreadable(long handle, const QString& name, bool unreadable = true); // handle must be set
+
+    // --- scripted values: what later polls of the control see ---
+    // Each later read through the machine-data service (readVar(), readMd(),
+    // readParam()) takes the next value of `values`; the last one stays. A
+    // value that changes so tells the watchers, so hotlinks report it too.
+    void scriptVar(const QString& path, const QVariantList& values);
+    void scriptMd(long area, long unit, const QString& name, const QVariantList& values);
+    void scriptParam(long handle, const QString& name, const QVariantList& values); // handle must be set
+    // var(), md(), param() with the scripts advanced first.
+    bool readVar(const QString& path, QVariant* value);
+    bool readMd(long area, long unit, const QString& name, QVariant* value);
+    bool readParam(long handle, const QString& name, QVariant* value);
+
+    // --- writes as the control takes them ---
+    // All or nothing: 0, or SIM_ERR_NOT_FOUND when a name is not one the
+    // control has (nothing is created), SIM_ERR_READ_ONLY for a read-only
+    // variable, SIM_ERR_GENERAL for an unknown handle or unequal lists. Every
+    // write lands in the write log and takes effect: a test-phase write
+    // ("/nck/MachineAxis/safeAcceptTestPhase[u1, n]") shows in the check phase
+    // ("...safeAcceptCheckPhase[n]"), an NC test mode ("...safeAcceptTestMode[n]")
+    // in its test state ("...safeAcceptTestState[n]"), and the drive's
+    // acceptance-test modes 9570 and 9370 in its states 9571 and 9371.
+    long writeVars(const QStringList& paths, const QStringList& values);
+    long writeParams(long handle, const QStringList& names, const QStringList& values);
 
     // --- reply shaping, for the error paths of the callers ---
     // The next `count` list replies (GetMd, GetVar, GetMdByHdl with lists)
@@ -92,11 +125,18 @@ private:
     static QString varKey(const QString& path);
     static QString mdKey(long area, long unit, const QString& name);
     void notify(const QString& key);
+    // Moves the next scripted value of `key` into `store`; true when the value changed.
+    bool advanceScript(QMap<QString, QVariant>& store, const QString& key);
+    // The values a write changes as well (key -> value), by the written key.
+    static QList<QPair<QString, QVariant>> varEffects(const QString& key, const QVariant& value);
+    static QStringList paramEffects(const QString& name);
 
     mutable QMutex m_mutex{QMutex::Recursive};
     QMap<QString, QVariant> m_vars;    // lower-case path -> value
     QMap<QString, bool> m_readOnly;    // lower-case path
     QMap<QString, QVariant> m_md;      // "area:unit:name" -> value
+    QMap<QString, bool> m_unreadable;  // variable or machine-data keys
+    QMap<QString, QVariantList> m_scripts; // variable or machine-data keys
     QMap<long, QPair<long, long>> m_handles;
     QMap<long, bool> m_unmappedHandles; // known handles whose link prefix is not mapped
     int m_replyLimit = -1;

@@ -16,6 +16,8 @@
 
 #include <qomd.h>
 
+#include <cmath>
+
 #include <QDateTime>
 
 #include <cstdint>
@@ -375,8 +377,11 @@ long QoPekTestBase::getTraceSettings(QoPekTraceSettings& rSettings)
             QStringList values;
             const long lMdError = pConfigData->readMd(QOMD_ACC_AXIS, static_cast<long>(pAxis->getAxisNumber()),
                                                       QStringList{QStringLiteral("$MA_STANDSTILL_VELO_TOL")}, values);
-            if (lMdError == 0 && !values.isEmpty())
-                rSettings.m_dTriggerLevel = values.first().toDouble();
+            // A value that is no number ("#" for one the control could not read) is a failed read.
+            bool bNumber = false;
+            const double dTolerance = values.isEmpty() ? 0.0 : values.first().toDouble(&bNumber);
+            if (lMdError == 0 && bNumber && std::isfinite(dTolerance))
+                rSettings.m_dTriggerLevel = dTolerance;
             else
                 PEK_TRC1("QoPekTestBase::getTraceSettings: MA_STANDSTILL_VELO_TOL not read, lError=0x%lX",
                          traceCode(lMdError));

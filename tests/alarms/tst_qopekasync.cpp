@@ -34,6 +34,10 @@ class TstQoPekAsync : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QoSim::control().setCallLogEnabled(true);
+    }
     void init() { QoSim::control().reset(); }
 
     void hotlinkReachesTheReceiversThread()

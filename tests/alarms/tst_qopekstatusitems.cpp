@@ -693,15 +693,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("replyLimit"); // values in the read's reply; -1: all
         QTest::addColumn<bool>("currentTest");
         QTest::addColumn<QStringList>("variables");
+        QTest::addColumn<QString>("failingPath");
 
         const QVariantMap both{{"/Nck/Nck/ActBag", 2}, {"/Nck/MachineAxis/chanNoAxisIsActive[1]", 3}};
         const QStringList defaults{"/bag/state/opmode[U1]", "/Channel/State/machFunc[u1]"};
         QTest::newRow("read") << both << -1 << true
-                              << QStringList{"/bag/state/opmode[U2]", "/Channel/State/machFunc[u3]"};
-        QTest::newRow("read fails") << QVariantMap{{"/Nck/Nck/ActBag", 2}} << -1 << true << defaults;
-        QTest::newRow("reply with one value") << both << 1 << true << defaults;
-        QTest::newRow("empty reply") << both << 0 << true << defaults;
-        QTest::newRow("no current test") << both << -1 << false << defaults;
+                              << QStringList{"/bag/state/opmode[U2]", "/Channel/State/machFunc[u3]"} << QString();
+        QTest::newRow("read fails") << both << -1 << true << defaults << QStringLiteral("/nck/nck/actbag");
+        QTest::newRow("reply with one value") << both << 1 << true << defaults << QString();
+        QTest::newRow("empty reply") << both << 0 << true << defaults << QString();
+        QTest::newRow("no current test") << both << -1 << false << defaults << QString();
     }
 
     void jogModeVariables()
@@ -710,6 +711,7 @@ private Q_SLOTS:
         QFETCH(int, replyLimit);
         QFETCH(bool, currentTest);
         QFETCH(QStringList, variables);
+        QFETCH(QString, failingPath);
         QoPekIOAxis axisRecord = ConfigModelBuilder::axisRecord(kAxis, QStringLiteral("X1"), QStringLiteral("X1"));
         QoPekAxis axis(&axisRecord);
         HmiTree tree; // resets the simulated control
@@ -724,6 +726,8 @@ private Q_SLOTS:
         d->m_iCurrentTest = currentTest ? 0 : -1;
         if (replyLimit >= 0)
             machineData().limitNextReplies(replyLimit);
+        if (!failingPath.isEmpty())
+            QoSim::control().injectPathFault(failingPath, QoSim::SIM_ERR_GENERAL);
         std::unique_ptr<QoPekStatusItemBase> item(make(QStringLiteral("SHOW_JOG_MODE")));
         QCOMPARE(item->getHotlinkVariables(), variables);
     }

@@ -87,6 +87,7 @@ private:
 
 void tst_QoPekControlAccess::initTestCase()
 {
+    QoSim::control().setCallLogEnabled(true);
     QoTrc::setCaptureEnabled(true);
     QVERIFY(pekTrcObj());
     pekTrcObj()->setBits(0x3FFFFFFFu);
@@ -98,6 +99,12 @@ void tst_QoPekControlAccess::init()
     m_tree.reset(new HmiTree);
     QVERIFY(m_tree->isValid());
     QoTrc::clearCapture();
+    // The variables the control has, and so the library may write.
+    for (int iAxis = 1; iAxis <= 31; ++iAxis)
+        machineData().setVar(QStringLiteral("/nck/MachineAxis/safeAcceptTestPhase[u1, %1]").arg(iAxis), 0);
+    machineData().setVar(QStringLiteral("/nck/State/a"), 0);
+    machineData().setVar(QStringLiteral("/nck/State/anQoTrace"), 0);
+    machineData().setVar(QStringLiteral("/PLC/DB19.DBX0.1"), 1);
 }
 
 void tst_QoPekControlAccess::cleanup()
@@ -145,10 +152,9 @@ void tst_QoPekControlAccess::readMdFailures()
     machineData().setMd(QOMD_ACC_GENERAL, 0, QStringLiteral("$MN_A"), 1);
     QoPekConfigData* pConfig = config();
     QStringList values;
-    // A name the control does not know: the request fails and nothing counts as read.
-    QCOMPARE(pConfig->readMd(QOMD_ACC_GENERAL, 0, {QStringLiteral("$MN_A"), QStringLiteral("$MN_NONE")}, values),
-             QoSim::SIM_ERR_NO_VALUE);
-    QCOMPARE(values, (QStringList{QStringLiteral("#"), QStringLiteral("#")}));
+    // A name the control does not know: the request succeeds with "#" for the value it could not read.
+    QCOMPARE(pConfig->readMd(QOMD_ACC_GENERAL, 0, {QStringLiteral("$MN_A"), QStringLiteral("$MN_NONE")}, values), 0L);
+    QCOMPARE(values, (QStringList{QStringLiteral("1"), QStringLiteral("#")}));
 
     QoSim::control().injectFault(QStringLiteral("QoMd::GetMd"), s_lCode, 1);
     QCOMPARE(pConfig->readMd(QOMD_ACC_GENERAL, 0, {QStringLiteral("$MN_A")}, values), s_lCode);
@@ -256,6 +262,10 @@ void tst_QoPekControlAccess::testPhaseOn()
         expected.append(phaseWrite(iAxis, s_szMarker));
     QCOMPARE(machineData().writeLog(), expected);
     QVERIFY(pConfig->isPekTestPhaseSetByMe());
+    // The control shows the test phase written in its check phase.
+    QVERIFY(pConfig->isPekTestPhaseActive());
+    QCOMPARE(pConfig->setPekTestPhase(false), 0L);
+    QVERIFY(!pConfig->isPekTestPhaseActive());
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9]{3}$")).match(s_szMarker).hasMatch());
 }
 

@@ -52,6 +52,8 @@ void setUpControl(unsigned long ulFirmware)
     machineData().setHandle(static_cast<long>(s_ulHandle), QOMD_ACC_DRIVE, s_lUnit);
     for (const char* name : {"9570", "9370", "9575", "9571", "9371"})
         machineData().setParam(static_cast<long>(s_ulHandle), QString::fromLatin1(name), 0);
+    for (const char* variable : {"safeAcceptTestSE", "safeAcceptTestMode", "safeAcceptTestState"})
+        machineData().setVar(QStringLiteral("/nck/MachineAxis/%1[%2]").arg(QLatin1String(variable)).arg(s_ulAxis), 0);
 }
 
 QString putParam(const char* name, const QString& value)
@@ -157,6 +159,7 @@ private Q_SLOTS:
 
 void tst_QoPekDrive::initTestCase()
 {
+    QoSim::control().setCallLogEnabled(true);
     QoTrc::setCaptureEnabled(true);
     QVERIFY(pekTrcObj());
     pekTrcObj()->setBits(0x3FFFFFFFu);
@@ -199,8 +202,11 @@ void tst_QoPekDrive::ncBasedSwitching()
     QCOMPARE(result.lError, 0L);
     QCOMPARE(machineData().writeLog(), writes);
     QCOMPARE(result.szItem, item);
-    // The mode as the control reads it back.
+    // The mode as the control reads it back, and the state that follows it.
     QCOMPARE(result.iNewValue, on ? s_szMarker.toInt() : 0);
+    QVariant state;
+    QVERIFY(machineData().var(item, &state));
+    QCOMPARE(state.toInt(), on ? s_szMarker.toInt() : 0);
     QCOMPARE(QoSim::control().callLog(QStringLiteral("QoMd::createObject")),
              QStringList{QStringLiteral("QoMd::createObject QoPekDrive::setPekTestMode")});
     QCOMPARE(QoSim::control().callLog(QStringLiteral("QoMd::deleteObject")).size(), 1);
@@ -235,6 +241,14 @@ void tst_QoPekDrive::ncBasedFailures()
     QCOMPARE(result.lError, s_lCode);
     QCOMPARE(result.iNewValue, -1);
     QCOMPARE(result.szItem, QStringLiteral("/nck/MachineAxis/safeAcceptTestSE[4]"));
+
+    // In the ordinary mode the state variable is the monitoring item before the mode variable is written.
+    QoSim::control().injectFault(QStringLiteral("QoMd::PutVar"), s_lCode, 1);
+    result = switchMode(*machine.drive, 1, true);
+    QCOMPARE(result.lError, s_lCode);
+    QCOMPARE(result.iNewValue, -1);
+    QCOMPARE(result.szItem, QStringLiteral("/nck/MachineAxis/safeAcceptTestState[4]"));
+    machineData().clearWriteLog();
 
     // Written, but not read back.
     QoSim::control().injectFault(QStringLiteral("QoMd::GetVar"), s_lCode, 1);
@@ -286,10 +300,12 @@ void tst_QoPekDrive::driveBasedSwitching()
     QCOMPARE(result.lError, 0L);
     QCOMPARE(machineData().writeLog(), writes);
     // 9570 and 9370 go in one request.
-    QCOMPARE(QoSim::control().callLog(QStringLiteral("QoMd::PutMdByHdl 256 9570")).size(), 1);
+    QCOMPARE(QoSim::control().callLog(QStringLiteral("QoMd::PutMdByHdl 256 9570")),
+             QStringList{QStringLiteral("QoMd::PutMdByHdl 256 9570=%1,9370=%1").arg(on ? s_szMarker : QStringLiteral("0"))});
     QCOMPARE(QoSim::control().callLog(QStringLiteral("QoMd::GetMdByHdl 256 9575")).size(), reads9575 ? 1 : 0);
     if (on) {
-        QCOMPARE(result.iNewValue, 12);
+        // The drive's status follows the mode written.
+        QCOMPARE(result.iNewValue, s_szMarker.toInt());
         QCOMPARE(result.szItem, QoSim::MachineData::linkItem(QOMD_ACC_DRIVE, s_lUnit, QStringLiteral("9371")));
     } else {
         QCOMPARE(result.iNewValue, -1);

@@ -99,6 +99,7 @@ private:
 
 void tst_QoPekTexts::initTestCase()
 {
+    QoSim::control().setCallLogEnabled(true);
     QoTrc::setCaptureEnabled(true);
     QVERIFY(pekTrcObj());
     pekTrcObj()->setBits(0x3FFFFFFFu);

@@ -14,6 +14,11 @@ class TstQoPekIniFile : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QoSim::control().setCallLogEnabled(true);
+        QoTrc::setCaptureEnabled(true);
+    }
     void readRules_data()
     {
         QTest::addColumn<QByteArray>("rawValue");

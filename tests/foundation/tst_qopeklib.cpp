@@ -41,6 +41,10 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QoSim::control().setCallLogEnabled(true);
+    }
     void bareNameIsSearchedInAppl()
     {
         HmiTree tree;

@@ -33,6 +33,10 @@ class TstQoPekLogicBasics : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QoTrc::setCaptureEnabled(true);
+    }
     // Must run first: nothing in the process has traced through the module yet.
     void registrationIsLazyAndSilentInside()
     {

@@ -100,6 +100,10 @@ class TstQoPekXmlFileBase : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QoTrc::setCaptureEnabled(true);
+    }
     void cleanup() { traceOff(); }
 
     void attributeSpecification_data()

@@ -143,6 +143,10 @@ class TstQoPekXmlUtils : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QoSim::control().setCallLogEnabled(true);
+    }
     void init() { QoSim::control().reset(); }
 
     void writerGolden_data()

@@ -39,6 +39,10 @@ class tst_QoDcAdapter : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QoSim::control().setCallLogEnabled(true);
+    }
     void init()
     {
         QString szError;

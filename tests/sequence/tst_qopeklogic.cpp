@@ -23,6 +23,10 @@ class TstQoPekLogic : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QoSim::control().setCallLogEnabled(true);
+    }
     void freshLogic()
     {
         HmiTree tree;

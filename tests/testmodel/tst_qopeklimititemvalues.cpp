@@ -92,6 +92,10 @@ class TstQoPekLimitItemValues : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QoSim::control().setCallLogEnabled(true);
+    }
     void init() { QoSim::control().reset(); }
     void cleanup()
     {

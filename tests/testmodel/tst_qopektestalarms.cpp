@@ -73,6 +73,10 @@ class TstQoPekTestAlarms : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QoSim::control().setCallLogEnabled(true);
+    }
     void init() { QoSim::control().reset(); }
     void cleanup()
     {

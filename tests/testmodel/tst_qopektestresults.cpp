@@ -156,6 +156,10 @@ class TstQoPekTestResults : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QoSim::control().setCallLogEnabled(true);
+    }
     void init()
     {
         QoSim::control().reset();

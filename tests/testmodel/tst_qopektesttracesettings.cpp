@@ -85,6 +85,10 @@ class TstQoPekTestTraceSettings : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QoSim::control().setCallLogEnabled(true);
+    }
     void init() { QoSim::control().reset(); }
     void cleanup()
     {
@@ -520,7 +524,8 @@ private Q_SLOTS:
         QTest::newRow("mode 1") << QVariant(1) << false << 0L << 1;
         QTest::newRow("mode as text") << QVariant(QStringLiteral("12")) << false << 0L << 12;
         QTest::newRow("not an integer") << QVariant(QStringLiteral("on")) << false << -1L << 0;
-        QTest::newRow("parameter missing") << QVariant() << false << QoSim::SIM_ERR_NO_VALUE << 42;
+        // The control answers the request with "#" for the value it does not have.
+        QTest::newRow("parameter missing") << QVariant() << false << -1L << 0;
         QTest::newRow("read fails") << QVariant(1) << true << s_readFault << 42;
     }
 
