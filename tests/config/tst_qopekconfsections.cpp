@@ -316,6 +316,7 @@ private:
 
 void tst_QoPekConfSections::initTestCase()
 {
+    QoSim::control().setCallLogEnabled(true);
     QoSim::control().reset();
 }
 
