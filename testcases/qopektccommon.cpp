@@ -1,6 +1,11 @@
 #include "qopektccommon.h"
 
+#include "qopeklimititems.h"
+#include "qopekmachinemodel.h"
+#include "qopekpagecmddata.h"
 #include "qopektest.h"
+#include "qopektracesettings.h"
+#include "qopektracesrvsignalinfos.h"
 
 #include <QHash>
 
@@ -18,7 +23,62 @@ QoPekTcCommon* testCaseOf(QoPekTest* pTest)
     return pTest ? dynamic_cast<QoPekTcCommon*>(pTest->getTestBasePtr()) : nullptr;
 }
 
+const QString s_szAxList = QStringLiteral("AxList");
+
 } // namespace
+
+// ---------------------------------------------------------------- configuration readings
+
+namespace QoPekTcConfig {
+
+quint32 unsignedValue(const QoPekVariantBasedMap* pMap, const QString& szKey)
+{
+    if (!pMap)
+        return 0;
+    bool bOk = false;
+    const qulonglong ullValue = pMap->getData(szKey).toULongLong(&bOk);
+    return bOk ? quint32(ullValue) : 0;
+}
+
+double doubleValue(const QoPekVariantBasedMap* pMap, const QString& szKey, bool* pbOk)
+{
+    bool bOk = false;
+    const double dValue = pMap ? pMap->getData(szKey).toDouble(&bOk) : 0.0;
+    if (pbOk)
+        *pbOk = bOk;
+    return bOk ? dValue : 0.0;
+}
+
+bool isBitSet(const QoPekVariantBasedMap* pMap, const QString& szKey, int iBit)
+{
+    return (unsignedValue(pMap, szKey) >> iBit) & 1u;
+}
+
+bool hasNcSafety(const QoPekDrive& drive)
+{
+    // The configuration read marks an axis by the same machine datum.
+    return unsignedValue(drive.getAxis(), QStringLiteral("$MA_SAFE_FUNCTION_ENABLE")) != 0;
+}
+
+bool hasDriveSafety(const QoPekDrive& drive)
+{
+    return drive.isSafetyDrive() || unsignedValue(&drive, QStringLiteral("9601")) != 0;
+}
+
+bool hasExtendedFunctions(const QoPekDrive& drive)
+{
+    return isBitSet(&drive, QStringLiteral("9601"), 2);
+}
+
+QStringList indexed(const QString& szParameter, int iCount)
+{
+    QStringList names;
+    for (int i = 0; i < iCount; ++i)
+        names << QStringLiteral("%1[%2]").arg(szParameter).arg(i);
+    return names;
+}
+
+} // namespace QoPekTcConfig
 
 // ---------------------------------------------------------------- test case
 
@@ -43,52 +103,92 @@ const QoPekTcSelection* QoPekTcCommon::findSelection(const QString& szStepTyp) c
     return nullptr;
 }
 
+QStringList QoPekTcCommon::choicesFor(const QString&, const QoPekDrive*) const
+{
+    return QStringList();
+}
+
+QStringList QoPekTcCommon::offeredChoices(const QString& szStepTyp) const
+{
+    return findSelection(szStepTyp) ? choicesFor(szStepTyp, getSelectedDrive()) : QStringList();
+}
+
+QString QoPekTcCommon::currentOf(const QString& szStepTyp) const
+{
+    const QString szDesired = m_desired.value(szStepTyp);
+    return !szDesired.isEmpty() && offeredChoices(szStepTyp).contains(szDesired) ? szDesired : QString();
+}
+
 long QoPekTcCommon::getSelectList(const QString& szStepTyp, QStringList& list, int* p_iCurIdx)
 {
-    const QoPekTcSelection* pSelection = findSelection(szStepTyp);
-    if (!pSelection)
+    if (!findSelection(szStepTyp))
         return QoPekTestBase::getSelectList(szStepTyp, list, p_iCurIdx);
+    const QStringList choices = offeredChoices(szStepTyp);
     const int iOffset = list.size();
-    list.append(pSelection->choices);
+    list.append(choices);
     if (p_iCurIdx) {
-        const int iCurrent = pSelection->choices.indexOf(m_ownSelections.value(szStepTyp));
-        *p_iCurIdx = iCurrent < 0 ? -1 : iOffset + iCurrent;
+        const QString szCurrent = currentOf(szStepTyp);
+        *p_iCurIdx = szCurrent.isEmpty() ? -1 : iOffset + choices.indexOf(szCurrent);
     }
     return 0;
+}
+
+bool QoPekTcCommon::isStepVisible(const QString& szVisibleIf) const
+{
+    // "<selection>=<entry>": shown while the selection holds that entry.
+    const int iEqual = szVisibleIf.indexOf(QLatin1Char('='));
+    if (szVisibleIf.trimmed().isEmpty() || iEqual < 0)
+        return true;
+    QString szSelected;
+    getSelection(szVisibleIf.left(iEqual).trimmed(), szSelected, false);
+    return szSelected == szVisibleIf.mid(iEqual + 1).trimmed();
+}
+
+int QoPekTcCommon::getNextActiveStep(int iStep)
+{
+    if (!m_pParent)
+        return iStep;
+    const QVector<QoPekPageCmdStepItem>& steps = m_pParent->getPageCmdDataPtr().m_Steps;
+    const int iLast = steps.size() - 1;
+    int i = iStep + 1;
+    while (i < iLast && !isStepVisible(steps.at(i).m_szStepVisibleIf))
+        ++i;
+    return qMin(i, iLast);
 }
 
 bool QoPekTcCommon::getSelection(const QString& szStepTyp, QString& szSelectedItem, bool bDesired) const
 {
     if (!findSelection(szStepTyp))
         return QoPekTestBase::getSelection(szStepTyp, szSelectedItem, bDesired);
-    const auto it = m_ownSelections.constFind(szStepTyp);
-    if (it == m_ownSelections.constEnd())
-        return false;
-    szSelectedItem = it.value();
+    szSelectedItem = bDesired ? desiredOf(szStepTyp) : currentOf(szStepTyp);
     return true;
 }
 
 void QoPekTcCommon::setSelection(const QString& szStepTyp, int iSelectedIdx)
 {
-    const QoPekTcSelection* pSelection = findSelection(szStepTyp);
-    if (!pSelection) {
+    if (!findSelection(szStepTyp)) {
         QoPekTestBase::setSelection(szStepTyp, iSelectedIdx);
         return;
     }
-    if (iSelectedIdx >= 0 && iSelectedIdx < pSelection->choices.size())
-        m_ownSelections.insert(szStepTyp, pSelection->choices.at(iSelectedIdx));
+    const QStringList choices = offeredChoices(szStepTyp);
+    if (iSelectedIdx >= 0 && iSelectedIdx < choices.size())
+        m_desired.insert(szStepTyp, choices.at(iSelectedIdx));
+    else
+        m_desired.remove(szStepTyp);
 }
 
 void QoPekTcCommon::setSelection(const QString& szStepTyp, const QString& szSelectedItem)
 {
-    const QoPekTcSelection* pSelection = findSelection(szStepTyp);
-    if (!pSelection) {
+    if (!findSelection(szStepTyp)) {
         QoPekTestBase::setSelection(szStepTyp, szSelectedItem);
         return;
     }
-    // Only what the step offers; files from other machines may hold anything.
-    if (pSelection->choices.contains(szSelectedItem))
-        m_ownSelections.insert(szStepTyp, szSelectedItem);
+    // Kept as asked for: a session or template of another machine may name an
+    // entry this drive does not offer; it is in effect only while offered.
+    if (szSelectedItem.isEmpty())
+        m_desired.remove(szStepTyp);
+    else
+        m_desired.insert(szStepTyp, szSelectedItem);
 }
 
 void QoPekTcCommon::clearSelection(const QString& szStepTyp)
@@ -97,7 +197,7 @@ void QoPekTcCommon::clearSelection(const QString& szStepTyp)
         QoPekTestBase::clearSelection(szStepTyp);
         return;
     }
-    m_ownSelections.remove(szStepTyp);
+    m_desired.remove(szStepTyp);
 }
 
 void QoPekTcCommon::copySelections(QoPekTestBase* pSource)
@@ -105,21 +205,100 @@ void QoPekTcCommon::copySelections(QoPekTestBase* pSource)
     QoPekTestBase::copySelections(pSource);
     if (const auto* pOther = dynamic_cast<const QoPekTcCommon*>(pSource)) {
         for (const QoPekTcSelection& selection : m_info.selections) {
-            const auto it = pOther->m_ownSelections.constFind(selection.szStepTyp);
-            if (it != pOther->m_ownSelections.constEnd())
-                m_ownSelections.insert(selection.szStepTyp, it.value());
+            const QString szDesired = pOther->desiredOf(selection.szStepTyp);
+            if (szDesired.isEmpty())
+                m_desired.remove(selection.szStepTyp);
+            else
+                m_desired.insert(selection.szStepTyp, szDesired);
         }
     }
 }
 
-bool QoPekTcCommon::isTestAvailable(QoPekDrive* pDrive) const
+long QoPekTcCommon::getTraceSettings(QoPekTraceSettings& rSettings)
 {
-    return pDrive != nullptr;
+    const long lResult = QoPekTestBase::getTraceSettings(rSettings);
+    if (getSelectedDrive())
+        adjustTraceSettings(rSettings);
+    return lResult;
+}
+
+void QoPekTcCommon::adjustTraceSettings(QoPekTraceSettings&) const {}
+
+TestSpecificParameterNames QoPekTcCommon::getTestSpecificParameterNames()
+{
+    TestSpecificParameterNames names;
+    names.m_szFirstList = m_info.driveParameters;
+    return names;
 }
 
 void QoPekTcCommon::resetInstanceCounter()
 {
     instanceCounters()[m_info.szTypKey] = 0;
+}
+
+void QoPekTcCommon::updateDefaultAlarms()
+{
+    // The alarms the test provokes, on the drive it runs on (the alarm
+    // collector names an axis with a drive by the drive's id).
+    m_aMustOccurAlarms.clear();
+    const QoPekDrive* pDrive = getSelectedDrive();
+    for (long lNumber : m_info.mustOccurAlarms)
+        appendMustOccurAlarm(static_cast<unsigned long>(lNumber), pDrive ? pDrive->getIdString() : QString());
+    QoPekTestBase::updateDefaultAlarms();
+}
+
+bool QoPekTcCommon::isTestAvailable(QoPekDrive* pDrive) const
+{
+    if (!pDrive || !m_pParent)
+        return false;
+    const bool bKind = m_pParent->getIsNcGlTest() ? QoPekTcConfig::hasNcSafety(*pDrive)
+                                                  : QoPekTcConfig::hasDriveSafety(*pDrive);
+    return bKind && acceptsDrive(*pDrive);
+}
+
+QVariant QoPekTcCommon::traceValue(const QString& szLimitTextId) const
+{
+    return m_traceValues.value(szLimitTextId);
+}
+
+void QoPekTcCommon::onTraceDataCollected()
+{
+    m_traceValues.clear();
+    if (!m_pTraceData || !m_pParent)
+        return;
+    const QoPekDrive* pDrive = getSelectedDrive();
+    for (const QoPekTcTraceResult& result : m_info.traceResults) {
+        QString szUnitParameter;
+        const QVariant value = m_pTraceData->getTraceData(result.iResultId, szUnitParameter);
+        if (!value.isValid())
+            continue;
+        m_traceValues.insert(result.szLimitTextId, value);
+        const QString szUnit = pDrive && !szUnitParameter.isEmpty()
+                                   ? pDrive->getAttribute(szUnitParameter, QStringLiteral("unit"))
+                                   : QString();
+        QVector<QoPekLimitItem*> items;
+        m_pParent->getLimitItems(result.szLimitTextId, items);
+        for (QoPekLimitItem* pItem : qAsConst(items)) {
+            pItem->setValue(value, szUnit);
+            pItem->setErrorFlag(false);
+            pItem->setProcessedByTrace(true);
+        }
+    }
+}
+
+bool QoPekTcCommon::checkTraceResults(QString&) const
+{
+    return true;
+}
+
+bool QoPekTcCommon::checkTestResult(QString& szMessage) const
+{
+    return checkTraceResults(szMessage);
+}
+
+double QoPekTcCommon::getStopDelayTime() const
+{
+    return m_info.dStopDelay;
 }
 
 // ---------------------------------------------------------------- session section
@@ -156,9 +335,11 @@ long QoPekTcResultSection::updateXmlFromData()
     const QString P = getTestPrefix(QString());
     QoPekTcCommon* pTestCase = testCaseOf(m_pTest);
     for (const QoPekTcSelection& selection : m_info.selections) {
+        // What was asked for: it is what the certificate names, also when this
+        // drive does not offer it.
         QString szSelected;
         if (pTestCase)
-            pTestCase->getSelection(selection.szStepTyp, szSelected, false);
+            pTestCase->getSelection(selection.szStepTyp, szSelected, true);
         setXmlValue(P + selection.szSessionElement, szSelected);
     }
     for (const QoPekTcLimitElement& limit : m_info.limitElements) {
@@ -211,7 +392,7 @@ long QoPekTcTemplateSection::updateXmlFromData()
     for (const QoPekTcSelection& selection : m_info.selections) {
         QString szSelected;
         if (pTestCase)
-            pTestCase->getSelection(selection.szStepTyp, szSelected, false);
+            pTestCase->getSelection(selection.szStepTyp, szSelected, true);
         setXmlValue(selection.szTemplateElement, szSelected);
     }
     return 0;

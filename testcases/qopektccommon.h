@@ -1,7 +1,9 @@
 #pragma once
-// What every test case of this library shares: the selection steps of its
-// own (besides the axis), and a result and a template section made from the
-// test type's description and the catalogue's prefixes.
+// What every test case of this library shares. A test type is described by a
+// table (its own selection steps, the limit elements of its session section,
+// the trace results that fill its limit items, the drive parameters it needs
+// read, the alarms its test must raise); the class of the type adds what
+// depends on the machine: the drives it runs on and the choices its steps offer.
 
 #include "qopektestbase.h"
 #include "qopekxmlfileresultbase.h"
@@ -12,11 +14,13 @@
 #include <QStringList>
 #include <QVector>
 
+class QoPekAxis;
+class QoPekVariantBasedMap;
+
 // A selection step of the test type other than "AxList".
 struct QoPekTcSelection
 {
-    QString szStepTyp;         // the catalogue's step type
-    QStringList choices;       // the ids offered, in order
+    QString szStepTyp;         // the catalogue's step type; also what status items and limit filters ask for
     QString szSessionElement;  // element after the session prefix
     QString szTemplateElement; // element of the template section
 };
@@ -30,13 +34,41 @@ struct QoPekTcLimitElement
     QString szLimitElement; // after the session prefix
 };
 
+// A result of the trace evaluation that becomes the value of a limit item.
+struct QoPekTcTraceResult
+{
+    int iResultId; // the evaluation's result id
+    QString szLimitTextId;
+};
+
 struct QoPekTcTypeInfo
 {
     QString szTypKey;
     QVector<QoPekTcSelection> selections;
     QVector<QoPekTcLimitElement> limitElements;
-    bool bDriveChecksum; // the session records the checksums of the tested drive
+    QVector<QoPekTcTraceResult> traceResults;
+    QStringList driveParameters;   // read for every drive besides the fixed configuration
+    QVector<long> mustOccurAlarms; // as collected: drive messages 200000 above their number
+    double dStopDelay;             // seconds to wait for late alarms after the trace
+    bool bDriveChecksum;           // the session records the checksums of the tested drive
 };
+
+// Readings of the configuration that several test types share.
+namespace QoPekTcConfig {
+// The stored value as an unsigned number; 0 when absent or not a number.
+quint32 unsignedValue(const QoPekVariantBasedMap* pMap, const QString& szKey);
+// The stored value as a number; bOk false when absent or not a number.
+double doubleValue(const QoPekVariantBasedMap* pMap, const QString& szKey, bool* pbOk = nullptr);
+bool isBitSet(const QoPekVariantBasedMap* pMap, const QString& szKey, int iBit);
+// The axis of the drive monitors with NC-based safety.
+bool hasNcSafety(const QoPekDrive& drive);
+// The drive monitors its axis itself.
+bool hasDriveSafety(const QoPekDrive& drive);
+// The drive's motion monitoring functions (beyond safe torque off) are enabled.
+bool hasExtendedFunctions(const QoPekDrive& drive);
+// "%1[0]" ... "%1[n-1]".
+QStringList indexed(const QString& szParameter, int iCount);
+} // namespace QoPekTcConfig
 
 class QoPekTcCommon : public QoPekTestBase
 {
@@ -48,22 +80,49 @@ public:
     QoPekTcCommon& operator=(const QoPekTcCommon&) = delete;
 
     long getSelectList(const QString& szStepTyp, QStringList& list, int* p_iCurIdx) override;
+    int getNextActiveStep(int iStep) override;
     bool getSelection(const QString& szStepTyp, QString& szSelectedItem, bool bDesired) const override;
     void setSelection(const QString& szStepTyp, int iSelectedIdx) override;
     void setSelection(const QString& szStepTyp, const QString& szSelectedItem) override;
     void clearSelection(const QString& szStepTyp) override;
     void copySelections(QoPekTestBase* pSource) override;
+    long getTraceSettings(QoPekTraceSettings& rSettings) override;
+    TestSpecificParameterNames getTestSpecificParameterNames() override;
     void resetInstanceCounter() override;
-    // Every drive the select list considers (for NC-based tests those with NC-based safety).
+    void updateDefaultAlarms() override;
+    // The safety kind of the test (NC-based or drive-based), then the type's own rule.
     bool isTestAvailable(QoPekDrive* pDrive) const override;
+    bool checkTestResult(QString& szMessage) const override;
+    void onTraceDataCollected() override;
+    double getStopDelayTime() const override;
 
     const QoPekTcTypeInfo& typeInfo() const { return m_info; }
+    // What a step of the type offers now, for the current drive and the other selections.
+    QStringList offeredChoices(const QString& szStepTyp) const;
+
+protected:
+    // Whether the test can run on a drive of the right safety kind.
+    virtual bool acceptsDrive(const QoPekDrive& drive) const = 0;
+    // The choices of an own step for the current drive (null: none selected).
+    virtual QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const;
+    // The type's changes to the base's trace settings.
+    virtual void adjustTraceSettings(QoPekTraceSettings& rSettings) const;
+    // The type's verdict on the trace results that onTraceDataCollected took over.
+    virtual bool checkTraceResults(QString& szMessage) const;
+
+    // The current entry of an own step: the desired one while the step offers it.
+    QString currentOf(const QString& szStepTyp) const;
+    QString desiredOf(const QString& szStepTyp) const { return m_desired.value(szStepTyp); }
+    // The result the last run's trace evaluation gave a limit item; invalid when none.
+    QVariant traceValue(const QString& szLimitTextId) const;
 
 private:
     const QoPekTcSelection* findSelection(const QString& szStepTyp) const;
+    bool isStepVisible(const QString& szVisibleIf) const;
 
     QoPekTcTypeInfo m_info;
-    QMap<QString, QString> m_ownSelections; // step type to chosen id
+    QMap<QString, QString> m_desired;      // own step type to the entry asked for
+    QMap<QString, QVariant> m_traceValues; // limit text id to the last run's trace result
 };
 
 class QoPekTcResultSection : public QoPekXmlFileResultBase

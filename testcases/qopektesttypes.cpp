@@ -1,9 +1,51 @@
 #include "qopektesttypes.h"
 
-#include "qopeksubtypes.h"
+#include "qopekconfdata.h"
+#include "qopekmachinemodel.h"
 #include "qopektest.h"
+#include "qopektracesettings.h"
+
+using namespace QoPekTcConfig;
 
 namespace {
+
+// Result ids of the trace evaluation.
+enum TraceResult : int {
+    OVERTRAVEL_FROM_EXCEED = 0,
+    OVERTRAVEL_FROM_START = 1,
+    REACTION_TIME = 2,
+    SELECTED_BRAKE = 4,
+    TEST_SEQUENCE = 5,
+    TORQUE_DURING_TEST = 7,
+    BRAKE_TEST_TIME = 8,
+    SPEED_AT_EXCEED = 10,
+    SPEED_AT_UNDERSHOOT = 13,
+    SPEED_EXCEED_FROM_EXCEED = 17,
+    SBC_TEST_TIME = 18,
+};
+
+// Alarms a provoked violation raises: NC alarms of the axis, drive messages
+// as the collector numbers them.
+const long NC_ALARM_STANDSTILL = 27010;
+const long NC_ALARM_SAFE_SPEED = 27011;
+const long NC_ALARM_END_POSITION = 27012;
+const long DRIVE_MESSAGE_SLS = 200000 + 1714;
+const long DRIVE_MESSAGE_SLP = 200000 + 1715;
+
+// Bits of the drive's enable words: 9601 the functions integrated in the
+// drive (bit 0 terminals, bit 2 motion monitoring, bit 3 PROFIsafe), 9501
+// the motion monitoring functions.
+const int P9601_TERMINALS = 0;
+const int P9601_PROFISAFE = 3;
+const int P9501_SLS = 0;
+const int P9501_SLP = 1;
+const int P9501_SSM = 16;
+
+// Bits of "$MA_SAFE_FUNCTION_ENABLE": standstill and reduced speeds, end positions.
+const int NC_SBH_SG = 0;
+const int NC_SE = 1;
+
+const QString s_szNcEnable = QStringLiteral("$MA_SAFE_FUNCTION_ENABLE");
 
 QoPekTcLimitElement limitElement(const char* szTextId, const char* szName)
 {
@@ -11,160 +53,531 @@ QoPekTcLimitElement limitElement(const char* szTextId, const char* szName)
     return {QLatin1String(szTextId), name + QStringLiteral("Value"), name + QStringLiteral("Limit")};
 }
 
-QStringList numbered(const QString& szPrefix, int iFirst, int iLast)
+QoPekTcSelection selection(const char* szStepTyp, const char* szSessionElement, const char* szTemplateElement)
+{
+    return {QLatin1String(szStepTyp), QLatin1String(szSessionElement), QLatin1String(szTemplateElement)};
+}
+
+// "<prefix>1" ... for the levels i (from 0) that pass the test.
+template <typename Accept>
+QStringList numberedWhere(const QString& szPrefix, int iCount, Accept accept)
 {
     QStringList list;
-    for (int i = iFirst; i <= iLast; ++i)
-        list << szPrefix + QString::number(i);
+    for (int i = 0; i < iCount; ++i) {
+        if (accept(i))
+            list << szPrefix + QString::number(i + 1);
+    }
     return list;
 }
 
-QStringList driveSubtypes()
+// The level number of an entry "<prefix><n>"; 0 for none.
+int levelOf(const QString& szEntry, const QString& szPrefix)
 {
-    QStringList list;
-    const QoPekSubTypes* pSubTypes = QoPekSubTypes::getInstance();
-    for (int i = QoPekSubTypes::B_CU; i <= QoPekSubTypes::E_KX31_ENC_SBC; ++i)
-        list << pSubTypes->getName(static_cast<QoPekSubTypes::SubType>(i));
-    return list;
+    return szEntry.startsWith(szPrefix) ? szEntry.mid(szPrefix.size()).toInt() : 0;
+}
+
+QString stopReactionName(QoPekTestBase::PekStopReaction eReaction)
+{
+    return QStringLiteral("STOP_") + QChar(QLatin1Char('A').unicode() + (int(eReaction) - 1));
 }
 
 } // namespace
 
-#define QOPEK_TESTCASE_IMPL(Name)                                                                                      \
-    Name::Name(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}                                                 \
-    Name::~Name() = default;
+// ---------------------------------------------------------------- SBH
 
-QOPEK_TESTCASE_IMPL(QoPekTcSafeStandstill)
-QOPEK_TESTCASE_IMPL(QoPekTcSafeBrakeControl)
-QOPEK_TESTCASE_IMPL(QoPekTcBrakeTest)
-QOPEK_TESTCASE_IMPL(QoPekTcSafelyReducedSpeed)
-QOPEK_TESTCASE_IMPL(QoPekTcSafelyLimitedSpeed)
-QOPEK_TESTCASE_IMPL(QoPekTcSafeSpeedMonitor)
-QOPEK_TESTCASE_IMPL(QoPekTcSafeSoftwareLimits)
-QOPEK_TESTCASE_IMPL(QoPekTcSafelyLimitedPosition)
-QOPEK_TESTCASE_IMPL(QoPekTcSafeStopReactions)
-QOPEK_TESTCASE_IMPL(QoPekTcExternalStops)
-QOPEK_TESTCASE_IMPL(QoPekTcSafeLogicInputsOutputs)
-
-#undef QOPEK_TESTCASE_IMPL
+QoPekTcSafeStandstill::QoPekTcSafeStandstill(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
 
 const QoPekTcTypeInfo& QoPekTcSafeStandstill::info()
 {
-    static const QoPekTcTypeInfo s_info{QStringLiteral("SBH"),
-                                        {},
-                                        {limitElement("LIMIT_SBH_TOLERANCE", "Tolerance"),
-                                         limitElement("LIMIT_SBH_DEVIATION", "Deviation"),
-                                         limitElement("LIMIT_SBH_STATE", "StopState")},
-                                        false};
+    static const QoPekTcTypeInfo s_info{
+        QStringLiteral("SBH"),
+        {},
+        {limitElement("LIMIT_SBH_TOLERANCE", "Tolerance"), limitElement("LIMIT_SBH_DEVIATION", "Deviation"),
+         limitElement("LIMIT_SBH_REACTION_TIME", "ReactionTime"), limitElement("LIMIT_SBH_POSITION", "Position")},
+        {{OVERTRAVEL_FROM_START, QStringLiteral("LIMIT_SBH_DEVIATION")},
+         {REACTION_TIME, QStringLiteral("LIMIT_SBH_REACTION_TIME")}},
+        {},
+        {NC_ALARM_STANDSTILL},
+        2.0,
+        false};
     return s_info;
 }
+
+bool QoPekTcSafeStandstill::acceptsDrive(const QoPekDrive& drive) const
+{
+    return isBitSet(drive.getAxis(), s_szNcEnable, NC_SBH_SG);
+}
+
+bool QoPekTcSafeStandstill::isModuloCheckNecessary() const
+{
+    const QoPekDrive* pDrive = getSelectedDrive();
+    return pDrive && unsignedValue(pDrive->getAxis(), QStringLiteral("$MA_ROT_IS_MODULO")) != 0;
+}
+
+// ---------------------------------------------------------------- SBC
+
+QoPekTcSafeBrakeControl::QoPekTcSafeBrakeControl(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
 
 const QoPekTcTypeInfo& QoPekTcSafeBrakeControl::info()
 {
     static const QoPekTcTypeInfo s_info{
         QStringLiteral("SBC"),
-        {{QStringLiteral("SubType"), driveSubtypes(), QStringLiteral("Subtype"), QStringLiteral("SubtypeSelection")}},
+        {selection("SubType", "Subtype", "SubtypeSelection")},
         {limitElement("LIMIT_SBC_ENABLE", "BrakeControl"), limitElement("LIMIT_SBC_CLOSING_TIME", "ClosingTime")},
+        {{SBC_TEST_TIME, QStringLiteral("LIMIT_SBC_CLOSING_TIME")}},
+        {QStringLiteral("9506")},
+        {},
+        1.0,
         true};
     return s_info;
 }
+
+bool QoPekTcSafeBrakeControl::acceptsDrive(const QoPekDrive& drive) const
+{
+    return unsignedValue(&drive, QStringLiteral("9602")) != 0;
+}
+
+QStringList QoPekTcSafeBrakeControl::choicesFor(const QString&, const QoPekDrive* pDrive) const
+{
+    // The subtype is how the brake control is commanded: basic functions over
+    // the terminals or PROFIsafe, motion monitoring over PROFIsafe or the KX31
+    // module, with or without encoder.
+    QStringList list;
+    if (!pDrive || !acceptsDrive(*pDrive))
+        return list;
+    const bool bProfisafe = isBitSet(pDrive, QStringLiteral("9601"), P9601_PROFISAFE);
+    if (!hasExtendedFunctions(*pDrive)) {
+        if (isBitSet(pDrive, QStringLiteral("9601"), P9601_TERMINALS))
+            list << QStringLiteral("B_CU_SBC");
+        if (bProfisafe)
+            list << QStringLiteral("B_PS_SBC");
+        return list;
+    }
+    const bool bWithEncoder = unsignedValue(pDrive, QStringLiteral("9506")) == 0;
+    if (bProfisafe)
+        list << (bWithEncoder ? QStringLiteral("E_PS_ENC_SBC") : QStringLiteral("E_PS_SBC"));
+    else
+        list << (bWithEncoder ? QStringLiteral("E_KX31_ENC_SBC") : QStringLiteral("E_KX31_SBC"));
+    return list;
+}
+
+// ---------------------------------------------------------------- SBT
+
+QoPekTcBrakeTest::QoPekTcBrakeTest(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
 
 const QoPekTcTypeInfo& QoPekTcBrakeTest::info()
 {
     static const QoPekTcTypeInfo s_info{
         QStringLiteral("SBT"),
-        {{QStringLiteral("Brake"), numbered(QString(), 1, 2), QStringLiteral("Brake"), QStringLiteral("Brake")},
-         {QStringLiteral("Sequence"), numbered(QString(), 1, 4), QStringLiteral("Sequence"),
-          QStringLiteral("Sequence")}},
-        {limitElement("LIMIT_SBT_TEST_TORQUE_BRAKE1", "TestTorqueBrake1"),
-         limitElement("LIMIT_SBT_TEST_TORQUE_BRAKE2", "TestTorqueBrake2")},
+        {selection("BrakeList", "Brake", "BrakeSelection"), selection("Sequence", "Sequence", "SequenceSelection")},
+        {limitElement("LIMIT_SBT_BRAKE", "TestedBrake"), limitElement("LIMIT_SBT_SEQUENCE", "TestedSequence"),
+         limitElement("LIMIT_SBT_TORQUE_B1_S1", "TestTorqueBrake1Sequence1"),
+         limitElement("LIMIT_SBT_TORQUE_B1_S2", "TestTorqueBrake1Sequence2"),
+         limitElement("LIMIT_SBT_TORQUE_B2_S1", "TestTorqueBrake2Sequence1"),
+         limitElement("LIMIT_SBT_TORQUE_B2_S2", "TestTorqueBrake2Sequence2"),
+         limitElement("LIMIT_SBT_TORQUE_DURING_TEST", "TorqueDuringTest"),
+         limitElement("LIMIT_SBT_TEST_TIME", "TestTime")},
+        {{SELECTED_BRAKE, QStringLiteral("LIMIT_SBT_BRAKE")},
+         {TEST_SEQUENCE, QStringLiteral("LIMIT_SBT_SEQUENCE")},
+         {TORQUE_DURING_TEST, QStringLiteral("LIMIT_SBT_TORQUE_DURING_TEST")},
+         {BRAKE_TEST_TIME, QStringLiteral("LIMIT_SBT_TEST_TIME")}},
+        QStringList{QStringLiteral("10201")} + indexed(QStringLiteral("10209"), 2) + indexed(QStringLiteral("10220"), 2),
+        {},
+        1.0,
         true};
     return s_info;
 }
 
+bool QoPekTcBrakeTest::acceptsDrive(const QoPekDrive& drive) const
+{
+    // A brake under safe control, and the brake test set up for one of its brakes.
+    return hasExtendedFunctions(drive) && unsignedValue(&drive, QStringLiteral("9602")) != 0 &&
+           !choicesFor(QStringLiteral("BrakeList"), &drive).isEmpty();
+}
+
+QStringList QoPekTcBrakeTest::choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const
+{
+    if (!pDrive)
+        return QStringList();
+    if (szStepTyp == QLatin1String("BrakeList")) {
+        // 10201: bit 0 the motor holding brake, bit 1 an external brake.
+        return numberedWhere(QString(), 2, [pDrive](int i) { return isBitSet(pDrive, QStringLiteral("10201"), i); });
+    }
+    // A sequence is set up when its test torque for the selected brake is.
+    const QString szBrake = currentOf(QStringLiteral("BrakeList"));
+    if (szBrake.isEmpty())
+        return QStringList();
+    const QString szTorque = szBrake == QLatin1String("2") ? QStringLiteral("10220") : QStringLiteral("10209");
+    return numberedWhere(QString(), 2, [pDrive, &szTorque](int i) {
+        return doubleValue(pDrive, QStringLiteral("%1[%2]").arg(szTorque).arg(i)) != 0.0;
+    });
+}
+
+bool QoPekTcBrakeTest::checkTraceResults(QString& szMessage) const
+{
+    // The recording must show the brake and sequence the operator selected.
+    const struct
+    {
+        const char* szLimit;
+        const char* szStep;
+        const char* szMessageId;
+    } s_checks[] = {{"LIMIT_SBT_BRAKE", "BrakeList", "PEK_SBT_OTHER_BRAKE_TESTED"},
+                    {"LIMIT_SBT_SEQUENCE", "Sequence", "PEK_SBT_OTHER_SEQUENCE_TESTED"}};
+    for (const auto& check : s_checks) {
+        const QVariant traced = traceValue(QLatin1String(check.szLimit));
+        const QString szSelected = currentOf(QLatin1String(check.szStep));
+        if (traced.isValid() && !szSelected.isEmpty() && traced.toString() != szSelected) {
+            szMessage = const_cast<QoPekTcBrakeTest*>(this)->getText(QLatin1String(check.szMessageId));
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- SG
+
+QoPekTcSafelyReducedSpeed::QoPekTcSafelyReducedSpeed(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
+
 const QoPekTcTypeInfo& QoPekTcSafelyReducedSpeed::info()
 {
-    static const QoPekTcTypeInfo s_info{QStringLiteral("SG"),
-                                        {{QStringLiteral("SGSelection"), numbered(QStringLiteral("SG"), 1, 3),
-                                          QStringLiteral("Level"), QStringLiteral("SGSelection")}},
-                                        {limitElement("LIMIT_SG1_SPEED_LIMIT", "SpeedLimitSG1"),
-                                         limitElement("LIMIT_SG2_SPEED_LIMIT", "SpeedLimitSG2"),
-                                         limitElement("LIMIT_SG_MAX_SPEED", "MaxSpeed")},
-                                        false};
+    static const QoPekTcTypeInfo s_info{
+        QStringLiteral("SG"),
+        {selection("SGSelection", "Level", "SGSelection")},
+        {limitElement("LIMIT_SG1_SPEED_LIMIT", "SpeedLimitSG1"), limitElement("LIMIT_SG2_SPEED_LIMIT", "SpeedLimitSG2"),
+         limitElement("LIMIT_SG3_SPEED_LIMIT", "SpeedLimitSG3"), limitElement("LIMIT_SG4_SPEED_LIMIT", "SpeedLimitSG4"),
+         limitElement("LIMIT_SG_ACTIVE_LIMIT", "ActiveLimit"), limitElement("LIMIT_SG_MAX_SPEED", "MaxSpeed"), limitElement("LIMIT_SG_REACTION_TIME", "ReactionTime"),
+         limitElement("LIMIT_SG_OVERTRAVEL", "Overtravel")},
+        {{SPEED_EXCEED_FROM_EXCEED, QStringLiteral("LIMIT_SG_MAX_SPEED")},
+         {REACTION_TIME, QStringLiteral("LIMIT_SG_REACTION_TIME")},
+         {OVERTRAVEL_FROM_EXCEED, QStringLiteral("LIMIT_SG_OVERTRAVEL")}},
+        {},
+        {NC_ALARM_SAFE_SPEED},
+        2.0,
+        false};
     return s_info;
 }
+
+bool QoPekTcSafelyReducedSpeed::acceptsDrive(const QoPekDrive& drive) const
+{
+    return isBitSet(drive.getAxis(), s_szNcEnable, NC_SBH_SG);
+}
+
+QStringList QoPekTcSafelyReducedSpeed::choicesFor(const QString&, const QoPekDrive* pDrive) const
+{
+    // SG1 always; the two select inputs add SG2 and SG3, both together SG4.
+    if (!pDrive || !acceptsDrive(*pDrive))
+        return QStringList();
+    const QoPekAxis* pAxis = pDrive->getAxis();
+    const bool bSelect0 = unsignedValue(pAxis, QStringLiteral("$MA_SAFE_VELO_SELECT_INPUT[0]")) != 0;
+    const bool bSelect1 = unsignedValue(pAxis, QStringLiteral("$MA_SAFE_VELO_SELECT_INPUT[1]")) != 0;
+    const bool offered[] = {true, bSelect0, bSelect1, bSelect0 && bSelect1};
+    return numberedWhere(QStringLiteral("SG"), 4, [&offered](int i) { return offered[i]; });
+}
+
+long QoPekTcSafelyReducedSpeed::getSelectList(const QString& szStepTyp, QStringList& list, int* p_iCurIdx)
+{
+    if (szStepTyp != QLatin1String("SGLevel"))
+        return QoPekTcCommon::getSelectList(szStepTyp, list, p_iCurIdx);
+    list << QStringLiteral("SG1") << QStringLiteral("SG2") << QStringLiteral("SG3") << QStringLiteral("SG4");
+    const int iLevel = levelOf(currentOf(QStringLiteral("SGSelection")), QStringLiteral("SG"));
+    if (p_iCurIdx && iLevel > 0)
+        *p_iCurIdx = iLevel - 1;
+    return 0;
+}
+
+void QoPekTcSafelyReducedSpeed::adjustTraceSettings(QoPekTraceSettings& rSettings) const
+{
+    // The selected limit is the level the speed must not pass.
+    const int iLevel = levelOf(currentOf(QStringLiteral("SGSelection")), QStringLiteral("SG"));
+    bool bOk = false;
+    const double dLimit = doubleValue(getSelectedDrive()->getAxis(),
+                                      QStringLiteral("$MA_SAFE_VELO_LIMIT[%1]").arg(iLevel - 1), &bOk);
+    if (iLevel > 0 && bOk)
+        rSettings.m_dTriggerLevel = dLimit;
+}
+
+// ---------------------------------------------------------------- SLS
+
+QoPekTcSafelyLimitedSpeed::QoPekTcSafelyLimitedSpeed(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
 
 const QoPekTcTypeInfo& QoPekTcSafelyLimitedSpeed::info()
 {
     static const QoPekTcTypeInfo s_info{
         QStringLiteral("SLS"),
-        {{QStringLiteral("SLSSelection"), numbered(QStringLiteral("SLS"), 1, 4), QStringLiteral("Level"),
-          QStringLiteral("SLSSelection")}},
-        {limitElement("LIMIT_SLS_SPEED_LIMIT", "SpeedLimit"), limitElement("LIMIT_SLS_MAX_SPEED", "MaxSpeed")},
+        {selection("SLSSelection", "Level", "SLSSelection"), selection("GearList", "GearStep", "GearStep")},
+        {limitElement("LIMIT_SLS1_SPEED_LIMIT", "SpeedLimitSLS1"),
+         limitElement("LIMIT_SLS2_SPEED_LIMIT", "SpeedLimitSLS2"),
+         limitElement("LIMIT_SLS3_SPEED_LIMIT", "SpeedLimitSLS3"),
+         limitElement("LIMIT_SLS4_SPEED_LIMIT", "SpeedLimitSLS4"), limitElement("LIMIT_SLS_MAX_SPEED", "MaxSpeed"),
+         limitElement("LIMIT_SLS_REACTION_TIME", "ReactionTime")},
+        {{SPEED_EXCEED_FROM_EXCEED, QStringLiteral("LIMIT_SLS_MAX_SPEED")},
+         {REACTION_TIME, QStringLiteral("LIMIT_SLS_REACTION_TIME")}},
+        indexed(QStringLiteral("9531"), 4) + indexed(QStringLiteral("9522"), 8),
+        {DRIVE_MESSAGE_SLS},
+        2.0,
         true};
     return s_info;
 }
 
+bool QoPekTcSafelyLimitedSpeed::acceptsDrive(const QoPekDrive& drive) const
+{
+    return hasExtendedFunctions(drive) && isBitSet(&drive, QStringLiteral("9501"), P9501_SLS);
+}
+
+QStringList QoPekTcSafelyLimitedSpeed::choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const
+{
+    if (!pDrive || !acceptsDrive(*pDrive))
+        return QStringList();
+    if (szStepTyp == QLatin1String("SLSSelection")) {
+        // A level with a limit of 0 is not set up.
+        return numberedWhere(QStringLiteral("SLS"), 4, [pDrive](int i) {
+            return doubleValue(pDrive, QStringLiteral("9531[%1]").arg(i)) > 0.0;
+        });
+    }
+    // Gear stages are set up from the first on, one ratio each; a drive
+    // without any has the one stage.
+    int iStages = 0;
+    while (iStages < 8 && doubleValue(pDrive, QStringLiteral("9522[%1]").arg(iStages)) != 0.0)
+        ++iStages;
+    return numberedWhere(QString(), qMax(iStages, 1), [](int) { return true; });
+}
+
+void QoPekTcSafelyLimitedSpeed::adjustTraceSettings(QoPekTraceSettings& rSettings) const
+{
+    const int iLevel = levelOf(currentOf(QStringLiteral("SLSSelection")), QStringLiteral("SLS"));
+    bool bOk = false;
+    const double dLimit = doubleValue(getSelectedDrive(), QStringLiteral("9531[%1]").arg(iLevel - 1), &bOk);
+    if (iLevel > 0 && bOk)
+        rSettings.m_dTriggerLevel = dLimit;
+}
+
+// ---------------------------------------------------------------- SSM
+
+QoPekTcSafeSpeedMonitor::QoPekTcSafeSpeedMonitor(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
+
 const QoPekTcTypeInfo& QoPekTcSafeSpeedMonitor::info()
 {
-    static const QoPekTcTypeInfo s_info{QStringLiteral("SSM"),
-                                        {},
-                                        {limitElement("LIMIT_SSM_SPEED_LIMIT", "SpeedLimit"),
-                                         limitElement("LIMIT_SSM_HYSTERESIS", "Hysteresis"),
-                                         limitElement("LIMIT_SSM_SWITCH_SPEED", "SwitchSpeed")},
-                                        true};
+    static const QoPekTcTypeInfo s_info{
+        QStringLiteral("SSM"),
+        {},
+        {limitElement("LIMIT_SSM_SPEED_LIMIT", "SpeedLimit"), limitElement("LIMIT_SSM_HYSTERESIS", "Hysteresis"),
+         limitElement("LIMIT_SSM_SWITCH_SPEED", "SwitchSpeed"),
+         limitElement("LIMIT_SSM_SWITCH_BACK_SPEED", "SwitchBackSpeed")},
+        {{SPEED_AT_EXCEED, QStringLiteral("LIMIT_SSM_SWITCH_SPEED")},
+         {SPEED_AT_UNDERSHOOT, QStringLiteral("LIMIT_SSM_SWITCH_BACK_SPEED")}},
+        {QStringLiteral("9546"), QStringLiteral("9547")},
+        {},
+        0.0,
+        true};
     return s_info;
 }
 
+bool QoPekTcSafeSpeedMonitor::acceptsDrive(const QoPekDrive& drive) const
+{
+    return hasExtendedFunctions(drive) && isBitSet(&drive, QStringLiteral("9501"), P9501_SSM);
+}
+
+void QoPekTcSafeSpeedMonitor::adjustTraceSettings(QoPekTraceSettings& rSettings) const
+{
+    bool bOk = false;
+    const double dLimit = doubleValue(getSelectedDrive(), QStringLiteral("9546"), &bOk);
+    if (bOk)
+        rSettings.m_dTriggerLevel = dLimit;
+}
+
+// ---------------------------------------------------------------- SE
+
+QoPekTcSafeSoftwareLimits::QoPekTcSafeSoftwareLimits(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
+
 const QoPekTcTypeInfo& QoPekTcSafeSoftwareLimits::info()
 {
-    static const QoPekTcTypeInfo s_info{QStringLiteral("SE"),
-                                        {{QStringLiteral("SESelection"), numbered(QStringLiteral("SE"), 1, 2),
-                                          QStringLiteral("LimitPair"), QStringLiteral("SESelection")}},
-                                        {limitElement("LIMIT_SE_PLUS", "LimitPlus"),
-                                         limitElement("LIMIT_SE_MINUS", "LimitMinus"),
-                                         limitElement("LIMIT_SE_STOP_POSITION", "StopPosition")},
-                                        false};
+    static const QoPekTcTypeInfo s_info{
+        QStringLiteral("SE"),
+        {selection("SePosition", "LimitPair", "SESelection"), selection("SeLimitType", "LimitType", "SELimitType")},
+        {limitElement("LIMIT_SE1_PLUS", "LimitPlusSE1"), limitElement("LIMIT_SE1_MINUS", "LimitMinusSE1"),
+         limitElement("LIMIT_SE2_PLUS", "LimitPlusSE2"), limitElement("LIMIT_SE2_MINUS", "LimitMinusSE2"),
+         limitElement("LIMIT_SE_ACTIVE_LIMIT", "ActiveLimit"), limitElement("LIMIT_SE_OVERTRAVEL", "Overtravel"), limitElement("LIMIT_SE_REACTION_TIME", "ReactionTime")},
+        {{OVERTRAVEL_FROM_EXCEED, QStringLiteral("LIMIT_SE_OVERTRAVEL")},
+         {REACTION_TIME, QStringLiteral("LIMIT_SE_REACTION_TIME")}},
+        {},
+        {NC_ALARM_END_POSITION},
+        2.0,
+        false};
     return s_info;
 }
+
+bool QoPekTcSafeSoftwareLimits::acceptsDrive(const QoPekDrive& drive) const
+{
+    return isBitSet(drive.getAxis(), s_szNcEnable, NC_SE);
+}
+
+bool QoPekTcSafeSoftwareLimits::isModuloCheckNecessary() const
+{
+    const QoPekDrive* pDrive = getSelectedDrive();
+    return pDrive && unsignedValue(pDrive->getAxis(), QStringLiteral("$MA_ROT_IS_MODULO")) != 0;
+}
+
+QStringList QoPekTcSafeSoftwareLimits::choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const
+{
+    if (!pDrive || !acceptsDrive(*pDrive))
+        return QStringList();
+    if (szStepTyp == QLatin1String("SeLimitType"))
+        return {QStringLiteral("SE_UPPER_POSITIVE"), QStringLiteral("SE_LOWER_NEGATIVE")};
+    // The second pair exists only with an input that switches to it.
+    QStringList list{QStringLiteral("SE1")};
+    if (unsignedValue(pDrive->getAxis(), QStringLiteral("$MA_SAFE_POS_SELECT_INPUT")) != 0)
+        list << QStringLiteral("SE2");
+    return list;
+}
+
+// ---------------------------------------------------------------- SLP
+
+QoPekTcSafelyLimitedPosition::QoPekTcSafelyLimitedPosition(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
 
 const QoPekTcTypeInfo& QoPekTcSafelyLimitedPosition::info()
 {
     static const QoPekTcTypeInfo s_info{
         QStringLiteral("SLP"),
-        {{QStringLiteral("Identification"), numbered(QStringLiteral("SLP"), 1, 2), QStringLiteral("Range"),
-          QStringLiteral("Identification")}},
-        {limitElement("LIMIT_SLP_UPPER", "Upper"), limitElement("LIMIT_SLP_LOWER", "Lower")},
+        {selection("SlpPosition", "Range", "SLPSelection")},
+        {limitElement("LIMIT_SLP1_UPPER", "UpperSLP1"), limitElement("LIMIT_SLP1_LOWER", "LowerSLP1"),
+         limitElement("LIMIT_SLP2_UPPER", "UpperSLP2"), limitElement("LIMIT_SLP2_LOWER", "LowerSLP2"),
+         limitElement("LIMIT_SLP_OVERTRAVEL", "Overtravel"), limitElement("LIMIT_SLP_REACTION_TIME", "ReactionTime")},
+        {{OVERTRAVEL_FROM_EXCEED, QStringLiteral("LIMIT_SLP_OVERTRAVEL")},
+         {REACTION_TIME, QStringLiteral("LIMIT_SLP_REACTION_TIME")}},
+        indexed(QStringLiteral("9534"), 2) + indexed(QStringLiteral("9535"), 2),
+        {DRIVE_MESSAGE_SLP},
+        2.0,
         true};
     return s_info;
 }
+
+bool QoPekTcSafelyLimitedPosition::acceptsDrive(const QoPekDrive& drive) const
+{
+    return hasExtendedFunctions(drive) && isBitSet(&drive, QStringLiteral("9501"), P9501_SLP);
+}
+
+QStringList QoPekTcSafelyLimitedPosition::choicesFor(const QString&, const QoPekDrive* pDrive) const
+{
+    // A range is set up when its upper limit lies above its lower one.
+    if (!pDrive || !acceptsDrive(*pDrive))
+        return QStringList();
+    return numberedWhere(QStringLiteral("SLP"), 2, [pDrive](int i) {
+        bool bUpper = false;
+        bool bLower = false;
+        const double dUpper = doubleValue(pDrive, QStringLiteral("9534[%1]").arg(i), &bUpper);
+        const double dLower = doubleValue(pDrive, QStringLiteral("9535[%1]").arg(i), &bLower);
+        return bUpper && bLower && dUpper > dLower;
+    });
+}
+
+// ---------------------------------------------------------------- stop reactions
+
+QoPekTcSafeStopReactions::QoPekTcSafeStopReactions(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
 
 const QoPekTcTypeInfo& QoPekTcSafeStopReactions::info()
 {
     static const QoPekTcTypeInfo s_info{
         QStringLiteral("SS2"),
-        {{QStringLiteral("StopReaction"),
-          {QStringLiteral("STOP_A"), QStringLiteral("SS1"), QStringLiteral("SS2")},
-          QStringLiteral("StopReaction"),
-          QStringLiteral("StopReaction")}},
-        {limitElement("LIMIT_STOP_DELAY", "StopDelay"), limitElement("LIMIT_STOP_TIME", "StopTime")},
+        {selection("StopReaction", "StopReaction", "StopReaction")},
+        {limitElement("LIMIT_STOP_DELAY_B", "StopDelayB"), limitElement("LIMIT_STOP_DELAY_C", "StopDelayC"),
+         limitElement("LIMIT_STOP_DELAY_D", "StopDelayD"), limitElement("LIMIT_STOP_DELAY_E", "StopDelayE"),
+         limitElement("LIMIT_STOP_TIME", "StopTime")},
+        {{REACTION_TIME, QStringLiteral("LIMIT_STOP_TIME")}},
+        indexed(QStringLiteral("9563"), 4),
+        {},
+        1.0,
         true};
     return s_info;
 }
 
+bool QoPekTcSafeStopReactions::acceptsDrive(const QoPekDrive& drive) const
+{
+    return hasExtendedFunctions(drive);
+}
+
+QStringList QoPekTcSafeStopReactions::choicesFor(const QString&, const QoPekDrive* pDrive) const
+{
+    // STOP A (pulses off) always; besides it the reactions the drive's
+    // speed limits are set up to stop with.
+    if (!pDrive || !acceptsDrive(*pDrive))
+        return QStringList();
+    bool offered[7] = {false, true, false, false, false, false, false};
+    for (int i = 0; i < 4; ++i) {
+        bool bOk = false;
+        const int iStop = int(doubleValue(pDrive, QStringLiteral("9563[%1]").arg(i), &bOk));
+        if (bOk)
+            offered[getStopReaction(iStop)] = true;
+    }
+    QStringList list;
+    for (int i = PEK_STOP_A; i <= PEK_STOP_F; ++i) {
+        if (offered[i])
+            list << stopReactionName(PekStopReaction(i));
+    }
+    return list;
+}
+
+// ---------------------------------------------------------------- XS
+
+QoPekTcExternalStops::QoPekTcExternalStops(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
+
 const QoPekTcTypeInfo& QoPekTcExternalStops::info()
 {
-    static const QoPekTcTypeInfo s_info{
-        QStringLiteral("XS"), {}, {limitElement("LIMIT_XS_STOP_DELAY", "StopDelay")}, false};
+    static const QoPekTcTypeInfo s_info{QStringLiteral("XS"),
+                                        {selection("XSSelection", "ExternalStop", "XSSelection")},
+                                        {limitElement("LIMIT_XS_PULSE_DISABLE_DELAY", "PulseDisableDelay"),
+                                         limitElement("LIMIT_XS_STOP_TIME", "StopTime")},
+                                        {{REACTION_TIME, QStringLiteral("LIMIT_XS_STOP_TIME")}},
+                                        {},
+                                        {},
+                                        1.0,
+                                        false};
     return s_info;
 }
 
+bool QoPekTcExternalStops::acceptsDrive(const QoPekDrive& drive) const
+{
+    return !choicesFor(QStringLiteral("XSSelection"), &drive).isEmpty();
+}
+
+QStringList QoPekTcExternalStops::choicesFor(const QString&, const QoPekDrive* pDrive) const
+{
+    // The inputs of the external stops A, C, D and E; 0 is an input not wired.
+    static const char* const s_stops[] = {"STOP_A", "STOP_C", "STOP_D", "STOP_E"};
+    QStringList list;
+    const QoPekAxis* pAxis = pDrive ? pDrive->getAxis() : nullptr;
+    for (int i = 0; i < 4; ++i) {
+        if (unsignedValue(pAxis, QStringLiteral("$MA_SAFE_EXT_STOP_INPUT[%1]").arg(i)) != 0)
+            list << QLatin1String(s_stops[i]);
+    }
+    return list;
+}
+
+// ---------------------------------------------------------------- SPL
+
+QoPekTcSafeLogicInputsOutputs::QoPekTcSafeLogicInputsOutputs(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
+
 const QoPekTcTypeInfo& QoPekTcSafeLogicInputsOutputs::info()
 {
-    static const QoPekTcTypeInfo s_info{
-        QStringLiteral("SPL"), {}, {limitElement("LIMIT_SPL_INPUTS_TESTED", "InputsTested")}, false};
+    static const QoPekTcTypeInfo s_info{QStringLiteral("SPL"),
+                                        {},
+                                        {limitElement("LIMIT_SPL_INPUTS_TESTED", "InputsTested"),
+                                         limitElement("LIMIT_SPL_OUTPUTS_TESTED", "OutputsTested")},
+                                        {},
+                                        {},
+                                        {},
+                                        0.0,
+                                        false};
     return s_info;
 }
+
+bool QoPekTcSafeLogicInputsOutputs::acceptsDrive(const QoPekDrive&) const
+{
+    // The NC runs a safe programmable logic when it has safe inputs and outputs for it.
+    const QoPekConfigData* pConfig = QoPekConfigData::getInstance();
+    return pConfig && unsignedValue(pConfig->getGeneralMD(), QStringLiteral("$ON_NUM_SPL_IO")) != 0;
+}
+
+// ---------------------------------------------------------------- creation
 
 QoPekTestBase* qopekCreateTestCase(QoPekTest* pTest)
 {

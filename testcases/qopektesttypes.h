@@ -1,43 +1,148 @@
 #pragma once
-// The test cases of the shipped test types, one class each.
+// The test cases of the shipped test types, one class each. Each knows which
+// drives its safety function runs on and what its steps offer there; the
+// common behaviour is QoPekTcCommon's.
 
 #include "qopektccommon.h"
 
 class QoPekTest;
 
-#define QOPEK_TESTCASE_CLASS(Name)                                                                                     \
-    class Name : public QoPekTcCommon                                                                                  \
-    {                                                                                                                  \
-    public:                                                                                                            \
-        explicit Name(QoPekTest* pParent);                                                                             \
-        ~Name() override;                                                                                              \
-        static const QoPekTcTypeInfo& info();                                                                          \
-    };
+// Safe standstill of an axis with NC-based safety.
+class QoPekTcSafeStandstill : public QoPekTcCommon
+{
+public:
+    explicit QoPekTcSafeStandstill(QoPekTest* pParent);
+    static const QoPekTcTypeInfo& info();
+    bool isModuloCheckNecessary() const override;
 
-// Safe standstill.
-QOPEK_TESTCASE_CLASS(QoPekTcSafeStandstill)
-// Safe brake control.
-QOPEK_TESTCASE_CLASS(QoPekTcSafeBrakeControl)
-// Brake test.
-QOPEK_TESTCASE_CLASS(QoPekTcBrakeTest)
-// Safely reduced speed of the NC.
-QOPEK_TESTCASE_CLASS(QoPekTcSafelyReducedSpeed)
+protected:
+    bool acceptsDrive(const QoPekDrive& drive) const override;
+};
+
+// Safe brake control by the drive.
+class QoPekTcSafeBrakeControl : public QoPekTcCommon
+{
+public:
+    explicit QoPekTcSafeBrakeControl(QoPekTest* pParent);
+    static const QoPekTcTypeInfo& info();
+
+protected:
+    bool acceptsDrive(const QoPekDrive& drive) const override;
+    QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
+};
+
+// Brake test of the drive's holding brake and an external brake.
+class QoPekTcBrakeTest : public QoPekTcCommon
+{
+public:
+    explicit QoPekTcBrakeTest(QoPekTest* pParent);
+    static const QoPekTcTypeInfo& info();
+
+protected:
+    bool acceptsDrive(const QoPekDrive& drive) const override;
+    QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
+    bool checkTraceResults(QString& szMessage) const override;
+};
+
+// Safely reduced speed of an axis with NC-based safety.
+class QoPekTcSafelyReducedSpeed : public QoPekTcCommon
+{
+public:
+    explicit QoPekTcSafelyReducedSpeed(QoPekTest* pParent);
+    static const QoPekTcTypeInfo& info();
+    // "SGLevel" lists all four levels; its current index is the selected level less one.
+    long getSelectList(const QString& szStepTyp, QStringList& list, int* p_iCurIdx) override;
+
+protected:
+    bool acceptsDrive(const QoPekDrive& drive) const override;
+    QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
+    void adjustTraceSettings(QoPekTraceSettings& rSettings) const override;
+};
+
 // Safely limited speed of the drive.
-QOPEK_TESTCASE_CLASS(QoPekTcSafelyLimitedSpeed)
-// Safe speed monitor.
-QOPEK_TESTCASE_CLASS(QoPekTcSafeSpeedMonitor)
-// Safe software limits of the NC.
-QOPEK_TESTCASE_CLASS(QoPekTcSafeSoftwareLimits)
-// Safely limited position of the drive.
-QOPEK_TESTCASE_CLASS(QoPekTcSafelyLimitedPosition)
-// Safe stop reactions.
-QOPEK_TESTCASE_CLASS(QoPekTcSafeStopReactions)
-// External stops.
-QOPEK_TESTCASE_CLASS(QoPekTcExternalStops)
-// Safe logic inputs and outputs.
-QOPEK_TESTCASE_CLASS(QoPekTcSafeLogicInputsOutputs)
+class QoPekTcSafelyLimitedSpeed : public QoPekTcCommon
+{
+public:
+    explicit QoPekTcSafelyLimitedSpeed(QoPekTest* pParent);
+    static const QoPekTcTypeInfo& info();
 
-#undef QOPEK_TESTCASE_CLASS
+protected:
+    bool acceptsDrive(const QoPekDrive& drive) const override;
+    QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
+    void adjustTraceSettings(QoPekTraceSettings& rSettings) const override;
+};
+
+// Safe speed monitor of the drive.
+class QoPekTcSafeSpeedMonitor : public QoPekTcCommon
+{
+public:
+    explicit QoPekTcSafeSpeedMonitor(QoPekTest* pParent);
+    static const QoPekTcTypeInfo& info();
+
+protected:
+    bool acceptsDrive(const QoPekDrive& drive) const override;
+    void adjustTraceSettings(QoPekTraceSettings& rSettings) const override;
+};
+
+// Safe software limits of an axis with NC-based safety.
+class QoPekTcSafeSoftwareLimits : public QoPekTcCommon
+{
+public:
+    explicit QoPekTcSafeSoftwareLimits(QoPekTest* pParent);
+    static const QoPekTcTypeInfo& info();
+    bool isModuloCheckNecessary() const override;
+
+protected:
+    bool acceptsDrive(const QoPekDrive& drive) const override;
+    QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
+};
+
+// Safely limited position of the drive.
+class QoPekTcSafelyLimitedPosition : public QoPekTcCommon
+{
+public:
+    explicit QoPekTcSafelyLimitedPosition(QoPekTest* pParent);
+    static const QoPekTcTypeInfo& info();
+
+protected:
+    bool acceptsDrive(const QoPekDrive& drive) const override;
+    QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
+};
+
+// Stop reactions of the drive.
+class QoPekTcSafeStopReactions : public QoPekTcCommon
+{
+public:
+    explicit QoPekTcSafeStopReactions(QoPekTest* pParent);
+    static const QoPekTcTypeInfo& info();
+
+protected:
+    bool acceptsDrive(const QoPekDrive& drive) const override;
+    QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
+};
+
+// External stops of an axis with NC-based safety.
+class QoPekTcExternalStops : public QoPekTcCommon
+{
+public:
+    explicit QoPekTcExternalStops(QoPekTest* pParent);
+    static const QoPekTcTypeInfo& info();
+
+protected:
+    bool acceptsDrive(const QoPekDrive& drive) const override;
+    QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
+};
+
+// Inputs and outputs of the safe programmable logic of the NC.
+class QoPekTcSafeLogicInputsOutputs : public QoPekTcCommon
+{
+public:
+    explicit QoPekTcSafeLogicInputsOutputs(QoPekTest* pParent);
+    static const QoPekTcTypeInfo& info();
+
+protected:
+    bool acceptsDrive(const QoPekDrive& drive) const override;
+};
 
 // A new test case for the test's type; null for a type this library does not know.
 QoPekTestBase* qopekCreateTestCase(QoPekTest* pTest);

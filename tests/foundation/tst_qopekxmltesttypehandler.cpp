@@ -168,16 +168,22 @@ private Q_SLOTS:
             QVERIFY(!pTest->getXmlSessionPrefix().isEmpty());
             QVERIFY(!pTest->getXmlTemplatePrefix().isEmpty());
             const QoPekPageCmdData& cmd = pTest->getPageCmdDataPtr();
-            QVERIFY2(cmd.m_bHasStatusItems && cmd.m_StatusItems.count() > 0, qPrintable(pTest->getTypKey()));
-            QCOMPARE(cmd.m_StatusItems.getItem(0)->getType(), QStringLiteral("SHOW_ACTIVE_GL_FUNCTION"));
+            // Live status needs the drive of an axis selection.
+            if (cmd.m_bHasAxisSelection) {
+                QVERIFY2(cmd.m_bHasStatusItems && cmd.m_StatusItems.count() > 0, qPrintable(pTest->getTypKey()));
+                QCOMPARE(cmd.m_StatusItems.getItem(0)->getType(), QStringLiteral("SHOW_ACTIVE_GL_FUNCTION"));
+            }
             QVERIFY(pTest->getPageResultDataPtr().m_bHasLimitItems);
             QVERIFY(cmd.m_iStepForCollection < cmd.m_Steps.size());
         }
 
         const QoPekTest* pSbh = c->byKey(QStringLiteral("SBH"));
         QCOMPARE(pSbh->getTypKeyNum(), QStringLiteral("1"));
-        QVERIFY(!pSbh->getIsNcGlTest());
+        // Standstill and external stops are monitored by the NC on these machines.
+        QVERIFY(pSbh->getIsNcGlTest());
+        QVERIFY(c->byKey(QStringLiteral("XS"))->getIsNcGlTest());
         QVERIFY(c->byKey(QStringLiteral("SG"))->getIsNcGlTest());
+        QVERIFY(!c->byKey(QStringLiteral("SLS"))->getIsNcGlTest());
         QCOMPARE(pSbh->getTestNameTextId(), QStringLiteral("PEK_TREE_SBH"));
         QCOMPARE(stepTexts(pSbh), QStringList({"STEP_SELECT_AXIS", "STEP_SBH_BRING_TO_STANDSTILL", "STEP_SBH_ACTIVATE",
                                                "STEP_START_DATA_COLLECTION", "STEP_SBH_TRAVERSE_AXIS"}));
@@ -189,37 +195,36 @@ private Q_SLOTS:
         QCOMPARE(sbh.m_lTraceSampleTimeLimitMs, 10000L);
         QVERIFY(sbh.m_bCollectAlarms);
         QVERIFY(sbh.m_bSettingsAvailable);
-        QCOMPARE(sbh.m_StatusItems.count(), 3);
+        QCOMPARE(sbh.m_StatusItems.count(), 4);
         QCOMPARE(sbh.m_StatusItems.getItem(2)->getType(), QStringLiteral("SHOW_AXIS_POSITION"));
-        QVERIFY(sbh.m_StatusItems.getItem(2)->getStatusItemInfo().m_bDetailsOnly);
-        QCOMPARE(pSbh->getPageResultDataPtr().m_LimitItems.size(), 4);
+        QCOMPARE(pSbh->getPageResultDataPtr().m_LimitItems.size(), 5);
         auto* pTolerance = dynamic_cast<QoPekLimitItemAxisMdValue*>(limitItem(pSbh, 1));
         QVERIFY(pTolerance);
         QCOMPARE(pTolerance->getTextId(), QStringLiteral("LIMIT_SBH_TOLERANCE"));
         QCOMPARE(pTolerance->getValueSource(), QStringLiteral("$MA_SAFE_STANDSTILL_TOL"));
-        auto* pState = dynamic_cast<QoPekLimitItemStatus*>(limitItem(pSbh, 3));
-        QVERIFY(pState);
-        QCOMPARE(pState->getStatusItemId(), QStringLiteral("STATUS_SBH_ACTIVE"));
+        auto* pPosition = dynamic_cast<QoPekLimitItemStatus*>(limitItem(pSbh, 2));
+        QVERIFY(pPosition);
+        QCOMPARE(pPosition->getStatusItemId(), QStringLiteral("STATUS_AXIS_POSITION"));
 
         const QoPekTest* pSbc = c->byKey(QStringLiteral("SBC"));
         QVERIFY(!pSbc->getIsNcGlTest());
         QVERIFY(pSbc->getPageCmdDataPtr().m_Steps.at(1).m_bNoSelectionPossible);
         QCOMPARE(pSbc->getPageCmdDataPtr().m_Steps.at(2).m_szStepVisibleIf, QStringLiteral("SubType=B_CU_SBC"));
-        auto* pEnable = dynamic_cast<QoPekLimitItemParam*>(limitItem(pSbc, 1));
+        // Drives are keyed by the bare parameter number.
+        auto* pEnable = dynamic_cast<QoPekLimitItemParam*>(limitItem(pSbc, 2));
         QVERIFY(pEnable);
-        QCOMPARE(pEnable->getValueSource(), QStringLiteral("p9602"));
+        QCOMPARE(pEnable->getValueSource(), QStringLiteral("9602"));
 
         // The collection step given inside a step, and the brake test's own limit-item classes.
         const QoPekTest* pSbt = c->byKey(QStringLiteral("SBT"));
         QCOMPARE(pSbt->getPageCmdDataPtr().m_iStepForCollection, 3);
         QVERIFY(!pSbt->getMsgBoxCloseAuto());
-        QVERIFY(dynamic_cast<QoPekLimitSbtSelect*>(limitItem(pSbt, 0)));
-        QCOMPARE(dynamic_cast<QoPekLimitSbtBrake*>(limitItem(pSbt, 1))->getTestSelection(), QStringLiteral("Sequence"));
-        QCOMPARE(LimitProbe(*limitItem(pSbt, 2)).filters(), QStringList{QStringLiteral("Brake=1")});
+        QVERIFY(dynamic_cast<QoPekLimitSbtBrake*>(limitItem(pSbt, 1)));
+        QCOMPARE(dynamic_cast<QoPekLimitSbtSelect*>(limitItem(pSbt, 2))->getTestSelection(), QStringLiteral("Sequence"));
+        QCOMPARE(LimitProbe(*limitItem(pSbt, 3)).filters(), QStringList({"BrakeList=1", "Sequence=1"}));
 
         const QoPekTest* pSpl = c->byKey(QStringLiteral("SPL"));
-        QCOMPARE(pSpl->getTestNameText(), QStringLiteral("Safe logic inputs and outputs"));
-        QVERIFY(pSpl->getTestNameTextId().isEmpty());
+        QCOMPARE(pSpl->getTestNameTextId(), QStringLiteral("PEK_TREE_SPL"));
         QVERIFY(!pSpl->getPageCmdDataPtr().m_bHasAxisSelection);
         QVERIFY(pSpl->getPageCmdDataPtr().m_szTraceSettingFile.isEmpty());
         QCOMPARE(pSpl->getPageCmdDataPtr().m_iStepForCollection, 0);
