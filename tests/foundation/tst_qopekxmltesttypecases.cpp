@@ -9,29 +9,14 @@
 #include "qopektestcasesifc.h"
 #include "qopekxmlfileresultbase.h"
 #include "qopekxmlfiletemplatebase.h"
-#include "qopekxmlutils.h"
 #include "sectionfile.h"
+#include "shippedtestcases.h"
 
-#include <QLibrary>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-struct Catalogue
-{
-    ~Catalogue() { qDeleteAll(tests); }
-    QVector<QoPekTest*> tests;
-
-    QoPekTest* root(const QString& key) const
-    {
-        for (QoPekTest* pTest : tests)
-            if (pTest->getTypKey() == key)
-                return pTest;
-        return nullptr;
-    }
-};
 
 QString attributeOf(QoPekXmlFileBase* pSection, int iElement, const QString& name)
 {
@@ -50,19 +35,22 @@ QString nameOf(QoPekXmlFileBase* pSection, int iElement)
     return elements.value(iElement)->m_szName;
 }
 
-// Own selection steps of a type: step type and the entry the test chooses.
+// Own selection steps of a type and the entry the test asks for; without a
+// drive nothing is offered, so the files carry what was asked for.
 QMap<QString, QString> ownSelections(const QString& key)
 {
     static const QMap<QString, QMap<QString, QString>> s_table{
-        {"SBC", {{"SubType", "E_PS_SBC"}}}, {"SBT", {{"Brake", "2"}, {"Sequence", "3"}}},
-        {"SG", {{"SGSelection", "SG2"}}},   {"SLS", {{"SLSSelection", "SLS4"}}},
-        {"SE", {{"SESelection", "SE2"}}},   {"SLP", {{"Identification", "SLP2"}}},
-        {"SS2", {{"StopReaction", "SS1"}}},
+        {"SBC", {{"SubType", "E_PS_SBC"}}},
+        {"SBT", {{"BrakeList", "2"}, {"Sequence", "1"}}},
+        {"SG", {{"SGSelection", "SG2"}}},
+        {"SLS", {{"SLSSelection", "SLS4"}, {"GearList", "3"}}},
+        {"SE", {{"SePosition", "SE2"}, {"SeLimitType", "SE_LOWER_NEGATIVE"}}},
+        {"SLP", {{"SlpPosition", "SLP2"}}},
+        {"SS2", {{"StopReaction", "STOP_C"}}},
+        {"XS", {{"XSSelection", "STOP_D"}}},
     };
     return s_table.value(key);
 }
-
-const QStringList s_shippedTypes{"SBH", "SBC", "SBT", "SG", "SLS", "SSM", "SE", "SLP", "SS2", "XS", "SPL"};
 
 } // namespace
 
@@ -70,56 +58,30 @@ class TstQoPekXmlTestTypeCases : public QObject
 {
     Q_OBJECT
 
-    QLibrary m_library{QStringLiteral(QOPEK_TESTCASES_PLUGIN)};
-    QoPekTestCasesIfc* m_pTestCases = nullptr;
-    Catalogue m_catalogue;
+    ShippedTestCases m_shipped;
 
-    // A new instance of the type with its own test case.
-    std::unique_ptr<QoPekTest> newInstance(const QString& key)
-    {
-        QoPekTest* pRoot = m_catalogue.root(key);
-        if (!pRoot)
-            return nullptr;
-        auto pTest = std::make_unique<QoPekTest>(pRoot);
-        m_pTestCases->createTestCase(pTest.get());
-        return pTest;
-    }
+    std::unique_ptr<QoPekTest> newInstance(const QString& key) { return m_shipped.newInstance(key); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(m_library.load(), qPrintable(m_library.errorString()));
-        auto create = reinterpret_cast<QoPekTestCasesCreator>(m_library.resolve("qo_create_qopektestcases"));
-        QVERIFY(create);
-        m_pTestCases = create();
-        QString errorText;
-        QoPekXmlUtils utils;
-        QVERIFY2(utils.readTestTypes(QStringLiteral(QOPEK_SOURCE_DIR "/data/appl/pek_testtypes.xml"), m_catalogue.tests,
-                                     errorText),
-                 qPrintable(errorText));
-        for (QoPekTest* pRoot : qAsConst(m_catalogue.tests))
-            m_pTestCases->createTestCase(pRoot);
+        QString error;
+        QVERIFY2(m_shipped.load(&error), qPrintable(error));
     }
 
-    void cleanupTestCase()
-    {
-        // The test cases come from the library: they go before it.
-        qDeleteAll(m_catalogue.tests);
-        m_catalogue.tests.clear();
-        delete m_pTestCases;
-    }
+    void cleanupTestCase() { m_shipped.release(); }
 
     void everyTypeHasItsTestCase_data()
     {
         QTest::addColumn<QString>("key");
-        for (const QString& key : s_shippedTypes)
+        for (const QString& key : ShippedTestCases::typeKeys())
             QTest::newRow(qPrintable(key)) << key;
     }
 
     void everyTypeHasItsTestCase()
     {
         QFETCH(QString, key);
-        QoPekTest* pRoot = m_catalogue.root(key);
+        QoPekTest* pRoot = m_shipped.root(key);
         QVERIFY(pRoot);
         QoPekTestBase* pTestCase = pRoot->getTestBasePtr();
         QVERIFY(pTestCase);
@@ -149,9 +111,9 @@ private Q_SLOTS:
     {
         QoPekTest root(QStringLiteral("Other"), true, QOPEKTEST_ROOT_ELEMENT);
         root.setTypKey(QStringLiteral("NOPE"));
-        m_pTestCases->createTestCase(&root);
+        m_shipped.testCases()->createTestCase(&root);
         QVERIFY(!root.getTestBasePtr());
-        m_pTestCases->createTestCase(nullptr);
+        m_shipped.testCases()->createTestCase(nullptr);
     }
 
     void sessionRoundTrip_data()
@@ -159,8 +121,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("state");
         QTest::addColumn<double>("timeLimit");
-        for (int i = 0; i < s_shippedTypes.size(); ++i)
-            QTest::newRow(qPrintable(s_shippedTypes.at(i))) << s_shippedTypes.at(i) << (i % 2) << 10.5 + i;
+        for (int i = 0; i < ShippedTestCases::typeKeys().size(); ++i)
+            QTest::newRow(qPrintable(ShippedTestCases::typeKeys().at(i))) << ShippedTestCases::typeKeys().at(i) << (i % 2) << 10.5 + i;
     }
 
     // Result, time limit, own selections and limit items come back in a new
@@ -195,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(read->getTraceGraphFile(), written->getTraceGraphFile());
         for (auto it = selections.cbegin(); it != selections.cend(); ++it) {
             QString selected;
-            QVERIFY(read->getTestBasePtr()->getSelection(it.key(), selected, false));
+            QVERIFY(read->getTestBasePtr()->getSelection(it.key(), selected, true));
             QCOMPARE(selected, it.value());
         }
         const QoPekLimitItemVector& readItems = read->getPageResultDataPtr().m_LimitItems;
@@ -222,7 +184,7 @@ private Q_SLOTS:
     void templateRoundTrip_data()
     {
         QTest::addColumn<QString>("key");
-        for (const QString& key : s_shippedTypes)
+        for (const QString& key : ShippedTestCases::typeKeys())
             QTest::newRow(qPrintable(key)) << key;
     }
 
@@ -252,26 +214,9 @@ private Q_SLOTS:
         QCOMPARE(read->getKey(), written->getKey());
         for (auto it = selections.cbegin(); it != selections.cend(); ++it) {
             QString selected;
-            QVERIFY(read->getTestBasePtr()->getSelection(it.key(), selected, false));
+            QVERIFY(read->getTestBasePtr()->getSelection(it.key(), selected, true));
             QCOMPARE(selected, it.value());
         }
-    }
-
-    // A selection a file from elsewhere names but the step does not offer is not taken.
-    void unofferedSelection()
-    {
-        const std::unique_ptr<QoPekTest> test = newInstance(QStringLiteral("SG"));
-        QoPekTestBase* pTestCase = test->getTestBasePtr();
-        pTestCase->setSelection(QStringLiteral("SGSelection"), QStringLiteral("SG3"));
-        pTestCase->setSelection(QStringLiteral("SGSelection"), QStringLiteral("SG9"));
-        QString selected;
-        QVERIFY(pTestCase->getSelection(QStringLiteral("SGSelection"), selected, false));
-        QCOMPARE(selected, QStringLiteral("SG3"));
-        QStringList list{QStringLiteral("first")};
-        int current = -2;
-        pTestCase->getSelectList(QStringLiteral("SGSelection"), list, &current);
-        QCOMPARE(list, QStringList({"first", "SG1", "SG2", "SG3"}));
-        QCOMPARE(current, 3);
     }
 };
 

@@ -1,0 +1,650 @@
+// The test cases of the test-case library over configurations: which drives a
+// test type runs on, what its steps offer there, how it answers the
+// selections its status items and limit items ask for, and the shipped data
+// as a whole (catalogue, texts, machines).
+
+#include "configmodelbuilder.h"
+#include "hmitree.h"
+#include "recordingcallback.h"
+#include "shippedtestcases.h"
+#include "simconfiguration.h"
+
+#include "config/qopekconfdata_p.h"
+#include "qopekconfdata.h"
+#include "qopeklimititems.h"
+#include "qopeklogic.h"
+#include "qopekmachinemodel.h"
+#include "qopekpagecmddata.h"
+#include "qopekpageresultdata.h"
+#include "qopekreaderrecords.h"
+#include "qopekstatusitembase.h"
+#include "qopektest.h"
+#include "qopektestbase.h"
+#include "qopektracesettings.h"
+#include "qopektracesrvsignalinfos.h"
+#include "qopekxmlfileresultbase.h"
+#include "qosimmachine.h"
+#include "qosimmd.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using Values = QVariantMap;
+
+// The names the shipped test cases read, besides those every read has.
+SimConfigurationNames readNames()
+{
+    SimConfigurationNames names;
+    names.driveParameters = QStringList{"9501", "9602", "9506", "9714[0]", "10201", "10209[0]", "10209[1]",
+                                        "10220[0]", "10220[1]", "9546", "9547"};
+    for (int i = 0; i < 4; ++i)
+        names.driveParameters << QStringLiteral("9531[%1]").arg(i) << QStringLiteral("9563[%1]").arg(i);
+    for (int i = 0; i < 8; ++i)
+        names.driveParameters << QStringLiteral("9522[%1]").arg(i);
+    for (int i = 0; i < 2; ++i)
+        names.driveParameters << QStringLiteral("9534[%1]").arg(i) << QStringLiteral("9535[%1]").arg(i);
+    names.axisMachineData = QStringList{"$MA_SAFE_STANDSTILL_TOL", "$MA_SAFE_POS_SELECT_INPUT",
+                                        "$MA_SAFE_PULSE_DISABLE_DELAY", "$MA_ROT_IS_MODULO"};
+    for (int i = 0; i < 2; ++i)
+        names.axisMachineData << QStringLiteral("$MA_SAFE_POS_LIMIT_PLUS[%1]").arg(i)
+                              << QStringLiteral("$MA_SAFE_POS_LIMIT_MINUS[%1]").arg(i)
+                              << QStringLiteral("$MA_SAFE_VELO_SELECT_INPUT[%1]").arg(i);
+    for (int i = 0; i < 4; ++i)
+        names.axisMachineData << QStringLiteral("$MA_SAFE_VELO_LIMIT[%1]").arg(i)
+                              << QStringLiteral("$MA_SAFE_EXT_STOP_INPUT[%1]").arg(i);
+    names.generalMachineData = QStringList{"$ON_NUM_SPL_IO", "$MN_IPO_CYCLE_TIME", "$MN_POSCTRL_CYCLE_TIME"};
+    return names;
+}
+
+QString shippedFile(const QString& relative)
+{
+    return QStringLiteral(QOPEK_SOURCE_DIR "/data/") + relative;
+}
+
+// Trace results as an evaluation would give them.
+class TraceResults : public QoPekTraceData
+{
+public:
+    virtual ~TraceResults() = default;
+    QMap<int, QVariant> results;
+    QString unitParameter;
+    void setTypKey(const QString&) override {}
+    QVariant getTraceData(int eTraceDataTyp, QString& szParForUnit) override
+    {
+        szParForUnit = unitParameter;
+        return results.value(eTraceDataTyp);
+    }
+};
+
+} // namespace
+
+class TstQoPekTestCases : public QObject
+{
+    Q_OBJECT
+
+    ShippedTestCases m_shipped;
+
+    QoPekTest* root(const QString& key) const { return m_shipped.root(key); }
+    std::unique_ptr<QoPekTest> newInstance(const QString& key) { return m_shipped.newInstance(key); }
+
+    // A fresh configuration with one drive on axis 1, NC-based or drive-based.
+    static QoPekDrive* oneDrive(bool bNcSafety, const Values& driveValues, const Values& axisValues)
+    {
+        QoPekConfigData::destroyInstance();
+        ConfigModelBuilder builder(QoPekConfigData::getInstance());
+        QoPekIOAxis axis = ConfigModelBuilder::axisRecord(1, QStringLiteral("X1"), QStringLiteral("X1"), bNcSafety);
+        if (bNcSafety)
+            axis.setData(QStringLiteral("$MA_SAFE_FUNCTION_ENABLE"), 1);
+        for (auto it = axisValues.cbegin(); it != axisValues.cend(); ++it)
+            axis.setData(it.key(), it.value());
+        builder.addAxis(axis);
+        QoPekIODrive drive = ConfigModelBuilder::driveRecord(0x1000002, 1, QStringLiteral("X1"));
+        drive.setBusNo(3);
+        drive.setBusAddr(3);
+        drive.setDoId(2);
+        if (!bNcSafety) {
+            drive.setSafetyDrive();
+            drive.setData(QStringLiteral("9601"), 5); // terminals and motion monitoring
+        }
+        for (auto it = driveValues.cbegin(); it != driveValues.cend(); ++it)
+            drive.setData(it.key(), it.value());
+        QoPekDrive* pDrive = builder.addDrive(drive);
+        builder.assignAxes();
+        if (bNcSafety)
+            builder.priv()->m_ncGlSafetyDrives.append(pDrive);
+        return pDrive;
+    }
+
+    static void loadShippedMachine(const QString& file, const HmiTree& tree)
+    {
+        QString error;
+        QVERIFY2(QoSim::loadMachine(shippedFile(QStringLiteral("sim/") + file), &error), qPrintable(error));
+        QFile ini(shippedFile(QStringLiteral("cfg/qopek.ini")));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(tree.writeIni(QStringLiteral("orvanta"), ini.readAll()));
+        QoPekConfigData::destroyInstance();
+        fillConfigurationFromSim(QoPekConfigData::getInstance(), readNames());
+    }
+
+    // The catalogue's text of one test type.
+    static QString catalogueTextOf(const QString& key)
+    {
+        QFile catalogue(shippedFile(QStringLiteral("appl/pek_testtypes.xml")));
+        if (!catalogue.open(QIODevice::ReadOnly))
+            return QString();
+        const QString text = QString::fromUtf8(catalogue.readAll());
+        const int iStart = text.indexOf(QStringLiteral("<TypKey>%1</TypKey>").arg(key));
+        return iStart < 0 ? QString() : text.mid(iStart, text.indexOf(QStringLiteral("</TestTyp>"), iStart) - iStart);
+    }
+
+    static QString selected(QoPekTestBase* pTestCase, const QString& step, bool bDesired)
+    {
+        QString item = QStringLiteral("untouched");
+        pTestCase->getSelection(step, item, bDesired);
+        return item;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(m_shipped.load(&error), qPrintable(error));
+    }
+
+    void cleanupTestCase()
+    {
+        m_shipped.release();
+        QoPekConfigData::destroyInstance();
+    }
+
+    // Which drives a type runs on and what its step offers there.
+    void drivesAndChoices_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("ncSafety");
+        QTest::addColumn<Values>("drive");
+        QTest::addColumn<Values>("axis");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("choices"); // empty: the type does not run on the drive
+
+        const QStringList none;
+        QTest::newRow("SBH on an NC axis") << "SBH" << true << Values{} << Values{} << "" << QStringList{""};
+        QTest::newRow("SBH without the function")
+            << "SBH" << true << Values{} << Values{{"$MA_SAFE_FUNCTION_ENABLE", 2}} << "" << none;
+        QTest::newRow("SBH on a drive-based axis") << "SBH" << false << Values{} << Values{} << "" << none;
+        QTest::newRow("SG, no select input") << "SG" << true << Values{} << Values{} << "SGSelection"
+                                             << QStringList{"SG1"};
+        QTest::newRow("SG, second input")
+            << "SG" << true << Values{} << Values{{"$MA_SAFE_VELO_SELECT_INPUT[1]", 7}} << "SGSelection"
+            << QStringList{"SG1", "SG3"};
+        QTest::newRow("SG, both inputs")
+            << "SG" << true << Values{}
+            << Values{{"$MA_SAFE_VELO_SELECT_INPUT[0]", 6}, {"$MA_SAFE_VELO_SELECT_INPUT[1]", 7}} << "SGSelection"
+            << QStringList{"SG1", "SG2", "SG3", "SG4"};
+        QTest::newRow("SE, one pair") << "SE" << true << Values{} << Values{{"$MA_SAFE_FUNCTION_ENABLE", 2}}
+                                      << "SePosition" << QStringList{"SE1"};
+        QTest::newRow("SE, switched pairs")
+            << "SE" << true << Values{} << Values{{"$MA_SAFE_FUNCTION_ENABLE", 3}, {"$MA_SAFE_POS_SELECT_INPUT", 9}}
+            << "SePosition" << QStringList{"SE1", "SE2"};
+        QTest::newRow("SE without the function") << "SE" << true << Values{} << Values{} << "SePosition" << none;
+        QTest::newRow("XS, two inputs wired")
+            << "XS" << true << Values{}
+            << Values{{"$MA_SAFE_EXT_STOP_INPUT[0]", 1}, {"$MA_SAFE_EXT_STOP_INPUT[2]", 3}} << "XSSelection"
+            << QStringList{"STOP_A", "STOP_D"};
+        QTest::newRow("XS, none wired") << "XS" << true << Values{} << Values{} << "XSSelection" << none;
+        QTest::newRow("SLS, levels with a limit")
+            << "SLS" << false << Values{{"9501", 1}, {"9531[0]", 100.0}, {"9531[1]", 0.0}, {"9531[2]", 300.0}}
+            << Values{} << "SLSSelection" << QStringList{"SLS1", "SLS3"};
+        QTest::newRow("SLS, gear stages")
+            << "SLS" << false << Values{{"9501", 1}, {"9522[0]", 1.0}, {"9522[1]", 2.0}, {"9522[3]", 3.0}}
+            << Values{} << "GearList" << QStringList{"1", "2"};
+        QTest::newRow("SLS without the function") << "SLS" << false << Values{{"9501", 2}} << Values{}
+                                                  << "SLSSelection" << none;
+        QTest::newRow("SLS, basic functions only")
+            << "SLS" << false << Values{{"9501", 1}, {"9601", 1}} << Values{} << "SLSSelection" << none;
+        QTest::newRow("SLS on an NC axis") << "SLS" << true << Values{{"9501", 1}} << Values{} << "SLSSelection"
+                                           << none;
+        QTest::newRow("SLP, one range set up")
+            << "SLP" << false
+            << Values{{"9501", 2}, {"9534[0]", 10.0}, {"9535[0]", -10.0}, {"9534[1]", 5.0}, {"9535[1]", 5.0}}
+            << Values{} << "SlpPosition" << QStringList{"SLP1"};
+        QTest::newRow("SSM") << "SSM" << false << Values{{"9501", 0x10000}} << Values{} << "" << QStringList{""};
+        QTest::newRow("SSM without the function") << "SSM" << false << Values{{"9501", 3}} << Values{} << "" << none;
+        QTest::newRow("SBC, terminals") << "SBC" << false << Values{{"9602", 1}, {"9601", 1}} << Values{}
+                                        << "SubType" << QStringList{"B_CU_SBC"};
+        QTest::newRow("SBC, PROFIsafe with encoder")
+            << "SBC" << false << Values{{"9602", 1}, {"9601", 13}} << Values{} << "SubType"
+            << QStringList{"E_PS_ENC_SBC"};
+        QTest::newRow("SBC, KX31 without encoder")
+            << "SBC" << false << Values{{"9602", 1}, {"9506", 1}} << Values{} << "SubType"
+            << QStringList{"E_KX31_SBC"};
+        QTest::newRow("SBC without brake control") << "SBC" << false << Values{} << Values{} << "SubType" << none;
+        QTest::newRow("SBT, both brakes")
+            << "SBT" << false << Values{{"9602", 1}, {"10201", 3}} << Values{} << "BrakeList"
+            << QStringList{"1", "2"};
+        QTest::newRow("SBT, brake test off") << "SBT" << false << Values{{"9602", 1}, {"10201", 0}} << Values{}
+                                             << "BrakeList" << none;
+        QTest::newRow("SBT without brake control") << "SBT" << false << Values{{"10201", 1}} << Values{}
+                                                   << "BrakeList" << none;
+        QTest::newRow("stop reactions of the levels")
+            << "SS2" << false << Values{{"9563[0]", 2}, {"9563[1]", 12}, {"9563[2]", 3}} << Values{}
+            << "StopReaction" << QStringList{"STOP_A", "STOP_C", "STOP_D"};
+        QTest::newRow("stop reactions, basic functions")
+            << "SS2" << false << Values{{"9601", 1}} << Values{} << "StopReaction" << none;
+    }
+
+    void drivesAndChoices()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, ncSafety);
+        QFETCH(Values, drive);
+        QFETCH(Values, axis);
+        QFETCH(QString, step);
+        QFETCH(QStringList, choices);
+        QoPekDrive* pDrive = oneDrive(ncSafety, drive, axis);
+        const std::unique_ptr<QoPekTest> test = newInstance(key);
+        QoPekTestBase* pTestCase = test->getTestBasePtr();
+        QCOMPARE(pTestCase->isTestAvailable(pDrive), !choices.isEmpty());
+
+        QStringList offered;
+        pTestCase->getSelectList(QStringLiteral("AxList"), offered, nullptr);
+        QCOMPARE(offered.size(), choices.isEmpty() ? 0 : 1);
+        if (choices.isEmpty() || step.isEmpty())
+            return;
+        pTestCase->setSelection(QStringLiteral("AxList"), pDrive->getIdString());
+        QCOMPARE(pTestCase->getSelectedDrive(), pDrive);
+        QStringList list;
+        int current = -7;
+        pTestCase->getSelectList(step, list, &current);
+        QCOMPARE(list, choices);
+        QCOMPARE(current, -1);
+        pTestCase->setSelection(step, choices.size() - 1);
+        pTestCase->getSelectList(step, list = QStringList(), &current);
+        QCOMPARE(current, choices.size() - 1);
+        QCOMPARE(selected(pTestCase, step, false), choices.last());
+    }
+
+    // A choice asked for is kept; it is in effect only while the drive offers it.
+    void currentAndDesired()
+    {
+        QoPekDrive* pDrive = oneDrive(false, Values{{"9501", 1}, {"9531[0]", 100.0}, {"9531[1]", 200.0}}, {});
+        const std::unique_ptr<QoPekTest> test = newInstance(QStringLiteral("SLS"));
+        QoPekTestBase* pTestCase = test->getTestBasePtr();
+        const QString level = QStringLiteral("SLSSelection");
+        pTestCase->setSelection(level, QStringLiteral("SLS2"));
+        QCOMPARE(selected(pTestCase, level, true), QStringLiteral("SLS2"));
+        QCOMPARE(selected(pTestCase, level, false), QString()); // no drive yet
+        pTestCase->setSelection(QStringLiteral("AxList"), pDrive->getIdString());
+        QCOMPARE(selected(pTestCase, level, false), QStringLiteral("SLS2"));
+        pTestCase->setSelection(level, QStringLiteral("SLS4"));
+        QCOMPARE(selected(pTestCase, level, true), QStringLiteral("SLS4"));
+        QCOMPARE(selected(pTestCase, level, false), QString());
+        pTestCase->setSelection(level, 7);
+        QCOMPARE(selected(pTestCase, level, true), QString());
+        pTestCase->setSelection(level, 0);
+        pTestCase->clearSelection(QStringLiteral("GearList"));
+
+        // A new instance that takes over the settings gets the same choices.
+        const std::unique_ptr<QoPekTest> copy = newInstance(QStringLiteral("SLS"));
+        copy->getTestBasePtr()->copySelections(pTestCase);
+        QCOMPARE(selected(copy->getTestBasePtr(), level, false), QStringLiteral("SLS1"));
+        QCOMPARE(copy->getTestBasePtr()->getSelectedDrive(), pDrive);
+        pTestCase->clearSelection(level);
+        QCOMPARE(selected(pTestCase, level, true), QString());
+    }
+
+    // The status items' own questions: the SE set and limit, the SLP range,
+    // the SG level's index, the gear step's index.
+    void statusItemQuestions()
+    {
+        QoPekDrive* pDrive = oneDrive(true, {},
+                                      Values{{"$MA_SAFE_FUNCTION_ENABLE", 3},
+                                             {"$MA_SAFE_POS_SELECT_INPUT", 1},
+                                             {"$MA_SAFE_VELO_SELECT_INPUT[1]", 1}});
+        const std::unique_ptr<QoPekTest> se = newInstance(QStringLiteral("SE"));
+        QoPekTestBase* pSe = se->getTestBasePtr();
+        pSe->setSelection(QStringLiteral("AxList"), pDrive->getIdString());
+        pSe->setSelection(QStringLiteral("SePosition"), QStringLiteral("SE2"));
+        pSe->setSelection(QStringLiteral("SeLimitType"), QStringLiteral("SE_LOWER_NEGATIVE"));
+        QCOMPARE(selected(pSe, QStringLiteral("SePosition"), false), QStringLiteral("SE2"));
+        QCOMPARE(selected(pSe, QStringLiteral("SeLimitType"), false), QStringLiteral("SE_LOWER_NEGATIVE"));
+
+        const std::unique_ptr<QoPekTest> sg = newInstance(QStringLiteral("SG"));
+        QoPekTestBase* pSg = sg->getTestBasePtr();
+        pSg->setSelection(QStringLiteral("AxList"), pDrive->getIdString());
+        QStringList list;
+        int index = 0;
+        pSg->getSelectList(QStringLiteral("SGLevel"), list, &index);
+        QCOMPARE(list, QStringList({"SG1", "SG2", "SG3", "SG4"}));
+        QCOMPARE(index, 0); // nothing selected: the item's preset stays
+        pSg->setSelection(QStringLiteral("SGSelection"), QStringLiteral("SG3"));
+        pSg->getSelectList(QStringLiteral("SGLevel"), list, &index);
+        QCOMPARE(index, 2); // the level, not its place among the offered SG1, SG3
+    }
+
+    // Limit items of each choice show their value, read from the simulated control.
+    void limitValuesOfEachChoice_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("driveId");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QStringList>("shown"); // text id=value read, of the items a filter shows
+        QTest::newRow("SLS2 of Z1") << "SLS" << "3.3:3" << "SLSSelection" << "SLS2"
+                                    << QStringList{"LIMIT_SLS2_SPEED_LIMIT=4000"};
+        QTest::newRow("SLS3 of Z1") << "SLS" << "3.3:3" << "SLSSelection" << "SLS3"
+                                    << QStringList{"LIMIT_SLS3_SPEED_LIMIT=8000"};
+        QTest::newRow("SLP2 of Z1") << "SLP" << "3.3:3" << "SlpPosition" << "SLP2"
+                                    << QStringList{"LIMIT_SLP2_UPPER=400", "LIMIT_SLP2_LOWER=100"};
+        QTest::newRow("STOP_B of X1") << "SS2" << "3.3:2" << "StopReaction" << "STOP_B"
+                                      << QStringList{"LIMIT_STOP_DELAY_B=0.1"};
+        QTest::newRow("STOP_A of X1") << "SS2" << "3.3:2" << "StopReaction" << "STOP_A" << QStringList{};
+    }
+
+    void limitValuesOfEachChoice()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, driveId);
+        QFETCH(QString, step);
+        QFETCH(QString, choice);
+        QFETCH(QStringList, shown);
+        HmiTree tree;
+        loadShippedMachine(QStringLiteral("machine_lathe.xml"), tree);
+        const std::unique_ptr<QoPekTest> test = newInstance(key);
+        QoPekTestBase* pTestCase = test->getTestBasePtr();
+        pTestCase->setSelection(QStringLiteral("AxList"), driveId);
+        QVERIFY(pTestCase->getSelectedDrive());
+        pTestCase->setSelection(step, choice);
+        test->updateLimitItemsFromTest();
+        QStringList read;
+        for (const QoPekLimitItem* pItem : test->getPageResultDataPtr().m_LimitItems) {
+            if (!pItem->isItemVisible() || !dynamic_cast<const QoPekLimitItemParam*>(pItem))
+                continue;
+            QString id, value;
+            pItem->getData(&id, &value, nullptr, nullptr);
+            read << id + QLatin1Char('=') + QString::number(value.toDouble());
+        }
+        QCOMPARE(read, shown);
+    }
+
+    // The trace results become limit values; the brake test refuses a recording of another brake.
+    void traceResults()
+    {
+        QoPekDrive* pDrive = oneDrive(false, Values{{"9602", 1}, {"10201", 3}, {"10209[0]", 20.0}}, {});
+        pDrive->setData(QStringLiteral("80"), 0.0);
+        pDrive->setAttribute(QStringLiteral("80"), QStringLiteral("unit"), QStringLiteral("Nm"));
+        const std::unique_ptr<QoPekTest> test = newInstance(QStringLiteral("SBT"));
+        QoPekTestBase* pTestCase = test->getTestBasePtr();
+        pTestCase->setSelection(QStringLiteral("AxList"), pDrive->getIdString());
+        pTestCase->setSelection(QStringLiteral("BrakeList"), QStringLiteral("1"));
+        pTestCase->setSelection(QStringLiteral("Sequence"), QStringLiteral("1"));
+
+        TraceResults trace;
+        trace.unitParameter = QStringLiteral("80");
+        trace.results = {{QoPekTraceData::PEK_SELECTED_BRAKE, 1}, {QoPekTraceData::PEK_TEST_SEQUENCE, 1},
+                         {QoPekTraceData::PEK_TORQUE_DURING_TEST, 21.5}};
+        pTestCase->setTraceDataPtr(&trace);
+        pTestCase->onTraceDataCollected();
+        QString id, value, unit, message;
+        test->getLimitItem(QStringLiteral("LIMIT_SBT_TORQUE_DURING_TEST"), false)->getData(&id, &value, &unit, nullptr);
+        QCOMPARE(value, QStringLiteral("21.500"));
+        QCOMPARE(unit, QStringLiteral("Nm"));
+        QVERIFY(pTestCase->checkTestResult(message));
+        QVERIFY(test->getLimitItem(QStringLiteral("LIMIT_SBT_TEST_TIME"), false)->compareValueLimit() ==
+                QoPekLimitItem::QOPEKLIMITCMP_NO_VALUE);
+
+        trace.results[QoPekTraceData::PEK_SELECTED_BRAKE] = 2;
+        pTestCase->onTraceDataCollected();
+        QVERIFY(!pTestCase->checkTestResult(message));
+        QCOMPARE(message, QStringLiteral("PEK_SBT_OTHER_BRAKE_TESTED"));
+        pTestCase->setTraceDataPtr(nullptr);
+        pTestCase->onTraceDataCollected();
+        QVERIFY(pTestCase->checkTestResult(message));
+    }
+
+    // Alarms the test must raise are expected on the drive it runs on; the
+    // trigger level of a speed test is the limit of the selected level.
+    void alarmsAndTraceSettings()
+    {
+        QoPekDrive* pDrive = oneDrive(false, Values{{"9501", 1}, {"9531[0]", 100.0}, {"9531[1]", 250.0}}, {});
+        const std::unique_ptr<QoPekTest> test = newInstance(QStringLiteral("SLS"));
+        QoPekTestBase* pTestCase = test->getTestBasePtr();
+        pTestCase->setSelection(QStringLiteral("AxList"), pDrive->getIdString());
+        pTestCase->setSelection(QStringLiteral("SLSSelection"), QStringLiteral("SLS2"));
+        pTestCase->updateDefaultAlarms();
+        QVector<QoPekAlarmInfoItem> missing;
+        pTestCase->appendNotFoundAlarms(missing);
+        QCOMPARE(missing.size(), 1);
+        QCOMPARE(missing.at(0).m_szNumber, QStringLiteral("201714"));
+        QCOMPARE(missing.at(0).m_szAxis, pDrive->getIdString());
+        QCOMPARE(pTestCase->isAlarmEnabled(201714, pDrive->getIdString(), 0), QOPEKALARMTYP_OCCURRED);
+        missing.clear();
+        pTestCase->appendNotFoundAlarms(missing);
+        QVERIFY(missing.isEmpty());
+        QCOMPARE(pTestCase->getStopDelayTime(), 2.0);
+
+        QoPekTraceSettings settings;
+        pTestCase->getTraceSettings(settings);
+        QCOMPARE(settings.m_dTriggerLevel, 250.0);
+        const TestSpecificParameterNames names = pTestCase->getTestSpecificParameterNames();
+        QVERIFY(names.m_szFirstList.contains(QStringLiteral("9531[1]")));
+        QVERIFY(names.m_szFirstList.contains(QStringLiteral("9522[7]")));
+    }
+
+    // A step shown only for one subtype is passed over for the others.
+    void stepVisibleIf()
+    {
+        QoPekDrive* pDrive = oneDrive(false, Values{{"9602", 1}, {"9601", 9}}, {});
+        const std::unique_ptr<QoPekTest> test = newInstance(QStringLiteral("SBC"));
+        QoPekTestBase* pTestCase = test->getTestBasePtr();
+        pTestCase->setSelection(QStringLiteral("AxList"), pDrive->getIdString());
+        QStringList subtypes;
+        pTestCase->getSelectList(QStringLiteral("SubType"), subtypes, nullptr);
+        QCOMPARE(subtypes, QStringList({"B_CU_SBC", "B_PS_SBC"}));
+        pTestCase->setSelection(QStringLiteral("SubType"), QStringLiteral("B_CU_SBC"));
+        QCOMPARE(pTestCase->getNextActiveStep(1), 2); // the wiring check
+        pTestCase->setSelection(QStringLiteral("SubType"), QStringLiteral("B_PS_SBC"));
+        QCOMPARE(pTestCase->getNextActiveStep(1), 3);
+    }
+
+    // ---------------------------------------------------------------- the shipped data
+
+    // Every selection a step, status item or limit item of the catalogue asks
+    // for is one its test case answers.
+    void everySelectionAnswered_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const QString& key : ShippedTestCases::typeKeys())
+            QTest::newRow(qPrintable(key)) << key;
+    }
+
+    void everySelectionAnswered()
+    {
+        QFETCH(QString, key);
+        QoPekTest* pRoot = root(key);
+        QVERIFY(pRoot && pRoot->getTestBasePtr());
+        QSet<QString> selections;
+        QSet<QString> lists;
+        const QoPekPageCmdData& cmd = pRoot->getPageCmdDataPtr();
+        for (const QoPekPageCmdStepItem& step : cmd.m_Steps) {
+            if (!step.m_szStepTyp.isEmpty())
+                selections << step.m_szStepTyp;
+            if (!step.m_szStepVisibleIf.isEmpty())
+                selections << step.m_szStepVisibleIf.section(QLatin1Char('='), 0, 0);
+        }
+        static const QMap<QString, QStringList> s_asked{
+            {"SHOW_SE_X_ACTIVE", {"SePosition"}},          {"SHOW_SE_AXIS_POSITION", {"SePosition"}},
+            {"SHOW_SE_LIMIT", {"SePosition", "SeLimitType"}}, {"SHOW_SLP_POSITION", {"SlpPosition"}}};
+        for (int i = 0; i < cmd.m_StatusItems.count(); ++i) {
+            const QoPekStatusItemBase* pItem = cmd.m_StatusItems.getItem(i);
+            for (const QString& name : s_asked.value(pItem->getType()))
+                selections << name;
+            if (pItem->getType() == QLatin1String("SHOW_GEAR_STEP"))
+                lists << QStringLiteral("GearList");
+            if (pItem->getType() == QLatin1String("SHOW_SG_X_ACTIVE"))
+                lists << QStringLiteral("SGLevel");
+        }
+        for (const QoPekLimitItem* pItem : pRoot->getPageResultDataPtr().m_LimitItems) {
+            if (dynamic_cast<const QoPekLimitSbtBrake*>(pItem))
+                selections << QStringLiteral("BrakeList");
+            else if (auto* pSelection = dynamic_cast<const QoPekLimitItemSelection*>(pItem))
+                selections << pSelection->getTestSelection();
+        }
+        // The filters of status items and limit items name selections too.
+        const QRegularExpression filter(QStringLiteral("<(?:LimitSelectionFilter|StatusItemSubtype) type=\"([^\"]*)\""));
+        for (auto it = filter.globalMatch(catalogueTextOf(key)); it.hasNext();)
+            selections << it.next().captured(1);
+
+        QoPekTestBase* pTestCase = pRoot->getTestBasePtr();
+        for (const QString& name : qAsConst(selections)) {
+            QString item;
+            QVERIFY2(pTestCase->getSelection(name, item, false), qPrintable(key + QLatin1Char(' ') + name));
+        }
+        for (const QString& name : qAsConst(lists)) {
+            QStringList list;
+            pTestCase->getSelectList(name, list, nullptr);
+            QVERIFY2(!list.contains(QStringLiteral("unknown StepTyp")), qPrintable(key + QLatin1Char(' ') + name));
+        }
+    }
+
+    // Every text id the catalogue and the test cases use has a display text.
+    void everyTextIdHasText()
+    {
+        QFile file(shippedFile(QStringLiteral("lng/qopek_texts_eng.txt")));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QSet<QString> known;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            if (!line.startsWith(QLatin1Char('#')) && line.contains(QLatin1Char('\t')))
+                known << line.section(QLatin1Char('\t'), 0, 0);
+        }
+        QStringList ids{"PEK_SBT_OTHER_BRAKE_TESTED", "PEK_SBT_OTHER_SEQUENCE_TESTED", "PEK_TRACE_MARKER_START",
+                        "PEK_TRACE_MARKER_ERROR", "PEK_TRACE_MARKER_SYS_REACTION", "PEK_TRACE_MARKER_END"};
+        for (const QoPekTest* pRoot : m_shipped.roots()) {
+            ids << pRoot->getTestNameTextId() << pRoot->getPromptCollectingData(false)
+                << pRoot->getPromptPassText(false) << pRoot->getPromptFailText(false);
+            const QoPekPageCmdData& cmd = pRoot->getPageCmdDataPtr();
+            for (const QoPekPageCmdStepItem& step : cmd.m_Steps)
+                ids << step.m_szStepText;
+            for (int i = 0; i < cmd.m_StatusItems.count(); ++i)
+                ids << cmd.m_StatusItems.getItem(i)->getStatusItemInfo().m_szTextID;
+            for (const QoPekLimitItem* pItem : pRoot->getPageResultDataPtr().m_LimitItems)
+                ids << pItem->getTextId();
+        }
+        QStringList missing;
+        for (const QString& id : qAsConst(ids)) {
+            if (!known.contains(id) && !missing.contains(id))
+                missing << id;
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    }
+
+    // Every limit value the session stores has its limit item, and every
+    // value item of the catalogue its place in the session.
+    void sessionHoldsEveryValueItem_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const QString& key : ShippedTestCases::typeKeys())
+            QTest::newRow(qPrintable(key)) << key;
+    }
+
+    void sessionHoldsEveryValueItem()
+    {
+        QFETCH(QString, key);
+        QoPekTest* pRoot = root(key);
+        QSet<QString> items;
+        for (const QoPekLimitItem* pItem : pRoot->getPageResultDataPtr().m_LimitItems) {
+            if (!dynamic_cast<const QoPekLimitItemSelection*>(pItem) || dynamic_cast<const QoPekLimitSbtBrake*>(pItem) ||
+                dynamic_cast<const QoPekLimitSbtSelect*>(pItem))
+                items << pItem->getTextId();
+        }
+        QVector<QoPekXmlTplElement*> elements;
+        pRoot->getTestBasePtr()->getXmlSessionDataPtr()->getXmlElements(elements);
+        QSet<QString> stored;
+        for (const QoPekXmlTplElement* pElement : qAsConst(elements)) {
+            if (pElement->m_szName.endsWith(QLatin1String("Value")))
+                stored << pElement->m_szName;
+        }
+        QCOMPARE(stored.size(), items.size());
+        for (const QString& id : qAsConst(items))
+            QVERIFY2(pRoot->getLimitItem(id, false), qPrintable(id));
+    }
+
+    // On each shipped machine the types its configuration supports are
+    // offered, the others are not.
+    void availableOnShippedMachines_data()
+    {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<QStringList>("available");
+        QTest::newRow("default mill") << "machine.xml" << QStringList{"SBH", "SBC", "SG", "SE", "XS", "SPL"};
+        QTest::newRow("drive-based lathe") << "machine_lathe.xml"
+                                           << QStringList{"SBC", "SBT", "SLS", "SSM", "SLP", "SS2"};
+    }
+
+    void availableOnShippedMachines()
+    {
+        QFETCH(QString, machine);
+        QFETCH(QStringList, available);
+        HmiTree tree;
+        RecordingCallback callback;
+        QoPekLogic logic(&callback);
+        loadShippedMachine(machine, tree);
+        QStringList offered;
+        for (QoPekTest* pRoot : m_shipped.roots()) {
+            if (pRoot->isTestTypAvailable())
+                offered << pRoot->getTypKey();
+        }
+        QCOMPARE(offered, available);
+    }
+
+    // Every value source of an offered type names a value its drives and axes have.
+    void valueSourcesResolve_data()
+    {
+        QTest::addColumn<QString>("machine");
+        QTest::newRow("default mill") << "machine.xml";
+        QTest::newRow("drive-based lathe") << "machine_lathe.xml";
+    }
+
+    void valueSourcesResolve()
+    {
+        QFETCH(QString, machine);
+        HmiTree tree;
+        loadShippedMachine(machine, tree);
+        QStringList unresolved;
+        const QVector<QoPekDrive*> drives = QoPekConfigData::getInstance()->getDrives();
+        for (QoPekTest* pRoot : m_shipped.roots()) {
+            for (QoPekDrive* pDrive : drives) {
+                if (!pRoot->getTestBasePtr()->isTestAvailable(pDrive))
+                    continue;
+                const auto where = [&](const QString& source) {
+                    return QStringLiteral("%1 %2 %3").arg(pRoot->getTypKey(), pDrive->getIdString(), source);
+                };
+                QVariant value;
+                for (const QoPekLimitItem* pItem : pRoot->getPageResultDataPtr().m_LimitItems) {
+                    if (auto* pParam = dynamic_cast<const QoPekLimitItemParam*>(pItem)) {
+                        if (!QoSim::machineData().param(long(pDrive->getHandle()), pParam->getValueSource(), &value))
+                            unresolved << where(pParam->getValueSource());
+                    } else if (auto* pMd = dynamic_cast<const QoPekLimitItemAxisMdValue*>(pItem)) {
+                        if (!pDrive->getAxis() || !pDrive->getAxis()->getData(pMd->getValueSource()).isValid())
+                            unresolved << where(pMd->getValueSource());
+                    }
+                }
+                // A configured-value status item shows the drive's entry of that name.
+                const QRegularExpression valueSource(QStringLiteral("<StatusItemValueSource>([^<]*)<"));
+                for (auto it = valueSource.globalMatch(catalogueTextOf(pRoot->getTypKey())); it.hasNext();) {
+                    const QString source = it.next().captured(1);
+                    if (!QoSim::machineData().param(long(pDrive->getHandle()), source, &value))
+                        unresolved << where(source);
+                }
+            }
+        }
+        QVERIFY2(unresolved.isEmpty(), qPrintable(unresolved.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstQoPekTestCases)
+#include "tst_qopektestcases.moc"
