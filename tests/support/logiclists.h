@@ -1,0 +1,19 @@
+#pragma once
+// Test lists of the entry object written and read as short specs:
+// "O" Overview root, "F" Finished root, "SBH" a type root, "sbh" an instance
+// of that type; ":<n>" a state other than the default, "/h" hidden.
+// Example: "O SBH sbh sbh:0 SG/h sg:6/h F".
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QoPekLogic;
+class QoPekLogicPriv;
+
+// A test-type catalogue with one minimal type per key.
+QByteArray catalogueXml(const QStringList& typKeys);
+// Replaces the logic's list by the spec (no test cases) and renumbers it.
+void buildTestList(QoPekLogicPriv* d, const QString& szSpec);
+// The logic's list in the spec form.
+QString testListSpec(QoPekLogic& logic);
