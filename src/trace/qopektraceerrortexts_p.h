@@ -2,6 +2,8 @@
 // Texts of the trace service's session states and result codes, for the
 // trace lines and the error details of a failed trace start.
 
+#include "qopeklogic_export.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -13,11 +15,11 @@ struct QoPekTraceErrorEntry
 };
 
 // The name of a session state, "unknown" outside 1 to 8.
-QString getTraceStateText(int iState);
+QOPEKLOGIC_EXPORT QString getTraceStateText(int iState);
 // The table's text of a code; else the class key and "(0x<CODE>)".
-QString getTraceErrorText(long lCode);
+QOPEKLOGIC_EXPORT QString getTraceErrorText(long lCode);
 // The key of the code's class (the code masked with 0x7FF00000); empty when it has none.
-QString getTraceErrorClassText(long lCode);
+QOPEKLOGIC_EXPORT QString getTraceErrorClassText(long lCode);
 
 // The whole table, sorted by code, for its checks.
-const QoPekTraceErrorEntry* traceErrorTable(int* count);
+QOPEKLOGIC_EXPORT const QoPekTraceErrorEntry* traceErrorTable(int* count);
