@@ -24,6 +24,9 @@ QoPekTcCommon* testCaseOf(QoPekTest* pTest)
 }
 
 const QString s_szAxList = QStringLiteral("AxList");
+// The drive's smoothed actual speed, and the speed below which it stands still.
+const QString s_szActualSpeed = QStringLiteral("63");
+const double s_dStandstillSpeed = 1.0;
 
 } // namespace
 
@@ -214,11 +217,25 @@ void QoPekTcCommon::copySelections(QoPekTestBase* pSource)
     }
 }
 
+QMap<QString, QString> QoPekTcCommon::getTestParamMap() const
+{
+    QMap<QString, QString> params{{s_szAxList, m_szCurrentSelId}};
+    for (const QoPekTcSelection& selection : m_info.selections)
+        params.insert(selection.szStepTyp, currentOf(selection.szStepTyp));
+    return params;
+}
+
 long QoPekTcCommon::getTraceSettings(QoPekTraceSettings& rSettings)
 {
     const long lResult = QoPekTestBase::getTraceSettings(rSettings);
-    if (getSelectedDrive())
-        adjustTraceSettings(rSettings);
+    QoPekDrive* pDrive = getSelectedDrive();
+    if (!pDrive)
+        return lResult;
+    adjustTraceSettings(rSettings);
+    // A new recording: the stop trigger follows the drive's speed from here.
+    m_bMovedSinceStart = false;
+    if (stopsAtStandstill())
+        rSettings.m_szStopTriggerItems = pDrive->getLinkItems(QStringList{s_szActualSpeed});
     return lResult;
 }
 
@@ -284,6 +301,21 @@ void QoPekTcCommon::onTraceDataCollected()
             pItem->setProcessedByTrace(true);
         }
     }
+}
+
+bool QoPekTcCommon::isStopTriggerConditionOk(long lError, const QStringList& rValues)
+{
+    if (!stopsAtStandstill() || lError != 0 || rValues.isEmpty())
+        return false;
+    bool bOk = false;
+    const double dSpeed = rValues.first().toDouble(&bOk);
+    if (!bOk)
+        return false;
+    if (qAbs(dSpeed) > s_dStandstillSpeed) {
+        m_bMovedSinceStart = true;
+        return false;
+    }
+    return m_bMovedSinceStart;
 }
 
 bool QoPekTcCommon::checkTraceResults(QString&) const

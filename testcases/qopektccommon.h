@@ -86,6 +86,8 @@ public:
     void setSelection(const QString& szStepTyp, const QString& szSelectedItem) override;
     void clearSelection(const QString& szStepTyp) override;
     void copySelections(QoPekTestBase* pSource) override;
+    // The selections in effect, by step type, the axis selection included.
+    QMap<QString, QString> getTestParamMap() const override;
     long getTraceSettings(QoPekTraceSettings& rSettings) override;
     TestSpecificParameterNames getTestSpecificParameterNames() override;
     void resetInstanceCounter() override;
@@ -93,6 +95,8 @@ public:
     // The safety kind of the test (NC-based or drive-based), then the type's own rule.
     bool isTestAvailable(QoPekDrive* pDrive) const override;
     bool checkTestResult(QString& szMessage) const override;
+    // For a test that ends in a stop: true once the axis, having moved, stands still again.
+    bool isStopTriggerConditionOk(long lError, const QStringList& rValues) override;
     void onTraceDataCollected() override;
     double getStopDelayTime() const override;
 
@@ -107,6 +111,8 @@ protected:
     virtual QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const;
     // The type's changes to the base's trace settings.
     virtual void adjustTraceSettings(QoPekTraceSettings& rSettings) const;
+    // Whether the test ends with the axis brought to a standstill (the recording may stop there).
+    virtual bool stopsAtStandstill() const { return true; }
     // The type's verdict on the trace results that onTraceDataCollected took over.
     virtual bool checkTraceResults(QString& szMessage) const;
 
@@ -123,6 +129,7 @@ private:
     QoPekTcTypeInfo m_info;
     QMap<QString, QString> m_desired;      // own step type to the entry asked for
     QMap<QString, QVariant> m_traceValues; // limit text id to the last run's trace result
+    bool m_bMovedSinceStart = false;       // the axis moved during the recording
 };
 
 class QoPekTcResultSection : public QoPekXmlFileResultBase

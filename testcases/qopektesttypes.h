@@ -27,6 +27,8 @@ public:
     static const QoPekTcTypeInfo& info();
 
 protected:
+    // Ends when the recording time is over, not at a standstill.
+    bool stopsAtStandstill() const override { return false; }
     bool acceptsDrive(const QoPekDrive& drive) const override;
     QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
 };
@@ -39,6 +41,8 @@ public:
     static const QoPekTcTypeInfo& info();
 
 protected:
+    // Ends when the recording time is over, not at a standstill.
+    bool stopsAtStandstill() const override { return false; }
     bool acceptsDrive(const QoPekDrive& drive) const override;
     QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
     bool checkTraceResults(QString& szMessage) const override;
@@ -141,6 +145,8 @@ public:
     static const QoPekTcTypeInfo& info();
 
 protected:
+    // Ends when the recording time is over, not at a standstill.
+    bool stopsAtStandstill() const override { return false; }
     bool acceptsDrive(const QoPekDrive& drive) const override;
 };
 

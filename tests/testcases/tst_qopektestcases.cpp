@@ -287,6 +287,9 @@ private Q_SLOTS:
         pTestCase->setSelection(level, 7);
         QCOMPARE(selected(pTestCase, level, true), QString());
         pTestCase->setSelection(level, 0);
+        pTestCase->setSelection(QStringLiteral("GearList"), QStringLiteral("1"));
+        QCOMPARE(pTestCase->getTestParamMap(),
+                 (QMap<QString, QString>{{"AxList", pDrive->getIdString()}, {"SLSSelection", "SLS1"}, {"GearList", "1"}}));
         pTestCase->clearSelection(QStringLiteral("GearList"));
 
         // A new instance that takes over the settings gets the same choices.
@@ -434,6 +437,37 @@ private Q_SLOTS:
         const TestSpecificParameterNames names = pTestCase->getTestSpecificParameterNames();
         QVERIFY(names.m_szFirstList.contains(QStringLiteral("9531[1]")));
         QVERIFY(names.m_szFirstList.contains(QStringLiteral("9522[7]")));
+    }
+
+    // The recording stops once the axis, having moved, stands still again.
+    void stopTrigger_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("speeds");
+        QTest::addColumn<QList<bool>>("stops");
+        QTest::newRow("after the move") << "SLS" << QStringList{"0", "500", "-0.5"} << QList<bool>{false, false, true};
+        QTest::newRow("never moved") << "SLS" << QStringList{"0", "0.2"} << QList<bool>{false, false};
+        QTest::newRow("unreadable") << "SLS" << QStringList{"500", "#"} << QList<bool>{false, false};
+        QTest::newRow("recording time only") << "SBC" << QStringList{"500", "0"} << QList<bool>{false, false};
+    }
+
+    void stopTrigger()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, speeds);
+        QFETCH(QList<bool>, stops);
+        QoPekDrive* pDrive = oneDrive(false, Values{{"9501", 1}, {"9602", 1}}, {});
+        const std::unique_ptr<QoPekTest> test = newInstance(key);
+        QoPekTestBase* pTestCase = test->getTestBasePtr();
+        pTestCase->setSelection(QStringLiteral("AxList"), pDrive->getIdString());
+        QoPekTraceSettings settings;
+        pTestCase->getTraceSettings(settings);
+        for (int i = 0; i < speeds.size(); ++i)
+            QCOMPARE(pTestCase->isStopTriggerConditionOk(0, QStringList{speeds.at(i)}), stops.at(i));
+        // A failed read and the next recording start without the move.
+        QVERIFY(!pTestCase->isStopTriggerConditionOk(-1, QStringList{"0"}));
+        pTestCase->getTraceSettings(settings);
+        QVERIFY(!pTestCase->isStopTriggerConditionOk(0, QStringList{"0"}));
     }
 
     // A step shown only for one subtype is passed over for the others.
