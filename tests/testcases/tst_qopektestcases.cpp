@@ -577,6 +577,18 @@ private Q_SLOTS:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
     }
 
+    // Every trace settings file the catalogue names is shipped.
+    void everyTraceSettingsFileShipped()
+    {
+        for (const QoPekTest* pRoot : m_shipped.roots()) {
+            const QString file = pRoot->getPageCmdDataPtr().m_szTraceSettingFile;
+            if (pRoot->getPageResultDataPtr().m_bHasTrace)
+                QVERIFY2(QFile::exists(shippedFile(QStringLiteral("appl/") + file)), qPrintable(pRoot->getTypKey()));
+            else
+                QVERIFY2(file.isEmpty(), qPrintable(pRoot->getTypKey()));
+        }
+    }
+
     // Every limit value the session stores has its limit item, and every
     // value item of the catalogue its place in the session.
     void sessionHoldsEveryValueItem_data()
