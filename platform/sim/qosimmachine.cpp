@@ -1,6 +1,7 @@
 #include "qosimmachine.h"
 
 #include "qosimchecksums.h"
+#include "qosimalarms.h"
 #include "qosimcontrol.h"
 #include "qosimdrives.h"
 #include "qosimmd.h"
@@ -173,6 +174,7 @@ private:
     bool parseDescriptions();
     bool parseChecksums();
     bool parseChecksumAttributes(unsigned long* pType, quint64* pValue, bool* pValid);
+    bool parseAlarms();
     bool assignUnit(unsigned long ulHandle, long lArea, long* pUnit);
 
     QXmlStreamReader m_xml;
@@ -328,6 +330,8 @@ bool Loader::parseMachine()
             ok = parseDescriptions();
         else if (element == QLatin1String("checksums"))
             ok = parseChecksums();
+        else if (element == QLatin1String("alarms"))
+            ok = parseAlarms();
         else
             ok = unknownChild(QStringLiteral("machine"));
         if (!ok)
@@ -771,6 +775,54 @@ QString MachineSummary::text() const
         .arg(drivesWithoutAxis)
         .arg(modules)
         .arg(variables);
+}
+
+// Alarm texts, the stop table and the alarms active when the machine starts.
+bool Loader::parseAlarms()
+{
+    if (!checkAttributes({}))
+        return false;
+    while (m_xml.readNextStartElement()) {
+        const QString child = name();
+        unsigned long ulNumber = 0;
+        if (child == QLatin1String("text")) {
+            if (!checkAttributes({QStringLiteral("number"), QStringLiteral("text")}) || !requireAttribute("number") ||
+                !requireAttribute("text") || !ulongAttr("number", &ulNumber, 0))
+                return false;
+            const QString szText = attr("text");
+            m_ops.append([=] { alarms().setAlarmText(ulNumber, szText); });
+        } else if (child == QLatin1String("stop")) {
+            if (!checkAttributes({QStringLiteral("reaction"), QStringLiteral("number")}) ||
+                !requireAttribute("reaction") || !requireAttribute("number") || !ulongAttr("number", &ulNumber, 0))
+                return false;
+            const QString szReaction = attr("reaction");
+            if (szReaction.size() != 1 || !QStringLiteral("ABCDEF").contains(szReaction))
+                return fail(QStringLiteral("stop reaction \"%1\" is none of A to F").arg(szReaction));
+            const QChar reaction = szReaction.at(0);
+            m_ops.append([=] { alarms().setStopAlarm(reaction, ulNumber); });
+        } else if (child == QLatin1String("active")) {
+            unsigned long ulSource = 0;
+            if (!checkAttributes({QStringLiteral("number"), QStringLiteral("source"), QStringLiteral("text"),
+                                  QStringLiteral("params")}) ||
+                !requireAttribute("number") || !ulongAttr("number", &ulNumber, 0) ||
+                !ulongAttr("source", &ulSource, 0))
+                return false;
+            const QStringList params = has("params") ? attr("params").split(QLatin1Char('|')) : QStringList();
+            if (params.size() > 10)
+                return fail(QStringLiteral("an alarm has at most 10 parameters, not %1").arg(params.size()));
+            AlarmEvent event;
+            event.alarmId = ulNumber;
+            event.sourceId = ulSource;
+            event.text = attr("text");
+            event.attributes = params;
+            m_ops.append([=] { alarms().raise(event); });
+        } else {
+            return unknownChild(QStringLiteral("alarms"));
+        }
+        if (!noChildren())
+            return false;
+    }
+    return endOfElement();
 }
 
 bool loadMachineData(const QByteArray& data, const QString& sourceName, QString* error, MachineSummary* summary)
