@@ -158,8 +158,8 @@ QList<QoAeEvent*>* QoAeQAlarmPtrList::getList()
     if (QoSim::control().takeFault(QStringLiteral("QoAeQAlarmPtrList::nullEntry"), &dummy))
         d->current.append(nullptr);
     for (const QoSim::AlarmEvent& event : qAsConst(list))
-        d->current.append(new QoAeEvent(unsigned(event.alarmId), unsigned(event.sourceId), event.text,
-                                        event.attributes, event.timestamp));
+        d->current.append(new QoAeEvent(unsigned(event.alarmId), unsigned(event.sourceId), event.text, event.attributes,
+                                        event.timestamp));
     return &d->current;
 }
 
@@ -200,12 +200,13 @@ long QoAeQEventSink::init(const QString& sinkName)
 }
 
 long QoAeQEventSink::getDreviaTextWithParams(unsigned a, unsigned b, unsigned c, unsigned messageNumber,
-                                             const QString& params, unsigned& textId, QString& text,
-                                             QString& helpText, bool& bHasHelp, unsigned& severity)
+                                             const QString& params, unsigned& textId, QString& text, QString& helpText,
+                                             bool& bHasHelp, unsigned& severity)
 {
     const QString address = QStringLiteral("%1.%2:%3").arg(a).arg(b).arg(c);
-    const long code = QoSim::control().enterCall("QoAeQEventSink::getDreviaTextWithParams",
-                                                 QStringLiteral("%1 %2 %3").arg(address).arg(messageNumber).arg(params));
+    const long code =
+        QoSim::control().enterCall("QoAeQEventSink::getDreviaTextWithParams",
+                                   QStringLiteral("%1 %2 %3").arg(address).arg(messageNumber).arg(params));
     if (code)
         return code;
     if (!m_bInit)

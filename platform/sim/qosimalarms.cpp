@@ -176,8 +176,8 @@ QVector<AlarmEvent> Alarms::Priv::computeActive()
             if (seen.contains(origin))
                 continue;
             const QStringList attributes{object.name, deviceName(object.cuBusNr, object.cuBusAddr, object.doId)};
-            list.append(derived(origin, s_driveAlarmBase + static_cast<unsigned long>(n), object.handle, attributes,
-                                seen));
+            list.append(
+                derived(origin, s_driveAlarmBase + static_cast<unsigned long>(n), object.handle, attributes, seen));
         }
     }
     for (auto it = stops.constBegin(); it != stops.constEnd(); ++it) {

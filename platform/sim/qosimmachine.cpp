@@ -1,7 +1,7 @@
 #include "qosimmachine.h"
 
-#include "qosimchecksums.h"
 #include "qosimalarms.h"
+#include "qosimchecksums.h"
 #include "qosimcontrol.h"
 #include "qosimdrives.h"
 #include "qosimmd.h"
@@ -804,8 +804,7 @@ bool Loader::parseAlarms()
             unsigned long ulSource = 0;
             if (!checkAttributes({QStringLiteral("number"), QStringLiteral("source"), QStringLiteral("text"),
                                   QStringLiteral("params")}) ||
-                !requireAttribute("number") || !ulongAttr("number", &ulNumber, 0) ||
-                !ulongAttr("source", &ulSource, 0))
+                !requireAttribute("number") || !ulongAttr("number", &ulNumber, 0) || !ulongAttr("source", &ulSource, 0))
                 return false;
             const QStringList params = has("params") ? attr("params").split(QLatin1Char('|')) : QStringList();
             if (params.size() > 10)

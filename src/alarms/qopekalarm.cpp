@@ -106,13 +106,19 @@ void QoPekAlarmPriv::processListChange()
         if (!pEvent)
             continue;
         const QoPekAlarmItem item = alarmItem(*pEvent);
-        const QString szAlarm =
-            QStringList{QString::number(item.m_lAlarmNumber), QStringLiteral("?"), item.m_szAlarmText,
-                        pEvent->getTimestamp().toString(QStringLiteral("dd.MM.yyyy  hh:mm:ss")), QStringLiteral("?"),
-                        QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"),
-                        item.m_szAxis, QString::number(item.m_lAlarmNumber)}
-                .join(QLatin1Char('#')) +
-            QLatin1Char('#');
+        const QString szAlarm = QStringList{QString::number(item.m_lAlarmNumber),
+                                            QStringLiteral("?"),
+                                            item.m_szAlarmText,
+                                            pEvent->getTimestamp().toString(QStringLiteral("dd.MM.yyyy  hh:mm:ss")),
+                                            QStringLiteral("?"),
+                                            QStringLiteral("?"),
+                                            QStringLiteral("?"),
+                                            QStringLiteral("?"),
+                                            QStringLiteral("?"),
+                                            item.m_szAxis,
+                                            QString::number(item.m_lAlarmNumber)}
+                                    .join(QLatin1Char('#')) +
+                                QLatin1Char('#');
         PEK_TRC1("szAlarm=%s", PEK_CZ(szAlarm));
         m_collectedAlarms.insertAlarm(item);
     }

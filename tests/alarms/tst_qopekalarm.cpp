@@ -48,8 +48,9 @@ QStringList collected(QoPekAlarm& collector)
     collector.getAlarmList(alarms);
     QStringList texts;
     for (const QoPekAlarmItem& item : alarms)
-        texts.append(QStringLiteral("%1|%2|%3|%4").arg(item.m_lAlarmNumber).arg(item.m_szDevice, item.m_szAxis,
-                                                                                 item.m_szAlarmText));
+        texts.append(QStringLiteral("%1|%2|%3|%4")
+                         .arg(item.m_lAlarmNumber)
+                         .arg(item.m_szDevice, item.m_szAxis, item.m_szAlarmText));
     return texts;
 }
 
@@ -88,7 +89,8 @@ struct CollectorFixture
     }
     void assignAxis()
     {
-        QoPekIOAxis axisRecord = ConfigModelBuilder::axisRecord(s_axisNumber, QStringLiteral("X1"), QStringLiteral("X1"));
+        QoPekIOAxis axisRecord =
+            ConfigModelBuilder::axisRecord(s_axisNumber, QStringLiteral("X1"), QStringLiteral("X1"));
         builder.addAxis(axisRecord);
         builder.assignAxes();
     }
@@ -127,16 +129,18 @@ private Q_SLOTS:
         QSignalSpy changes(&collector, SIGNAL(AlarmListChanged()));
         QCOMPARE(collector.startCollection(), 0L);
         std::atomic<bool> bOnCallerThread{false};
-        connect(f.serviceList(collector), &QoAeQAlarmPtrList::listChanged, this,
-                [&] {
-                    if (QThread::currentThread() == thread())
-                        bOnCallerThread = true;
-                },
-                Qt::DirectConnection);
+        connect(
+            f.serviceList(collector), &QoAeQAlarmPtrList::listChanged, this,
+            [&] {
+                if (QThread::currentThread() == thread())
+                    bOnCallerThread = true;
+            },
+            Qt::DirectConnection);
         settle();
         QCOMPARE(changes.count(), 1); // the first report after activate, of an empty list
 
-        const quint64 key = QoSim::alarms().raise(27001, {QStringLiteral("-"), QStringLiteral("X1"), QStringLiteral("7")});
+        const quint64 key =
+            QoSim::alarms().raise(27001, {QStringLiteral("-"), QStringLiteral("X1"), QStringLiteral("7")});
         settle();
         QoSim::alarms().raise(16020, {QStringLiteral("p0")});
         settle();
@@ -144,13 +148,12 @@ private Q_SLOTS:
         settle();
         QCOMPARE(changes.count(), 4);
         QVERIFY(!bOnCallerThread);
-        QCOMPARE(collected(collector),
-                 (QStringList{"16020|||", "27001|3.3:2|X1|Axis X1: channel error 7"}));
+        QCOMPARE(collected(collector), (QStringList{"16020|||", "27001|3.3:2|X1|Axis X1: channel error 7"}));
 
         QVector<QoPekAlarmItem> alarms;
         QCOMPARE(collector.getAlarmList(alarms), 2L);
-        QCOMPARE(alarms.at(1).m_szParams,
-                 (QStringList{"-", "X1", "7", QString(), QString(), QString(), QString(), QString(), QString(), QString()}));
+        QCOMPARE(alarms.at(1).m_szParams, (QStringList{"-", "X1", "7", QString(), QString(), QString(), QString(),
+                                                       QString(), QString(), QString()}));
 
         // Stopped: nothing more is collected, the collected alarms stay until the next start.
         QCOMPARE(collector.stopCollection(), 0L);
@@ -299,11 +302,13 @@ private Q_SLOTS:
 
         const QString unchanged = QStringLiteral("unchanged");
         QTest::newRow("markers") << 27001ULL << QStringList{"P0", "P1"} << QString() << 0L
-                                 << "27001 Axis P1: channel error %2" << "getRawAlarmText 5 27001";
+                                 << "27001 Axis P1: channel error %2"
+                                 << "getRawAlarmText 5 27001";
         QTest::newRow("marker repeated") << 27002ULL << QStringList{"P0"} << QString() << 0L << "27002 P0 and P0"
                                          << "getRawAlarmText 5 27002";
         QTest::newRow("no parameters") << 27001ULL << QStringList() << QString() << 0L
-                                       << "27001 Axis %1: channel error %2" << "getRawAlarmText 5 27001";
+                                       << "27001 Axis %1: channel error %2"
+                                       << "getRawAlarmText 5 27001";
         QTest::newRow("unknown alarm") << 27999ULL << QStringList{"P0"} << QString() << QoSim::SIM_ERR_NOT_FOUND
                                        << unchanged << "getRawAlarmText 5 27999";
         QTest::newRow("drive alarm") << 201601ULL << QStringList{"SERVO", "03030002H"} << QString() << 0L
@@ -312,14 +317,14 @@ private Q_SLOTS:
         QTest::newRow("drive alarm, device in lower case h")
             << 201601ULL << QStringList{"SERVO", "03030002h"} << QString() << QoSim::SIM_ERR_NOT_FOUND << unchanged
             << "getDreviaTextWithParams 0.0:0 1601 ";
-        QTest::newRow("drive alarm, one parameter") << 201601ULL << QStringList{"03030002H"} << QString()
-                                                    << QoSim::SIM_ERR_NOT_FOUND << unchanged
-                                                    << "getDreviaTextWithParams 0.0:0 1601 ";
-        QTest::newRow("last drive alarm") << 299999ULL << QStringList{"", "03030002H"} << QString() << 0L
-                                          << "299999 last" << "getDreviaTextWithParams 3.3:2 99999 ";
+        QTest::newRow("drive alarm, one parameter")
+            << 201601ULL << QStringList{"03030002H"} << QString() << QoSim::SIM_ERR_NOT_FOUND << unchanged
+            << "getDreviaTextWithParams 0.0:0 1601 ";
+        QTest::newRow("last drive alarm")
+            << 299999ULL << QStringList{"", "03030002H"} << QString() << 0L << "299999 last"
+            << "getDreviaTextWithParams 3.3:2 99999 ";
         QTest::newRow("above the drive alarms") << 300000ULL << QStringList{"", "03030002H"} << QString()
-                                                << QoSim::SIM_ERR_NOT_FOUND << unchanged
-                                                << "getRawAlarmText 5 300000";
+                                                << QoSim::SIM_ERR_NOT_FOUND << unchanged << "getRawAlarmText 5 300000";
         QTest::newRow("service fails") << 27001ULL << QStringList{"P0"} << "QoAeQEventSink::getRawAlarmText"
                                        << QoSim::SIM_ERR_IO << unchanged << "getRawAlarmText 5 27001";
         QTest::newRow("no sink") << 27001ULL << QStringList{"P0"} << "QoAeQEventSink::create" << -1L << unchanged
@@ -360,8 +365,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("firstFails");
         QTest::addColumn<QStringList>("secondCalls");
 
-        const QStringList all{"init", "setSorting 1,1", "queryCategories", "setReturnAttributes 1 -1",
-                              "setReturnAttributes 2 -1", "setReturnAttributes 3 -1"};
+        const QStringList all{"init",
+                              "setSorting 1,1",
+                              "queryCategories",
+                              "setReturnAttributes 1 -1",
+                              "setReturnAttributes 2 -1",
+                              "setReturnAttributes 3 -1"};
         QTest::newRow("no fault") << QString() << 0 << false << QStringList();
         QTest::newRow("init fails once") << "init" << 1 << true << all;
         QTest::newRow("sorting fails once") << "setSorting" << 1 << true << all;
@@ -563,7 +572,8 @@ private Q_SLOTS:
         test.getAlarmResultData()->getAlarmList(alarms);
         QStringList judged;
         for (const QoPekAlarmItem& item : qAsConst(alarms))
-            judged.append(QStringLiteral("%1|%2|%3").arg(item.m_lAlarmNumber).arg(item.m_iAlarmType).arg(item.m_szDevice));
+            judged.append(
+                QStringLiteral("%1|%2|%3").arg(item.m_lAlarmNumber).arg(item.m_iAlarmType).arg(item.m_szDevice));
         QCOMPARE(judged, (QStringList{"27001|1|3.3:2", "27102|2|3.3:2", "201601|1|3.3:2", "27101|3|"}));
     }
 };

@@ -44,12 +44,13 @@ private Q_SLOTS:
         QoAeQAlarmPtrList list;
         QThread* pReportThread = nullptr;
         int iReports = 0;
-        connect(&list, &QoAeQAlarmPtrList::listChanged, this,
-                [&] {
-                    pReportThread = QThread::currentThread();
-                    ++iReports;
-                },
-                Qt::DirectConnection);
+        connect(
+            &list, &QoAeQAlarmPtrList::listChanged, this,
+            [&] {
+                pReportThread = QThread::currentThread();
+                ++iReports;
+            },
+            Qt::DirectConnection);
         QoSim::alarms().raise(27001, {QString(), QStringLiteral("X1")});
         QVERIFY(list.activate() < 0); // not prepared
         QCOMPARE(list.init(), 0L);
@@ -125,8 +126,8 @@ private Q_SLOTS:
         QFETCH(QStringList, active);
 
         QString szError;
-        const bool bLoaded =
-            QoSim::loadMachineData("<machine><alarms>" + alarms + "</alarms></machine>", QStringLiteral("m.xml"), &szError);
+        const bool bLoaded = QoSim::loadMachineData("<machine><alarms>" + alarms + "</alarms></machine>",
+                                                    QStringLiteral("m.xml"), &szError);
         QCOMPARE(szError, error);
         QCOMPARE(bLoaded, error.isEmpty());
         QStringList texts;
@@ -149,8 +150,7 @@ private Q_SLOTS:
         const QVector<QoSim::AlarmEvent> active = QoSim::alarms().active();
         QCOMPARE(active.size(), 1);
         QCOMPARE(active.first().alarmId, 201711UL);
-        QCOMPARE(active.first().attributes,
-                 (QStringList{"SERVO_3.3:3", "03030003H"}));
+        QCOMPARE(active.first().attributes, (QStringList{"SERVO_3.3:3", "03030003H"}));
         QCOMPARE(active.first().text, QStringLiteral("SERVO_3.3:3: difference between the monitoring channels"));
     }
 };
