@@ -546,6 +546,47 @@ private Q_SLOTS:
         }
     }
 
+    // Every element of a status item or limit item sits where its class evaluates it.
+    void elementsWhereEvaluated()
+    {
+        QFile file(shippedFile(QStringLiteral("appl/pek_testtypes.xml")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const QStringList iconItems{"SHOW_ACTIVE_GL_FUNCTION", "SHOW_DRV_ACCESS", "SHOW_ACTIVE_ALARMS",
+                                    "SHOW_BIT_CHECK", "SHOW_JOG_MODE", "SHOW_SBH_ACTIVE", "SHOW_SH_INACTIVE",
+                                    "SHOW_SBH_INACTIVE", "SHOW_SAFE_REFERENCED", "SHOW_GEAR_STEP",
+                                    "SHOW_POSADJ_REFERENCE", "SHOW_SE_X_ACTIVE", "SHOW_SG_X_ACTIVE"};
+        const QStringList filteredItems{"SHOW_BIT_CHECK", "SHOW_VALUE"};
+        struct Rule
+        {
+            const char* szElement;
+            QStringList classes;
+        };
+        const Rule rules[] = {{"StatusItemOKImage", iconItems},       {"StatusItemFailedImage", iconItems},
+                              {"StatusItemSubtype", filteredItems},   {"StatusItemBit", filteredItems},
+                              {"StatusItemExtended", filteredItems},  {"StatusItemSBC", filteredItems},
+                              {"StatusItemValueSource", {"SHOW_VALUE"}}};
+        QStringList misplaced;
+        const QRegularExpression item(QStringLiteral("<StatusItem type=\"([^\"]*)\">(.*?)</StatusItem>"),
+                                      QRegularExpression::DotMatchesEverythingOption);
+        for (auto it = item.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            for (const Rule& rule : rules) {
+                if (match.captured(2).contains(QLatin1Char('<') + QLatin1String(rule.szElement)) &&
+                    !rule.classes.contains(match.captured(1)))
+                    misplaced << match.captured(1) + QLatin1Char(' ') + QLatin1String(rule.szElement);
+            }
+        }
+        // The brake item always reads the brake selection.
+        const QRegularExpression brake(QStringLiteral("<LimitItem type=\"SbtBrake\">(.*?)</LimitItem>"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+        for (auto it = brake.globalMatch(text); it.hasNext();) {
+            if (it.next().captured(1).contains(QLatin1String("<LimitItemSelection")))
+                misplaced << QStringLiteral("SbtBrake LimitItemSelection");
+        }
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(QLatin1Char('\n'))));
+    }
+
     // Every text id the catalogue and the test cases use has a display text.
     void everyTextIdHasText()
     {
@@ -645,6 +686,35 @@ private Q_SLOTS:
                 offered << pRoot->getTypKey();
         }
         QCOMPARE(offered, available);
+    }
+
+    // Of several drives a type offers those it runs on.
+    void selectListOnShippedMachines_data()
+    {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("SE on the mill") << "machine.xml" << "SE" << QStringList{"Z1"};
+        QTest::newRow("SG on the mill") << "machine.xml" << "SG" << QStringList{"X1", "Z1", "HY1"};
+        QTest::newRow("SBC on the mill") << "machine.xml" << "SBC" << QStringList{"Y1"};
+        QTest::newRow("SLS on the mill") << "machine.xml" << "SLS" << QStringList{};
+        QTest::newRow("SBT on the lathe") << "machine_lathe.xml" << "SBT" << QStringList{"X1", "Z1"};
+        QTest::newRow("SSM on the lathe") << "machine_lathe.xml" << "SSM" << QStringList{"X1", "SP1"};
+        QTest::newRow("SLP on the lathe") << "machine_lathe.xml" << "SLP" << QStringList{"X1", "Z1"};
+        QTest::newRow("SG on the lathe") << "machine_lathe.xml" << "SG" << QStringList{};
+    }
+
+    void selectListOnShippedMachines()
+    {
+        QFETCH(QString, machine);
+        QFETCH(QString, key);
+        QFETCH(QStringList, labels);
+        HmiTree tree;
+        loadShippedMachine(machine, tree);
+        const std::unique_ptr<QoPekTest> test = newInstance(key);
+        QStringList offered;
+        test->getTestBasePtr()->getSelectList(QStringLiteral("AxList"), offered, nullptr);
+        QCOMPARE(offered, labels);
     }
 
     // Every value source of an offered type names a value its drives and axes have.
