@@ -143,7 +143,7 @@ QoTraceErrEnum QoTraceAdapter::GetServiceErrorText(unsigned int uiCode, QString&
 {
     QoSim::control().logCall(QStringLiteral("QoTraceAdapter::GetServiceErrorText"),
                              QStringLiteral("0x%1").arg(uiCode, 8, 16, QLatin1Char('0')));
-    szText = QStringLiteral("Trace service error 0x%1").arg(uiCode, 8, 16, QLatin1Char('0')).toUpper();
+    szText = QStringLiteral("Trace service error 0x%1").arg(QStringLiteral("%1").arg(uiCode, 8, 16, QLatin1Char('0')).toUpper());
     QMutexLocker lock(&s_mutex);
     szDetail = (s_lastRefusalCode != 0 && static_cast<unsigned int>(s_lastRefusalCode) == uiCode) ? s_lastRefusal
                                                                                                  : QString();
