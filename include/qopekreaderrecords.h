@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QoMdText;
+
 // One drive object (servo or HLA) as read.
 class QOPEKLOGIC_EXPORT QoPekIODrive : public QoPekVariantBasedMap
 {
@@ -125,4 +127,21 @@ private:
     unsigned long m_type;
     QString m_typeName;
     QString m_serialNumber;
+};
+
+// The text service prepared for the parameter texts of one drive object in
+// one language, for as long as the object lives.
+class QOPEKLOGIC_EXPORT QoPekParameterDescriptionReader
+{
+public:
+    QoPekParameterDescriptionReader(long lHandle, const QString& szLanguage, long lModificationNumber);
+    ~QoPekParameterDescriptionReader();
+    QoPekParameterDescriptionReader(const QoPekParameterDescriptionReader&) = delete;
+    QoPekParameterDescriptionReader& operator=(const QoPekParameterDescriptionReader&) = delete;
+
+    // Null when the text service could not be had.
+    QoMdText* getText() const { return m_pText; }
+
+private:
+    QoMdText* m_pText;
 };

@@ -954,36 +954,57 @@ QString QoPekConfigData::getEnumText(int iAccType, int iUnit, int iParameter, in
 void QoPekConfigData::updateDbGLParameterDescriptions()
 {
     PEK_TRC1("->QoPekConfigData::updateDbGLParameterDescriptions");
-    static const QRegularExpression number(QStringLiteral("(\\d+)(\\[(\\d+)\\])*"));
+    // A read on the worker thread may rebuild the lists meanwhile.
     QoPekConfigLock lock;
-    const QByteArray language = d->m_language.toLatin1();
     for (auto it = d->m_dbGLParameterList.begin(); it != d->m_dbGLParameterList.end(); ++it) {
         QoPekDbGLParameterList& list = it.value();
-        QoMdText* pText = QoMdText::createObject("QoPekParameterDescriptionReader");
-        if (!pText) {
-            // The descriptions stay those of the language before.
+        const QoPekParameterDescriptionReader reader(static_cast<long>(list.driveHandle), d->m_language,
+                                                     static_cast<long>(static_cast<int32_t>(list.p108)));
+        if (!reader.getText())
             PEK_TRC0("E--QoPekConfigData::updateDbGLParameterDescriptions: no text service for %s", PEK_CZ(it.key()));
-            continue;
-        }
-        pText->init(static_cast<long>(list.driveHandle), language.constData(),
-                    static_cast<long>(static_cast<int32_t>(list.p108)), true, true);
-        for (QoPekDbGLParameter& parameter : list.parameters) {
-            QString szDescription;
-            const QRegularExpressionMatch match = number.match(parameter.number.mid(1));
-            if (match.hasMatch()) {
-                const long lNumber = match.captured(1).toLong();
-                szDescription = pText->GetTextParam(lNumber);
-                if (match.capturedStart(3) >= 0) {
-                    const QString szElement = pText->GetTextArray(lNumber, match.captured(3).toLong());
-                    if (!szElement.isEmpty())
-                        szDescription += QStringLiteral(": ") + szElement;
-                }
-            }
-            parameter.description = szDescription;
-        }
-        QoMdText::deleteObject(pText);
+        // Without a text service no description: those of the language before would be wrong.
+        for (QoPekDbGLParameter& parameter : list.parameters)
+            parameter.description = readParameterDescription(reader.getText(), parameter.number.mid(1));
     }
     PEK_TRC1("<-QoPekConfigData::updateDbGLParameterDescriptions");
+}
+
+QoPekDbGLParameterList QoPekConfigDataPriv::getDbGLParameterList(QoPekDrive* pDrive,
+                                                                  QoPekParameterListReaderIfc& reader)
+{
+    QoPekDbGLParameterList list;
+    if (!pDrive) {
+        PEK_TRC0("E--QoPekConfigData::getDbGLParameterList: no drive");
+        return list;
+    }
+    if (pDrive->getAxis())
+        list.axisSpindle = pDrive->getAxis()->getName();
+    if (pDrive->getCU())
+        list.cuIdentifier = pDrive->getCU()->getName();
+    list.driveIdentifier = pDrive->getIdentifier();
+    list.mtnFctDriveIdentifier = pDrive->getIdentifier();
+    bool bNumber = false;
+    const qlonglong llP108 = pDrive->getData(QStringLiteral("108")).toLongLong(&bNumber);
+    list.p108 = bNumber ? llP108 : 0;
+    list.driveHandle = static_cast<uint32_t>(pDrive->getHandle());
+    const QoPekParameterDescriptionReader descriptions(static_cast<long>(list.driveHandle), m_language,
+                                                       static_cast<long>(static_cast<int32_t>(list.p108)));
+    const bool bDevice = pDrive->getDoView() == 2 || pDrive->getDoView() == 3;
+    const QVector<QString> names = bDevice ? reader.getParameterList() : reader.getCommonParameterList();
+    for (const QString& name : names) {
+        const QString key = name.mid(1);
+        QoPekDbGLParameter parameter;
+        parameter.description = readParameterDescription(descriptions.getText(), key);
+        parameter.number = name;
+        parameter.value = pDrive->getData(key).isValid() ? formatParameterValue(pDrive, key) : s_szNotRead;
+        for (const QString& attribute : {QStringLiteral("unit"), QStringLiteral("enum")}) {
+            const QString szText = pDrive->getAttribute(key, attribute);
+            if (!szText.isEmpty())
+                parameter.attributes.append(QoPekXmlAttribute(attribute, szText));
+        }
+        list.parameters.append(parameter);
+    }
+    return list;
 }
 
 long QoPekConfigData::GetLumoErrorText(long lErrNo, QString& rszText, QString& rszDetail)

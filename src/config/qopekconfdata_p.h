@@ -42,6 +42,9 @@ public:
     void findAxisAssignments();
     void findAxisAssignment(QoPekDrive* pDrive);
     bool isConfigStateValid();
+    // One drive's safety parameter list with values, attributes and descriptions
+    // in the current language; the empty list for no drive.
+    QoPekDbGLParameterList getDbGLParameterList(QoPekDrive* pDrive, QoPekParameterListReaderIfc& reader);
 
     QoPekConfigData* const q;
 

@@ -1,26 +1,275 @@
 #include "qopekdataio.h"
 
 #include "../foundation/qopektrace_p.h"
+#include "qopeklogicbasics.h"
+#include "qopekmachinemodel.h"
+#include "qopekparameterlistfilereader.h"
+#include "qopekreaderrecords.h"
 #include "qopektestbase.h"
 
+#include <ccfgdoobj.h>
+#include <ccfglist.h>
+#include <cdcapi.h>
+#include <qodvxtopoadapter.h>
+#include <qomd.h>
+#include <qomdtext.h>
+
 #include <atomic>
+#include <memory>
+
+namespace {
+
+constexpr unsigned long s_ulCuList = 2;
+constexpr unsigned long s_ulDriveList = 4;
+constexpr unsigned long s_ulServoType = 11;
+constexpr unsigned long s_ulHlaType = 70;
+constexpr unsigned long s_ulKX31Type = 205;
+constexpr long s_lNoUnit = 5300;
+constexpr long s_lTopologyLanguageError = static_cast<long>(static_cast<int32_t>(0x80F10201u));
+
+const QString s_szNotReadable = QStringLiteral("#");
+const QString s_szNotApplicable = QStringLiteral("---");
+const QString s_szCuTypeKey = QStringLiteral("CtrlDrvDevCUType");
+const QString s_szTopologyLanguage = QStringLiteral("deu");
+
+// Name lists of the fixed batches, written as the control's names are: a
+// range "10011[0-5]" stands for "10011[0]" to "10011[5]".
+const char* const s_cuBatch = "18 9781[0-1] 9782[0-1] 108 4799";
+
+const char* const s_kx31Batches[] = {
+    "158 10090[0-3] 10000 10001 10002 10005[0-1] 10006 10003 10007 10009 10010[0-5]",
+    "10011[0-5] 10017 10022[0-3] 10023[0-3] 10024[0-3] 10025[0]",
+    "10025[1-3] 10026[0-3] 10027[0-3] 10028[0-3] 10030[0-3] 10031[0]",
+    "10031[1-3] 10032[0-3] 10033[0-3] 10039[0-3] 10040 10041 10042[0-2]",
+    "10042[3-5] 10043[0-5] 10044[0-5] 10045[0-4]",
+    "10045[5] 10046 10047[0-3]",
+};
+
+const char* const s_driveDecisionBatch = "108 9501 9558 9601";
+
+const char* const s_driveBatches[] = {
+    "121[0] 128 148 9300 9301 9302 9306 9307 9309 9311 9312 9315 9316 9317 9318 9319 9320 9321[0] 9322[0]",
+    "9323 9324 9325 9326 9328[0-11] 9329 9305 9330 9331[0]",
+    "9331[1-3] 9363[0-3] 9334[0-1] 9335[0-1] 9362[0-1] 9342 9344 9345 9346 9347 9348 9368",
+    "9349 9351 9352 9353 9354 9355 9356 9360 9364 9365 9366 9380 9381 9382 9383 9385 9386 9387 9388 9389",
+    "9705 9357 9358 9559 9390[0-3] 9399[0-1] 9500 9511 9501 9503 9601 9602 9590[0-3] 9620[0-4]",
+    "9620[5-7] 9653 9659 9708[0] 9714[0] 9728[0-2] 9729[0-2] 9770[0-3] 9780 9799 9801 9802 9810",
+    "9821 9822[0-1] 9850 9851 9852 9858 9870[0-3] 9880 9890[0-2] 9899",
+};
+
+// Added to the parameter-list batch of drive objects of views 2 and 3.
+const char* const s_deviceExtraKeys = "10032 10033 10009";
+
+QStringList expandNames(const char* spec)
+{
+    QStringList names;
+    const QStringList words = QString::fromLatin1(spec).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& word : words) {
+        const int iOpen = word.indexOf(QLatin1Char('['));
+        const int iDash = word.indexOf(QLatin1Char('-'));
+        if (iOpen < 0 || iDash < 0) {
+            names.append(word);
+            continue;
+        }
+        const QString szNumber = word.left(iOpen);
+        const int iFirst = word.mid(iOpen + 1, iDash - iOpen - 1).toInt();
+        const int iLast = word.mid(iDash + 1, word.size() - iDash - 2).toInt();
+        for (int i = iFirst; i <= iLast; ++i)
+            names.append(QStringLiteral("%1[%2]").arg(szNumber).arg(i));
+    }
+    return names;
+}
+
+template <size_t N> QVector<QStringList> expandBatches(const char* const (&specs)[N])
+{
+    QVector<QStringList> batches;
+    for (const char* spec : specs)
+        batches.append(expandNames(spec));
+    return batches;
+}
+
+const QVector<QStringList>& kx31Batches()
+{
+    static const QVector<QStringList> batches = expandBatches(s_kx31Batches);
+    return batches;
+}
+
+const QVector<QStringList>& driveBatches()
+{
+    static const QVector<QStringList> batches = expandBatches(s_driveBatches);
+    return batches;
+}
+
+bool isIntegerType(const QVariant& value)
+{
+    switch (static_cast<int>(value.type())) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDouble(const QVariant& value)
+{
+    return static_cast<int>(value.type()) == QMetaType::Double;
+}
+
+// A parameter counts as set when its value is valid and converts to true.
+bool isSet(const QoPekVariantBasedMap& object, const QString& key)
+{
+    const QVariant value = object.getData(key);
+    return value.isValid() && value.toBool();
+}
+
+// "9399[1]" is parameter 9399; 0 when the name is no number.
+long parameterNumberOf(const QString& name)
+{
+    bool ok = false;
+    const long lNumber = name.left(name.indexOf(QLatin1Char('['))).toLong(&ok, 10);
+    return ok ? lNumber : 0;
+}
+
+// One use of the topology adapter: obtained, opened, closed and released on
+// every way out.
+class TopologyQuery
+{
+public:
+    TopologyQuery()
+    {
+        QoDvxTopoAdapter::getObject(m_pAdapter, 0, nullptr);
+        if (m_pAdapter)
+            m_bOpen = m_pAdapter->initDvxTopo(0) == 0;
+    }
+    ~TopologyQuery()
+    {
+        if (m_pAdapter) {
+            m_pAdapter->exitDvxTopo();
+            QoDvxTopoAdapter::releaseObject(m_pAdapter);
+        }
+    }
+    TopologyQuery(const TopologyQuery&) = delete;
+    TopologyQuery& operator=(const TopologyQuery&) = delete;
+
+    bool isOpen() const { return m_bOpen; }
+    long ask(QString& rszText, unsigned long ulHandle, long lComponent)
+    {
+        return m_pAdapter->getInfoOfObjHdlAndCompId(rszText, ulHandle, lComponent, s_szTopologyLanguage, 1);
+    }
+
+private:
+    QoDvxTopoAdapter* m_pAdapter = nullptr;
+    bool m_bOpen = false;
+};
+
+} // namespace
+
+void appendUniqueParameterNumbers(QVector<QString>::const_iterator first, QVector<QString>::const_iterator last,
+                                  const QStringList& known, QStringList& target)
+{
+    for (auto it = first; it != last; ++it) {
+        const QString key = it->mid(1);
+        if (!known.contains(key))
+            target.append(key);
+    }
+}
 
 class QoPekDataIOPriv
 {
 public:
+    explicit QoPekDataIOPriv(QoPekDataIO* pQ) : q(pQ) {}
+    ~QoPekDataIOPriv();
+
+    void emitProgress(const QString& szText, double dPercent)
+    {
+        if (!m_bReadCanceled.load())
+            Q_EMIT q->readProgressChanged(szText, static_cast<int>(dPercent));
+    }
+    bool readKX31(QoPekCU* pCU, const CCfgListDoObjCu& objects, unsigned long j, double& rdPercent,
+                  double dObjectShare);
+    QString readCuType(unsigned long ulHandle);
+    QoPekIODrive* readDrive(const CCfgListDoObj& list, unsigned long i, CDcApi& api,
+                            QoPekParameterListFileReader& parameterList, QStringList& additionalKeys,
+                            double dBatchStep);
+    void readDriveIdentity(QoPekIODrive* pDrive, const CCfgListDoObj& list, unsigned long i, CDcApi& api);
+    QString readModuleType(QoPekIODrive* pDrive);
+
+    QoPekDataIO* const q;
+    QoMd* m_Md = nullptr;
+    QVector<QoPekCU*> m_CUs;
+    QVector<QoPekIODrive*> m_IODrives;
+    QVector<QoPekIOAxis*> m_IOAxes;
+    QoPekGeneralMachineDataIO* m_pGeneralMD = nullptr;
+    QoPekNCK_IO* m_pNCK = nullptr;
+    QoPekSysInfoIO* m_pSysInfo = nullptr;
+    QVector<unsigned long> m_electronicAxisNumbers;
+    QVector<unsigned long> m_axisNumbers;
+    unsigned long m_ulNumAxes = 0;
+    int m_iProgressBase = 0;
     TestSpecificParameterNames m_testSpecificNames;
-    QString m_szLanguage;
+    QStringList m_failedReads;
+    QoMdText* m_MdText = nullptr;
+    bool m_bHasNcSafety = false;
+    // Set by the caller's thread while the reader reads.
     std::atomic<bool> m_bReadCanceled{false};
+    QString m_szLanguage;
 };
 
+QoPekDataIOPriv::~QoPekDataIOPriv()
+{
+    qDeleteAll(m_CUs);
+    m_CUs.clear();
+    qDeleteAll(m_IODrives);
+    m_IODrives.clear();
+    qDeleteAll(m_IOAxes);
+    m_IOAxes.clear();
+    delete m_pGeneralMD;
+    m_pGeneralMD = nullptr;
+    delete m_pNCK;
+    m_pNCK = nullptr;
+    delete m_pSysInfo;
+    m_pSysInfo = nullptr;
+    if (m_Md)
+        QoMd::deleteObject(m_Md);
+    if (m_MdText)
+        QoMdText::deleteObject(m_MdText);
+}
+
+// ---------------------------------------------------------------- frame
+
 QoPekDataIO::QoPekDataIO(TestSpecificParameterNames* pNames, const QString& szLanguage, bool bLoadAxis)
-    : QObject(nullptr), d(new QoPekDataIOPriv)
+    : QObject(nullptr), d(new QoPekDataIOPriv(this))
 {
     PEK_TRC1("->QoPekDataIO::QoPekDataIO, bLoadAxis=%d", bLoadAxis);
+    d->m_szLanguage = szLanguage;
     if (pNames)
         d->m_testSpecificNames = *pNames;
-    d->m_szLanguage = szLanguage;
-    PEK_TRC1("<-QoPekDataIO::QoPekDataIO");
+    d->m_Md = QoMd::createObject("QoPekConfData");
+    if (!d->m_Md) {
+        PEK_TRC0("E--QoPekDataIO::QoPekDataIO: QoMd::createObject failed");
+        return;
+    }
+    d->m_MdText = QoMdText::createObject("QoPekConfData");
+    if (!d->m_MdText)
+        PEK_TRC0("E--QoPekDataIO::QoPekDataIO: QoMdText::createObject failed");
+    if (bLoadAxis) {
+        CCfgListAx axes(2, 0xffff, 0xffff);
+        unsigned long ulCount = 0;
+        if (axes.GetLength(&ulCount) == 0) {
+            d->m_ulNumAxes = ulCount;
+            for (unsigned long i = 0; i < ulCount; ++i) {
+                unsigned long ulNumber = 0;
+                axes.GetAxNo(&ulNumber, i);
+                d->m_axisNumbers.append(ulNumber);
+            }
+        } else {
+            PEK_TRC0("E--QoPekDataIO::QoPekDataIO: the axis list cannot be read");
+        }
+    }
+    PEK_TRC1("<-QoPekDataIO::QoPekDataIO, m_ulNumAxes=%lu", d->m_ulNumAxes);
 }
 
 QoPekDataIO::~QoPekDataIO()
@@ -39,6 +288,16 @@ bool QoPekDataIO::isReadCanceled() const
     return d->m_bReadCanceled.load();
 }
 
+void QoPekDataIO::setProgressBase(int iProgressBase)
+{
+    d->m_iProgressBase = iProgressBase;
+}
+
+int QoPekDataIO::getProgressBase() const
+{
+    return d->m_iProgressBase;
+}
+
 QString QoPekDataIO::getLanguage() const
 {
     return d->m_szLanguage;
@@ -47,4 +306,471 @@ QString QoPekDataIO::getLanguage() const
 TestSpecificParameterNames QoPekDataIO::getTestSpecificParameterNames() const
 {
     return d->m_testSpecificNames;
+}
+
+QVector<QoPekCU*> QoPekDataIO::getCUs() const
+{
+    return d->m_CUs;
+}
+
+QVector<QoPekIODrive*> QoPekDataIO::getDrives() const
+{
+    return d->m_IODrives;
+}
+
+QVector<QoPekIOAxis*> QoPekDataIO::getAxes() const
+{
+    return d->m_IOAxes;
+}
+
+QoPekGeneralMachineDataIO* QoPekDataIO::getGeneralMD() const
+{
+    return d->m_pGeneralMD;
+}
+
+QoPekNCK_IO* QoPekDataIO::getNCK() const
+{
+    return d->m_pNCK;
+}
+
+QoPekSysInfoIO* QoPekDataIO::getSysInfo() const
+{
+    return d->m_pSysInfo;
+}
+
+QVector<unsigned long> QoPekDataIO::getElectronicAxisNumbers() const
+{
+    return d->m_electronicAxisNumbers;
+}
+
+QVector<unsigned long> QoPekDataIO::getAxisNumbers() const
+{
+    return d->m_axisNumbers;
+}
+
+unsigned long QoPekDataIO::getNumAxes() const
+{
+    return d->m_ulNumAxes;
+}
+
+QStringList QoPekDataIO::getFailedReads() const
+{
+    return d->m_failedReads;
+}
+
+bool QoPekDataIO::hasNcSafety() const
+{
+    return d->m_bHasNcSafety;
+}
+
+// ---------------------------------------------------------------- read primitives
+
+void QoPekDataIO::readMD(long lHandle, const QStringList& names, QoPekVariantBasedMap* pTarget,
+                         const QString& szLabel, long lDoType)
+{
+    if (isReadCanceled() || !d->m_Md || !pTarget)
+        return;
+    QVector<QVariant> values;
+    const long lError = d->m_Md->GetMdByHdl(lHandle, names, values);
+    if (lError)
+        PEK_TRC2("QoPekDataIO::readMD: GetMdByHdl(0x%lX) of %s: 0x%lX", static_cast<unsigned long>(lHandle),
+                 PEK_CZ(szLabel), static_cast<unsigned long>(static_cast<uint32_t>(lError)));
+    const QoPekIODrive* pDrive = dynamic_cast<const QoPekIODrive*>(pTarget);
+    const bool bNotApplicableView = pDrive && (pDrive->getDoView() == 50 || pDrive->getDoView() == 52);
+    // A reply longer than the request has no names for its surplus.
+    const int iCount = qMin(values.size(), names.size());
+    for (int i = 0; i < iCount; ++i) {
+        const QString& name = names.at(i);
+        const QVariant& value = values.at(i);
+        if (value.isValid())
+            pTarget->setData(name, value);
+        else if (name.startsWith(QLatin1String("9890")) || lDoType == static_cast<long>(s_ulHlaType))
+            pTarget->setData(name, QStringLiteral("0"));
+        else if (bNotApplicableView)
+            pTarget->setData(name, s_szNotApplicable);
+        else
+            d->m_failedReads.append(szLabel + QStringLiteral(": ") + name);
+    }
+}
+
+void QoPekDataIO::readMD(QomdAccEnum accType, long lUnit, const QStringList& names, QoPekVariantBasedMap* pTarget,
+                         const QString& szLabel)
+{
+    if (isReadCanceled() || !d->m_Md || !pTarget)
+        return;
+    QVector<QVariant> values;
+    const long lError = d->m_Md->GetMd(accType, lUnit, names, values, 0);
+    if (lError)
+        PEK_TRC2("QoPekDataIO::readMD: GetMd(%ld, %ld) of %s: 0x%lX", static_cast<long>(accType), lUnit,
+                 PEK_CZ(szLabel), static_cast<unsigned long>(static_cast<uint32_t>(lError)));
+    const int iCount = qMin(values.size(), names.size());
+    for (int i = 0; i < iCount; ++i) {
+        if (values.at(i).isValid())
+            pTarget->setData(names.at(i), values.at(i));
+        else
+            d->m_failedReads.append(szLabel + QStringLiteral(": ") + names.at(i));
+    }
+}
+
+long QoPekDataIO::readVar(const QStringList& names, QStringList& values)
+{
+    values.clear();
+    if (!d->m_Md)
+        return -1;
+    QVector<QVariant> replies;
+    const long lError = d->m_Md->GetVar(names, replies);
+    for (const QVariant& value : qAsConst(replies)) {
+        if (lError != 0)
+            values.append(s_szNotReadable);
+        else if (static_cast<int>(value.type()) == QMetaType::Bool)
+            values.append(QString::number(value.toBool() ? 1 : 0));
+        else
+            values.append(value.toString());
+    }
+    return lError;
+}
+
+bool QoPekDataIO::allCusAreAccessable()
+{
+    if (!d->m_Md)
+        return false;
+    CCfgListDoObj units;
+    if (units.Create(s_ulCuList) < 0)
+        return false;
+    bool bAccessible = true;
+    const unsigned long ulCount = units.GetNumberOfItems();
+    for (unsigned long i = 0; i < ulCount; ++i) {
+        QString szState;
+        const long lError = d->m_Md->GetMdByHdl(static_cast<long>(units.GetObjHdl(i)), QStringLiteral("3988"), szState);
+        if (lError < 0 || szState != QLatin1String("800")) {
+            PEK_TRC2("QoPekDataIO::allCusAreAccessable: %s not ready ('%s')", PEK_CZ(units.GetDoName(i)),
+                     PEK_CZ(szState));
+            bAccessible = false;
+        }
+    }
+    return bAccessible;
+}
+
+// ---------------------------------------------------------------- attributes
+
+void QoPekDataIO::findAttributes(long lHandle, const QStringList& names, QoPekVariantBasedMap* pObject,
+                                 const QString& szObjectName)
+{
+    if (!pObject || !d->m_MdText || !d->m_Md)
+        return;
+    const long lModification = pObject->getData(QStringLiteral("108")).toInt();
+    if (d->m_MdText->init(lHandle, d->m_szLanguage.toLatin1().constData(), lModification) == 0) {
+        PEK_TRC1("E--QoPekDataIO::findAttributes: no texts for %s", PEK_CZ(szObjectName));
+        return;
+    }
+    QomdAccEnum accType = QOMD_ACC_NONE;
+    long lUnit = 0;
+    const bool bAddress = d->m_Md->GetAccTypeAndUnitFromHandle(lHandle, accType, lUnit) == 0;
+    for (const QString& name : names) {
+        const long lNumber = parameterNumberOf(name);
+        const long lUnitNr = d->m_MdText->GetUnitNr(lNumber);
+        if (lUnitNr != s_lNoUnit)
+            pObject->setAttribute(name, QStringLiteral("unit"), QString::number(lUnitNr));
+        if (!bAddress)
+            continue;
+        const QVariant value = pObject->getData(name);
+        if (isIntegerType(value) && value.toInt() >= 0 &&
+            !d->m_MdText->GetTextEnum(lNumber, value.toInt()).isEmpty())
+            pObject->setAttribute(name, QStringLiteral("enum"),
+                                  QStringLiteral("%1_%2_%3").arg(static_cast<long>(accType)).arg(lUnit).arg(lNumber));
+        const QoacxStructDrvPdType* pDescription = d->m_Md->AcxGetDrivePdElemNr(accType, lNumber, lUnit);
+        if (!pDescription) {
+            PEK_TRC3("D--QoPekDataIO::findAttributes: %s %s (%ld) has no description", PEK_CZ(szObjectName),
+                     PEK_CZ(name), lNumber);
+            continue;
+        }
+        const unsigned uDisplayType = pDescription->usDisplayType;
+        pObject->setAttribute(name, QStringLiteral("displaytype"), QString::number(uDisplayType));
+        if (isDouble(value) && uDisplayType == 1)
+            pObject->setAttribute(name, QStringLiteral("decimalplaces"),
+                                  QString::number((pDescription->ulFormat >> 8) & 0x7u));
+    }
+}
+
+void QoPekDataIO::findAttributes(QOACX_AREA area, QOLIST_ENUM list, QomdAccEnum accType, long lUnit,
+                                 const QStringList& names, const QMap<QString, long>& numbers,
+                                 QoPekVariantBasedMap* pObject, const QString& szObjectName)
+{
+    if (!pObject || !d->m_MdText || !d->m_Md)
+        return;
+    if (d->m_MdText->init(area, list, lUnit, d->m_szLanguage.toLatin1().constData(), 0, true) == 0) {
+        PEK_TRC1("E--QoPekDataIO::findAttributes: no texts for %s", PEK_CZ(szObjectName));
+        return;
+    }
+    for (const QString& name : names) {
+        const long lNumber = numbers.value(name, 0);
+        const long lUnitNr = d->m_MdText->GetUnitNr(lNumber);
+        if (lUnitNr != s_lNoUnit)
+            pObject->setAttribute(name, QStringLiteral("unit"), QString::number(lUnitNr));
+        const QVariant value = pObject->getData(name);
+        const QoacxStructTeaType* pDescription = d->m_Md->AcxGetTeaElemNr(accType, lNumber, lUnit);
+        if (!pDescription) {
+            PEK_TRC3("D--QoPekDataIO::findAttributes: %s %s (%ld) has no description", PEK_CZ(szObjectName),
+                     PEK_CZ(name), lNumber);
+            continue;
+        }
+        const unsigned uDisplayType = pDescription->ucDisplayType;
+        pObject->setAttribute(name, QStringLiteral("displaytype"), QString::number(uDisplayType));
+        if (isDouble(value) && uDisplayType == 1)
+            pObject->setAttribute(name, QStringLiteral("decimalplaces"), QStringLiteral("-1"));
+    }
+}
+
+// ---------------------------------------------------------------- control units
+
+QString QoPekDataIOPriv::readCuType(unsigned long ulHandle)
+{
+    TopologyQuery topology;
+    if (!topology.isOpen())
+        return s_szNotReadable;
+    QString szText;
+    long lError = topology.ask(szText, ulHandle, 1);
+    if (lError == s_lTopologyLanguageError)
+        lError = topology.ask(szText, ulHandle, 1);
+    if (lError != 0) {
+        PEK_TRC1("E--QoPekDataIO::readCuData: no type of CU 0x%lX: 0x%lX", ulHandle,
+                 static_cast<unsigned long>(static_cast<uint32_t>(lError)));
+        return s_szNotReadable;
+    }
+    return szText;
+}
+
+bool QoPekDataIOPriv::readKX31(QoPekCU* pCU, const CCfgListDoObjCu& objects, unsigned long j, double& rdPercent,
+                               double dObjectShare)
+{
+    auto* pModule = new QoPekKX31;
+    pModule->setName(objects.GetDoName(j));
+    pModule->setTypeId(s_ulKX31Type);
+    pModule->setCU(pCU);
+    const long lHandle = static_cast<long>(objects.GetObjHdl(j));
+    const QString szText = QStringLiteral("%1 (%2)").arg(pModule->getName(), pCU->getName());
+    const QString szLabel = pCU->getName() + QLatin1Char('-') + pModule->getName();
+    const double dModuleShare = dObjectShare / 6;
+    emitProgress(szText, rdPercent);
+    QStringList names;
+    const QVector<QStringList>& batches = kx31Batches();
+    for (int k = 0; k < batches.size(); ++k) {
+        names += batches.at(k);
+        q->readMD(lHandle, batches.at(k), pModule, szLabel, 0);
+        emitProgress(szText, rdPercent + (k + 1) * dModuleShare);
+    }
+    rdPercent += dObjectShare;
+    pCU->addKX31(pModule);
+    q->findAttributes(lHandle, names, pModule, pModule->getName());
+    return true;
+}
+
+bool QoPekDataIO::readCuData()
+{
+    PEK_TRC1("->QoPekDataIO::readCuData");
+    CCfgListDoObj units;
+    const long lListError = units.Create(s_ulCuList);
+    if (lListError != 0) {
+        PEK_TRC0("E--QoPekDataIO::readCuData: the CU list cannot be created: 0x%lX",
+                 static_cast<unsigned long>(static_cast<uint32_t>(lListError)));
+        return false;
+    }
+    const unsigned long ulCount = units.GetNumberOfItems();
+    for (unsigned long i = 0; i < ulCount; ++i) {
+        if (isReadCanceled())
+            break;
+        // Owned here until it is complete: a unit given up on frees its modules.
+        std::unique_ptr<QoPekCU> pCU(new QoPekCU);
+        pCU->setHandle(units.GetObjHdl(i));
+        pCU->setName(units.GetDoName(i));
+        pCU->setTypeId(units.GetDoTypeId(i));
+        CCfgListDoObjCu objects;
+        const long lObjectsError = objects.Create(pCU->getHandle());
+        if (lObjectsError != 0) {
+            PEK_TRC0("E--QoPekDataIO::readCuData: no object list of %s: 0x%lX", PEK_CZ(pCU->getName()),
+                     static_cast<unsigned long>(static_cast<uint32_t>(lObjectsError)));
+            return false;
+        }
+        double dPercent = d->m_iProgressBase;
+        const double dCuShare = static_cast<double>(10u / static_cast<unsigned>(ulCount));
+        const unsigned long ulObjects = objects.GetNumberOfItems();
+        const double dObjectShare = ulObjects ? dCuShare / ulObjects : 0.0;
+        Q_EMIT readProgressChanged(pCU->getName(), static_cast<int>(dPercent));
+        for (unsigned long j = 0; j < ulObjects; ++j) {
+            if (isReadCanceled())
+                break;
+            if (objects.GetDoTypeId(j) != s_ulKX31Type)
+                continue;
+            d->readKX31(pCU.get(), objects, j, dPercent, dObjectShare);
+        }
+        if (isReadCanceled()) {
+            PEK_TRC1("QoPekDataIO::readCuData: %s dropped, the read is canceled", PEK_CZ(pCU->getName()));
+            continue;
+        }
+        pCU->setData(s_szCuTypeKey, d->readCuType(pCU->getHandle()));
+        d->emitProgress(pCU->getName(), dPercent);
+        QStringList names = expandNames(s_cuBatch);
+        names += d->m_testSpecificNames.m_szThirdList;
+        readMD(static_cast<long>(pCU->getHandle()), names, pCU.get(), pCU->getName(), 0);
+        findAttributes(static_cast<long>(pCU->getHandle()), names, pCU.get(), pCU->getName());
+        d->m_iProgressBase = static_cast<int>(d->m_iProgressBase + dCuShare);
+        d->m_CUs.append(pCU.release());
+    }
+    PEK_TRC1("<-QoPekDataIO::readCuData, %d CUs", d->m_CUs.size());
+    return true;
+}
+
+// ---------------------------------------------------------------- drives
+
+long QoPekDataIO::mapDrvItemIfNecessary(long lHandle)
+{
+    if (!d->m_Md || d->m_Md->isLinkPrefixMapped(lHandle))
+        return 0;
+    QomdAccEnum accType = QOMD_ACC_NONE;
+    long lUnit = 0;
+    long lResult = d->m_Md->GetAccTypeAndUnitFromHandle(lHandle, accType, lUnit);
+    if (lResult == 0) {
+        QString szFile;
+        lResult = d->m_Md->GetAcxFile(accType, lUnit, szFile, 0);
+        PEK_TRC1("QoPekDataIO::mapDrvItemIfNecessary: 0x%lX uses '%s'", static_cast<unsigned long>(lHandle),
+                 PEK_CZ(szFile));
+    }
+    return lResult;
+}
+
+void QoPekDataIOPriv::readDriveIdentity(QoPekIODrive* pDrive, const CCfgListDoObj& list, unsigned long i,
+                                        CDcApi& api)
+{
+    const unsigned long ulHandle = list.GetObjHdl(i);
+    // Reset for every drive: a failed query must not hand on the drive before's unit.
+    unsigned long ulCuHandle = 0;
+    api.CfgCuObjHdlObj(&ulCuHandle, ulHandle);
+    pDrive->setCuHandle(ulCuHandle);
+    CCfgDrvObj drive;
+    if (drive.Create(ulHandle) == 0) {
+        pDrive->setAxisNumber(drive.GetAxNr());
+        pDrive->setTypeId(static_cast<int>(drive.GetDoTypeId()));
+    }
+    QString szLabel;
+    if (api.CfgDrvLabel(szLabel, ulHandle) == 0) {
+        pDrive->setLabel(szLabel);
+        QString szIdentifier;
+        api.CfgDoLabel(szIdentifier, ulHandle);
+        pDrive->setIdentifier(szIdentifier);
+    }
+    int iFileNo = 0;
+    unsigned long ulView = 0, ulVersion = 0, ulVariant = 0, ulReserved = 0;
+    if (api.CfgDvxTxtFileNameTail(iFileNo, ulView, ulVersion, ulVariant, ulReserved, ulHandle) == 0)
+        pDrive->setDoView(ulView);
+    pDrive->setHandle(ulHandle);
+    pDrive->setBusAddr(list.GetCuBusAddr(i));
+    pDrive->setBusNo(list.GetCuBusNr(i));
+    pDrive->setDoId(list.GetDoId(i));
+    pDrive->setDoName(list.GetDoName(i));
+}
+
+QString QoPekDataIOPriv::readModuleType(QoPekIODrive* pDrive)
+{
+    TopologyQuery topology;
+    if (!topology.isOpen())
+        return QString();
+    const long lComponent =
+        static_cast<long>(static_cast<uint32_t>(pDrive->getData(QStringLiteral("121[0]")).toULongLong()));
+    QString szText;
+    const long lError = topology.ask(szText, pDrive->getHandle(), lComponent);
+    if (lError != 0) {
+        PEK_TRC1("E--QoPekDataIO::readDriveData: no module type of %s: 0x%lX", PEK_CZ(pDrive->getDoName()),
+                 static_cast<unsigned long>(static_cast<uint32_t>(lError)));
+        return s_szNotReadable;
+    }
+    return szText;
+}
+
+QoPekIODrive* QoPekDataIOPriv::readDrive(const CCfgListDoObj& list, unsigned long i, CDcApi& api,
+                                         QoPekParameterListFileReader& parameterList, QStringList& additionalKeys,
+                                         double dBatchStep)
+{
+    const unsigned long ulType = list.GetDoTypeId(i);
+    std::unique_ptr<QoPekIODrive> pDrive(new QoPekIODrive);
+    pDrive->setDoType(ulType);
+    readDriveIdentity(pDrive.get(), list, i, api);
+    const long lHandle = static_cast<long>(pDrive->getHandle());
+    const QString szLabel = pDrive->getIdentifier();
+    const QString szText = pDrive->getLabel().isEmpty() ? pDrive->getDoName() : pDrive->getLabel();
+    emitProgress(szText, m_iProgressBase);
+
+    q->readMD(lHandle, expandNames(s_driveDecisionBatch), pDrive.get(), szLabel, 0);
+    const bool bDriveBased = isSet(*pDrive, QStringLiteral("9601"));
+    const bool bAccepted = bDriveBased || isSet(*pDrive, QStringLiteral("9501")) || g_pekLogicBasics.isUseDebugEnabled();
+    if (!bAccepted) {
+        PEK_TRC1("QoPekDataIO::readDriveData: %s has no safety functions", PEK_CZ(pDrive->getDoName()));
+        return nullptr;
+    }
+
+    QStringList readKeys;
+    const QVector<QStringList>& batches = driveBatches();
+    for (int k = 0; k < batches.size(); ++k) {
+        q->readMD(lHandle, batches.at(k), pDrive.get(), szLabel, 0);
+        readKeys += batches.at(k);
+        emitProgress(szText, m_iProgressBase + (k + 1) * dBatchStep);
+    }
+
+    QStringList listBatch;
+    const QVector<QString> common = parameterList.getCommonParameterList();
+    appendUniqueParameterNumbers(common.cbegin(), common.cend(), readKeys, listBatch);
+    if (pDrive->getDoView() == 2 || pDrive->getDoView() == 3) {
+        listBatch += expandNames(s_deviceExtraKeys);
+        const QVector<QString> device = parameterList.getDeviceParameterList();
+        appendUniqueParameterNumbers(device.cbegin(), device.cend(), readKeys, listBatch);
+    }
+    q->readMD(lHandle, listBatch, pDrive.get(), szLabel, 0);
+    readKeys += listBatch;
+
+    if (additionalKeys.isEmpty()) {
+        for (const QStringList* pNames :
+             {&m_testSpecificNames.m_szFirstList, &m_testSpecificNames.m_szSecondList})
+            for (const QString& name : *pNames)
+                if (!readKeys.contains(name))
+                    additionalKeys.append(name);
+    }
+    q->readMD(lHandle, additionalKeys, pDrive.get(), szLabel, static_cast<long>(ulType));
+    readKeys += additionalKeys;
+
+    q->findAttributes(lHandle, readKeys, pDrive.get(), pDrive->getDoName());
+    pDrive->setModuleType(readModuleType(pDrive.get()));
+    if (bDriveBased)
+        pDrive->setSafetyDrive();
+    return pDrive.release();
+}
+
+bool QoPekDataIO::readDriveData()
+{
+    PEK_TRC1("->QoPekDataIO::readDriveData");
+    CCfgListDoObj list;
+    const long lListError = list.Create(s_ulDriveList);
+    if (lListError != 0) {
+        PEK_TRC0("E--QoPekDataIO::readDriveData: the drive list cannot be created: 0x%lX",
+                 static_cast<unsigned long>(static_cast<uint32_t>(lListError)));
+        return false;
+    }
+    const unsigned long ulCount = list.GetNumberOfItems();
+    const double dIncrement = ulCount ? static_cast<double>(50u / static_cast<unsigned>(ulCount)) : 0.0;
+    const double dBatchStep = dIncrement * 0.125;
+    QoPekParameterListFileReader parameterList((QString()));
+    CDcApi api;
+    QStringList additionalKeys;
+    if (ulCount > 0)
+        mapDrvItemIfNecessary(static_cast<long>(list.GetObjHdl(0)));
+    for (unsigned long i = 0; i < ulCount; ++i) {
+        if (isReadCanceled())
+            break;
+        const unsigned long ulType = list.GetDoTypeId(i);
+        if (ulType == s_ulServoType || ulType == s_ulHlaType) {
+            if (QoPekIODrive* pDrive = d->readDrive(list, i, api, parameterList, additionalKeys, dBatchStep))
+                d->m_IODrives.append(pDrive);
+        }
+        d->m_iProgressBase = static_cast<int>(d->m_iProgressBase + dIncrement);
+    }
+    PEK_TRC1("<-QoPekDataIO::readDriveData, %d drives", d->m_IODrives.size());
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "qopekreaderrecords.h"
 
+#include <qomdtext.h>
+
 namespace {
 
 struct ControlType
@@ -59,4 +61,18 @@ void QoPekNCK_IO::setType(unsigned long ulType)
             break;
         }
     }
+}
+
+QoPekParameterDescriptionReader::QoPekParameterDescriptionReader(long lHandle, const QString& szLanguage,
+                                                                 long lModificationNumber)
+    : m_pText(QoMdText::createObject("QoPekParameterDescriptionReader"))
+{
+    if (m_pText)
+        m_pText->init(lHandle, szLanguage.toLatin1().constData(), lModificationNumber, true, true);
+}
+
+QoPekParameterDescriptionReader::~QoPekParameterDescriptionReader()
+{
+    if (m_pText)
+        QoMdText::deleteObject(m_pText);
 }

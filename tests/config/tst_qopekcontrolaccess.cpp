@@ -473,7 +473,9 @@ void tst_QoPekControlAccess::wizardRunningBitWithoutEntry()
     QoPekConfigData* pConfig = config();
     pConfig->setWizardRunningPLCBit(QStringLiteral("1"));
     QoPekConfigData::destroyInstance();
-    QVERIFY(QoSim::control().callLog(QStringLiteral("QoMd::")).isEmpty());
+    // Only the reader's machine-data object goes; nothing is read or written.
+    QCOMPARE(QoSim::control().callLog(QStringLiteral("QoMd::")),
+             QStringList{QStringLiteral("QoMd::deleteObject QoPekConfData")});
 }
 
 void tst_QoPekControlAccess::wizardRunningBitClearedByDestruction()

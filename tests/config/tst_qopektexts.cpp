@@ -214,7 +214,8 @@ void tst_QoPekTexts::failedPreparationKeepsKey()
 void tst_QoPekTexts::withoutTextService()
 {
     QoPekConfigData::destroyInstance();
-    QoSim::control().injectFault(QStringLiteral("QoMdText::createObject"), QoSim::SIM_ERR_GENERAL, 1);
+    // The configuration's reader asks for a text service of its own first.
+    QoSim::control().injectFault(QStringLiteral("QoMdText::createObject"), QoSim::SIM_ERR_GENERAL, 2);
     QoPekConfigData* pConfig = QoPekConfigData::getInstance();
     QVERIFY(!QoPekConfigDataPriv::get(pConfig)->m_mdText);
     QVERIFY(!pConfig->initQoMdText(5, 1, QStringLiteral("eng")));
@@ -264,11 +265,11 @@ void tst_QoPekTexts::parameterDescriptionsWithoutTextService()
     builder.addParameterList(parameterList(QStringLiteral("A"), s_ulHandle, {QStringLiteral("p9501")}));
     builder.addParameterList(parameterList(QStringLiteral("B"), s_ulHandle, {QStringLiteral("p9501")}));
     m_pConfig->setLanguage(QStringLiteral("deu"));
-    // The first list in key order gets no text service: it keeps its descriptions.
+    // The first list in key order gets no text service: no descriptions rather than stale ones.
     QoSim::control().injectFault(QStringLiteral("QoMdText::createObject"), QoSim::SIM_ERR_GENERAL, 1);
     m_pConfig->updateDbGLParameterDescriptions();
     const QMap<QString, QoPekDbGLParameterList> lists = m_pConfig->getDbGLParameterList();
-    QCOMPARE(descriptions(lists.value(QStringLiteral("A"))), QStringList{QStringLiteral("old")});
+    QCOMPARE(descriptions(lists.value(QStringLiteral("A"))), QStringList{QString()});
     QCOMPARE(descriptions(lists.value(QStringLiteral("B"))), QStringList{QStringLiteral("Toleranz")});
 }
 

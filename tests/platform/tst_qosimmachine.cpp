@@ -63,9 +63,9 @@ void tst_QoSimMachine::shippedMachine()
     QVERIFY(szError.isEmpty());
     QCOMPARE(summary.axes, 6);
     QCOMPARE(summary.controlUnits, 2);
-    QCOMPARE(summary.drives, 6);
-    QCOMPARE(summary.drivesWithoutAxis, 1);
-    QCOMPARE(summary.modules, 1);
+    QCOMPARE(summary.drives, 7);
+    QCOMPARE(summary.drivesWithoutAxis, 2);
+    QCOMPARE(summary.modules, 2);
     QCOMPARE(QoSim::control().ncType(), 16000ul);
     // What the acceptance test reads and writes is there.
     QCOMPARE(var(QStringLiteral("/nck/MachineAxis/safeAcceptCheckPhase[1, 31]")).toString(),
