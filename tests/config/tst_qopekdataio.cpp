@@ -124,6 +124,7 @@ class tst_QoPekDataIO : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -158,6 +159,11 @@ private Q_SLOTS:
 private:
     std::unique_ptr<HmiTree> m_hmi;
 };
+
+void tst_QoPekDataIO::initTestCase()
+{
+    QoSim::control().setCallLogEnabled(true);
+}
 
 void tst_QoPekDataIO::init()
 {

@@ -62,6 +62,7 @@ class tst_QoPekParameterList : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -81,6 +82,11 @@ private Q_SLOTS:
 private:
     std::unique_ptr<HmiTree> m_hmi;
 };
+
+void tst_QoPekParameterList::initTestCase()
+{
+    QoSim::control().setCallLogEnabled(true);
+}
 
 void tst_QoPekParameterList::init()
 {
