@@ -14,6 +14,7 @@
 #include "qopeklogic.h"
 #include "qopeklogicbasics.h"
 #include "qopektest.h"
+#include "shippedtestcases.h"
 #include "tracecapture.h"
 
 #include <qoaesvcadapter.h>
@@ -61,11 +62,17 @@ struct CollectorFixture
     explicit CollectorFixture(const QByteArray& ini = QByteArray(), bool bAssignAxis = true)
         : iniWritten(tree.writeIni(QStringLiteral("user"), ini)), logic(nullptr), builder(logic.getConfigData())
     {
+        // Both kinds of safety on X1 and its drive, so that the shipped test
+        // types of either kind run on it.
         QoPekIODrive record = ConfigModelBuilder::driveRecord(s_handle, s_axisNumber, QStringLiteral("X1 Motor"));
-        QoPekDrive* pDrive = builder.addDrive(record);
-        pDrive->setBusNo(3);
-        pDrive->setBusAddr(3);
-        pDrive->setDoId(2);
+        record.setSafetyDrive();
+        record.setData(QStringLiteral("9601"), 5); // terminals and motion monitoring
+        record.setData(QStringLiteral("9501"), 1); // safely limited speed
+        record.setData(QStringLiteral("9531[0]"), 100.0);
+        drive = builder.addDrive(record);
+        drive->setBusNo(3);
+        drive->setBusAddr(3);
+        drive->setDoId(2);
         if (bAssignAxis)
             assignAxis();
 
@@ -90,9 +97,11 @@ struct CollectorFixture
     void assignAxis()
     {
         QoPekIOAxis axisRecord =
-            ConfigModelBuilder::axisRecord(s_axisNumber, QStringLiteral("X1"), QStringLiteral("X1"));
+            ConfigModelBuilder::axisRecord(s_axisNumber, QStringLiteral("X1"), QStringLiteral("X1"), true);
+        axisRecord.setData(QStringLiteral("$MA_SAFE_FUNCTION_ENABLE"), 1);
         builder.addAxis(axisRecord);
         builder.assignAxes();
+        builder.priv()->m_ncGlSafetyDrives.append(drive);
     }
     QoAeQAlarmPtrList* serviceList(QoPekAlarm& collector) const
     {
@@ -103,6 +112,7 @@ struct CollectorFixture
     bool iniWritten;
     QoPekLogic logic;
     ConfigModelBuilder builder;
+    QoPekDrive* drive;
 };
 
 } // namespace
@@ -111,8 +121,16 @@ class TstQoPekAlarm : public QObject
 {
     Q_OBJECT
 
+    ShippedTestCases m_shipped;
+
 private Q_SLOTS:
-    void initTestCase() { QoSim::control().setCallLogEnabled(true); }
+    void initTestCase()
+    {
+        QoSim::control().setCallLogEnabled(true);
+        QString szError;
+        QVERIFY2(m_shipped.load(&szError), qPrintable(szError));
+    }
+    void cleanupTestCase() { m_shipped.release(); }
     void init() { QoSim::control().reset(); }
     void cleanup()
     {
@@ -575,6 +593,53 @@ private Q_SLOTS:
             judged.append(
                 QStringLiteral("%1|%2|%3").arg(item.m_lAlarmNumber).arg(item.m_iAlarmType).arg(item.m_szDevice));
         QCOMPARE(judged, (QStringList{"27001|1|3.3:2", "27102|2|3.3:2", "201601|1|3.3:2", "27101|3|"}));
+    }
+
+    // The alarms a shipped test type expects are found among those the
+    // simulated control raised for the violation, or reported missing.
+    void shippedTestCasesJudgeRaisedAlarms_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("violation");
+        QTest::addColumn<QStringList>("judged");
+
+        QTest::newRow("SLS, drive message raised") << "SLS" << true << QStringList{"201714|1|3.3:2"};
+        QTest::newRow("SLS, nothing raised") << "SLS" << false << QStringList{"201714|3|3.3:2"};
+        QTest::newRow("SBH, axis alarm raised") << "SBH" << true << QStringList{"27010|1|3.3:2"};
+        QTest::newRow("SBH, nothing raised") << "SBH" << false << QStringList{"27010|3|3.3:2"};
+    }
+
+    void shippedTestCasesJudgeRaisedAlarms()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, violation);
+        QFETCH(QStringList, judged);
+
+        CollectorFixture f;
+        const std::unique_ptr<QoPekTest> test = m_shipped.newInstance(type);
+        QVERIFY(test && test->getTestBasePtr());
+        test->getTestBasePtr()->setSelection(QStringLiteral("AxList"), f.drive->getIdString());
+        QCOMPARE(test->getTestBasePtr()->getCurrentDrive(), f.drive);
+
+        QoPekAlarm* pCollector = f.logic.getAlarmIfc();
+        pCollector->startCollection();
+        if (violation && type == QLatin1String("SLS"))
+            QoSim::machineData().setParam(long(s_handle), QStringLiteral("9747[3]"), 1714);
+        else if (violation)
+            QoSim::alarms().raise(27010, {QString(), QStringLiteral("X1")});
+        settle();
+        pCollector->stopCollection();
+        QVector<QoPekAlarmItem> alarms;
+        pCollector->getAlarmList(alarms);
+        test->getAlarmResultData()->setAlarmList(alarms);
+        test->createResultAlarmList(false);
+
+        test->getAlarmResultData()->getAlarmList(alarms);
+        QStringList result;
+        for (const QoPekAlarmItem& item : qAsConst(alarms))
+            result.append(
+                QStringLiteral("%1|%2|%3").arg(item.m_lAlarmNumber).arg(item.m_iAlarmType).arg(item.m_szDevice));
+        QCOMPARE(result, judged);
     }
 };
 
