@@ -153,6 +153,7 @@ struct Session
 };
 
 constexpr double kDriveCycle = 0.000125;
+constexpr double kTriggerHorizon = 120.0; // seconds of motion searched for a start trigger
 
 bool isMultiple(double value, double base)
 {
@@ -410,7 +411,6 @@ struct Trace::Impl
     qint64 maxSamples = 2000000;
     bool faultNext = false;
     int lastRows = 0;
-    int motionObserver = 0;
     TimerThread timers; // last: stopped first
 
     bool passwordOk(const QString& client, const QString& password) const
@@ -488,12 +488,11 @@ struct Trace::Impl
         schedule(id, generation, &Impl::stepCheckTrigger);
     }
 
-    // Armed: records once the start trigger fires on the timeline; looks again later otherwise.
+    // Armed: records once the start trigger fires on the timeline.
     void stepCheckTrigger(int id)
     {
         Capture c;
         double armTime = 0.0;
-        quint64 generation = 0;
         {
             QMutexLocker lock(&mutex);
             Session* s = find(id);
@@ -501,14 +500,25 @@ struct Trace::Impl
                 return;
             c = s->capture;
             armTime = s->armTime;
-            generation = s->generation;
         }
         double at = armTime;
-        if (c.start.used && !findTrigger(c, c.start, armTime, armTime + 120.0, &at)) {
-            schedule(id, generation, &Impl::stepCheckTrigger);
+        // Not yet: the next change of the motion looks again.
+        if (c.start.used && !findTrigger(c, c.start, armTime, armTime + kTriggerHorizon, &at))
             return;
-        }
         record(id, at);
+    }
+
+    void recheckArmed()
+    {
+        QVector<QPair<int, quint64>> armed;
+        {
+            QMutexLocker lock(&mutex);
+            for (const Session& s : qAsConst(sessions))
+                if (s.state == TraceArmed)
+                    armed.append(qMakePair(s.id, s.generation));
+        }
+        for (const auto& entry : qAsConst(armed))
+            schedule(entry.first, entry.second, &Impl::stepCheckTrigger);
     }
 
     void record(int id, double triggerTime)
@@ -617,6 +627,11 @@ Trace& Trace::instance()
 Trace::Trace() : d(std::make_shared<Impl>())
 {
     d->self = d;
+    std::weak_ptr<Impl> weak = d;
+    motion().addObserver([weak] {
+        if (std::shared_ptr<Impl> impl = weak.lock())
+            impl->recheckArmed();
+    });
     control().addResetHandler(QStringLiteral("trace"), [this] { reset(); });
 }
 
