@@ -185,10 +185,28 @@ public:
 
 private:
     bool namesSignal(int iSig, int iCount) const { return iSig >= 0 && iSig < iCount; }
+    // getLogDatum without the copy, for the evaluation's passes.
+    const QVariant& cellAt(int iIdx, int iCol) const
+    {
+        if (iIdx >= 0 && iIdx < m_vecLogData.size()) {
+            const QVector<QVariant>& row = m_vecLogData.at(iIdx);
+            if (iCol >= 0 && iCol < row.size())
+                return row.at(iCol);
+        }
+        return noCellAt(iIdx, iCol);
+    }
+    const QVariant& noCellAt(int iIdx, int iCol) const;
     double rowTime(int iIdx) const;
     bool rowInTimes(int iIdx) const { return iIdx >= 0 && iIdx < m_vecLogTime.size(); }
-    double valueAt(int iIdx, const QoPekTraceSrvSignalInfo& rSignal, bool* pbOk = nullptr) const;
-    double bitValueAt(int iIdx, const QoPekTraceSrvSignalInfo& rSignal, bool* pbOk = nullptr) const;
+    // The signal's cell as a double (0.0 for no value), and as its bit value.
+    double valueAt(int iIdx, const QoPekTraceSrvSignalInfo& rSignal, bool* pbOk = nullptr) const
+    {
+        return cellAt(iIdx, rSignal.m_iDataCol).toDouble(pbOk);
+    }
+    double bitValueAt(int iIdx, const QoPekTraceSrvSignalInfo& rSignal, bool* pbOk = nullptr) const
+    {
+        return (cellAt(iIdx, rSignal.m_iDataCol).toUInt(pbOk) & rSignal.m_ulBitMask) ? 1.0 : 0.0;
+    }
     int testTimeMiddleRow() const;
     bool testTimeSpanValid() const;
     QVariant traceDataValue(int eTraceDataTyp, QString& szParForUnit) const;

@@ -40,17 +40,6 @@ template <typename RawAt> int meanOver(int iFrom, int iTo, int iRows, RawAt rawA
 
 } // namespace
 
-double QoPekTraceSrvSignalInfos::valueAt(int iIdx, const QoPekTraceSrvSignalInfo& rSignal, bool* pbOk) const
-{
-    return getLogDatum(iIdx, rSignal.m_iDataCol).toDouble(pbOk);
-}
-
-double QoPekTraceSrvSignalInfos::bitValueAt(int iIdx, const QoPekTraceSrvSignalInfo& rSignal, bool* pbOk) const
-{
-    const uint uValue = getLogDatum(iIdx, rSignal.m_iDataCol).toUInt(pbOk);
-    return (uValue & rSignal.m_ulBitMask) ? 1.0 : 0.0;
-}
-
 int QoPekTraceSrvSignalInfos::createTraceSrvSignalInfo(const QString& szSignalDescriptor,
                                                        QoPekTraceSrvSignalInfoList& rList) const
 {
@@ -133,10 +122,10 @@ void QoPekTraceSrvSignalInfos::analyzeConvertModuloValues(int iCol, QoPekTraceSe
     const int n = m_vecLogData.size();
     // A step of more than half the range between neighbouring samples is a wrap.
     std::vector<std::pair<int, double>> jumps;
-    double dPrev = getLogDatum(0, iCol).toDouble();
+    double dPrev = cellAt(0, iCol).toDouble();
     for (int i = 1; i < n; ++i) {
         bool bOk = false;
-        const double v = getLogDatum(i, iCol).toDouble(&bOk);
+        const double v = cellAt(i, iCol).toDouble(&bOk);
         if (bOk) {
             const double dDelta = v - dPrev;
             if (std::fabs(dDelta) > rSettings.m_dModuloRange * 0.5)
@@ -152,7 +141,7 @@ void QoPekTraceSrvSignalInfos::analyzeConvertModuloValues(int iCol, QoPekTraceSe
             if (iCol >= 0 && iCol < row.size())
                 row[iCol] = row.at(iCol).toDouble() + jump.second;
         }
-        const double dStart = getLogDatum(0, iCol).toDouble();
+        const double dStart = cellAt(0, iCol).toDouble();
         rSettings.m_dStartPosition = dStart;
         m_MarkerInfo.m_dStartPosition = dStart;
         PEK_TRC2("QoPekTraceSrvSignalInfos::analyzeConvertModuloValues jump at %d by %f, start %f", jump.first,
@@ -182,8 +171,9 @@ void QoPekTraceSrvSignalInfos::analyzeSetMinMaxValues(QoPekTraceSrvSignalInfoLis
 {
     PEK_TRC2("->QoPekTraceSrvSignalInfos::analyzeSetMinMaxValues");
     const int n = m_vecLogData.size();
-    for (QoPekTraceSrvSignalInfo& s : rList) {
-        for (int r = 0; r < n; ++r) {
+    // Row by row, so that the recording is walked through once.
+    for (int r = 0; r < n; ++r) {
+        for (QoPekTraceSrvSignalInfo& s : rList) {
             bool bOk = false;
             const double v = s.m_ulBitMask ? bitValueAt(r, s, &bOk) : valueAt(r, s, &bOk);
             if (!bOk)
@@ -197,8 +187,9 @@ void QoPekTraceSrvSignalInfos::analyzeSetMinMaxValues(QoPekTraceSrvSignalInfoLis
                 s.m_idx_Ymax = r;
             }
         }
-        s.m_dMaxDelta = 2.0 * std::fabs(s.m_dYMax - s.m_dYMin) / 100.0;
     }
+    for (QoPekTraceSrvSignalInfo& s : rList)
+        s.m_dMaxDelta = 2.0 * std::fabs(s.m_dYMax - s.m_dYMin) / 100.0;
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::analyzeSetMinMaxValues");
 }
 
@@ -206,23 +197,39 @@ void QoPekTraceSrvSignalInfos::analyzeSetFirstSignalChange(QoPekTraceSrvSignalIn
 {
     PEK_TRC2("->QoPekTraceSrvSignalInfos::analyzeSetFirstSignalChange");
     const int n = m_vecLogData.size();
-    for (QoPekTraceSrvSignalInfo& s : rList) {
-        const double dFirst = valueAt(0, s);
-        // Row 0 is the reference and the last row has no successor.
-        for (int r = 1; r <= n - 2; ++r) {
-            bool bOk = false;
-            const double v = valueAt(r, s, &bOk);
-            if (!bOk)
+    // All signals in one walk over the rows. Row 0 is the reference and the
+    // last row has no successor; each value is kept as the next row's predecessor.
+    struct Walk
+    {
+        double dFirst;
+        double v;
+        bool bOk;
+    };
+    std::vector<Walk> walks;
+    walks.reserve(size_t(rList.size()));
+    int iOpen = 0;
+    for (const QoPekTraceSrvSignalInfo& s : rList) {
+        Walk w{valueAt(0, s), 0.0, false};
+        if (n > 1)
+            w.v = valueAt(1, s, &w.bOk);
+        walks.push_back(w);
+        ++iOpen;
+    }
+    for (int r = 1; r <= n - 2 && iOpen > 0; ++r) {
+        for (int i = 0; i < rList.size(); ++i) {
+            QoPekTraceSrvSignalInfo& s = rList[i];
+            if (s.m_idx_Xmin >= 0)
                 continue;
+            Walk& w = walks[size_t(i)];
             bool bNextOk = false;
             const double dNext = valueAt(r + 1, s, &bNextOk);
-            if (!bNextOk)
-                continue;
-            const double d = s.m_ulBitMask ? std::fabs(v - dNext) : std::fabs(v - dFirst);
-            if (d > s.m_dMaxDelta) {
+            const double d = s.m_ulBitMask ? std::fabs(w.v - dNext) : std::fabs(w.v - w.dFirst);
+            if (w.bOk && bNextOk && d > s.m_dMaxDelta) {
                 s.m_idx_Xmin = r;
-                break;
+                --iOpen;
             }
+            w.v = dNext;
+            w.bOk = bNextOk;
         }
     }
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::analyzeSetFirstSignalChange");
@@ -231,46 +238,75 @@ void QoPekTraceSrvSignalInfos::analyzeSetFirstSignalChange(QoPekTraceSrvSignalIn
 int QoPekTraceSrvSignalInfos::getMeanValue(int iFromIdx, int iToIdx, int iCol, double& rdMean) const
 {
     return meanOver(
-        iFromIdx, iToIdx, m_vecLogData.size(), [&](int r) { return getLogDatum(r, iCol).toDouble(); }, rdMean);
+        iFromIdx, iToIdx, m_vecLogData.size(), [&](int r) { return cellAt(r, iCol).toDouble(); }, rdMean);
 }
 
 void QoPekTraceSrvSignalInfos::analyzeSetLastSignalChange(QoPekTraceSrvSignalInfoList& rList) const
 {
     PEK_TRC2("->QoPekTraceSrvSignalInfos::analyzeSetLastSignalChange");
     const int n = m_vecLogData.size();
+    // Value signals compare the five-row means ending at i and at i-1, bit
+    // signals the raw values at i and i-1. All signals walk back together;
+    // each keeps the raw values of rows i-5 to i, so every row is read once.
+    struct Walk
+    {
+        double dRaw[6]; // rows i-5 .. i
+        bool bStarted;
+    };
+    std::vector<Walk> walks(size_t(rList.size()), Walk{{0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, false});
+    int iOpen = 0;
+    int iLowest = n;
     for (QoPekTraceSrvSignalInfo& s : rList) {
         s.m_idx_Xmax = -1;
-        if (s.m_idx_Xmin < 0)
-            continue;
-        const int iCol = s.m_iDataCol;
-        // Value signals compare the five-row means ending at i and at i-1,
-        // bit signals the raw values at i and i-1. The walk goes backwards, so
-        // the last six raw values are kept and each row is read once.
-        const int iWindow = s.m_ulBitMask ? 1 : 5;
-        double dRaw[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0}; // rows i-5 .. i
-        int iKnownFrom = n;                              // lowest row in dRaw
-        auto rawAt = [&](int r) -> double {
-            const int iTop = iKnownFrom + 5; // row held in dRaw[5]
-            return dRaw[5 - (iTop - r)];
-        };
-        for (int i = n - 1; i > s.m_idx_Xmin; --i) {
-            // Shift the held rows so that dRaw[5] is row i.
-            if (iKnownFrom == n) {
-                for (int k = 0; k < 6; ++k)
-                    dRaw[k] = getLogDatum(i - 5 + k, iCol).toDouble();
-            } else {
-                for (int k = 5; k > 0; --k)
-                    dRaw[k] = dRaw[k - 1];
-                dRaw[0] = getLogDatum(i - 5, iCol).toDouble();
+        if (s.m_idx_Xmin >= 0) {
+            ++iOpen;
+            iLowest = qMin(iLowest, s.m_idx_Xmin);
+        }
+    }
+    std::vector<bool> open(size_t(rList.size()));
+    for (int k = 0; k < rList.size(); ++k)
+        open[size_t(k)] = rList.at(k).m_idx_Xmin >= 0;
+    for (int i = n - 1; i > iLowest && iOpen > 0; --i) {
+        for (int k = 0; k < rList.size(); ++k) {
+            if (!open[size_t(k)])
+                continue;
+            QoPekTraceSrvSignalInfo& s = rList[k];
+            if (i <= s.m_idx_Xmin) {
+                open[size_t(k)] = false;
+                --iOpen;
+                continue;
             }
-            iKnownFrom = i - 5;
+            Walk& w = walks[size_t(k)];
+            if (!w.bStarted) {
+                for (int j = 0; j < 6; ++j)
+                    w.dRaw[j] = cellAt(i - 5 + j, s.m_iDataCol).toDouble();
+                w.bStarted = true;
+            } else {
+                for (int j = 5; j > 0; --j)
+                    w.dRaw[j] = w.dRaw[j - 1];
+                w.dRaw[0] = cellAt(i - 5, s.m_iDataCol).toDouble();
+            }
+            // The windows of getMeanValue, summed in its order; row 0 is never in one.
+            const double* d = w.dRaw;
             double dA = 0.0;
             double dB = 0.0;
-            if (meanOver(i - iWindow + 1, i, n, rawAt, dA) != 0 || meanOver(i - iWindow, i - 1, n, rawAt, dB) != 0)
-                continue;
+            if (s.m_ulBitMask) {
+                if (i - 1 < 1)
+                    continue;
+                dA = d[5];
+                dB = d[4];
+            } else {
+                if (i - 5 < 1)
+                    continue;
+                dA = ((((0.0 + d[1]) + d[2]) + d[3]) + d[4]) + d[5];
+                dB = ((((0.0 + d[0]) + d[1]) + d[2]) + d[3]) + d[4];
+                dA = dA / 5;
+                dB = dB / 5;
+            }
             if (std::fabs(dA - dB) > s.m_dMaxDelta) {
                 s.m_idx_Xmax = i >= n - 2 ? i : i + 1;
-                break;
+                open[size_t(k)] = false;
+                --iOpen;
             }
         }
     }
@@ -382,7 +418,7 @@ int QoPekTraceSrvSignalInfos::analyzeFindBMarkerIdx(int iCol, bool bDirIsPositiv
     const int n = m_vecLogData.size();
     for (int r = 0; r < n; ++r) {
         bool bOk = false;
-        const double v = getLogDatum(r, iCol).toDouble(&bOk);
+        const double v = cellAt(r, iCol).toDouble(&bOk);
         if (bOk && (bDirIsPositive ? v >= dYValue : dYValue >= v))
             return r;
     }
@@ -420,12 +456,12 @@ int QoPekTraceSrvSignalInfos::analyzeBrakeTestTime(const QoPekTraceSrvSignalInfo
     const int n = m_vecLogData.size();
     riTestTimeStartIdx = riTestTimeEndIdx = -1;
     for (int r = 0; r < n && riTestTimeStartIdx < 0; ++r) {
-        if (getLogDatum(r, rSignal.m_iDataCol).toInt() == 6)
+        if (cellAt(r, rSignal.m_iDataCol).toInt() == 6)
             riTestTimeStartIdx = r;
     }
     if (riTestTimeStartIdx >= 0) {
         for (int r = n - 1; r > riTestTimeStartIdx; --r) {
-            if (getLogDatum(r, rSignal.m_iDataCol).toInt() == 6) {
+            if (cellAt(r, rSignal.m_iDataCol).toInt() == 6) {
                 riTestTimeEndIdx = r;
                 break;
             }
@@ -459,9 +495,12 @@ void QoPekTraceSrvSignalInfos::analyzeBrakeData(const QoPekTraceSrvSignalInfo& t
     if (iTo >= iFrom) {
         raw.reserve(size_t(iTo - iFrom + 1));
         for (int r = iFrom; r <= iTo; ++r)
-            raw.push_back(getLogDatum(r, iCol).toDouble());
+            raw.push_back(cellAt(r, iCol).toDouble());
     }
-    auto rawAt = [&](int r) { return raw[size_t(r - iFrom)]; };
+    auto rawAt = [&](int r) {
+        const size_t k = size_t(r - iFrom);
+        return (r >= iFrom && k < raw.size()) ? raw[k] : cellAt(r, iCol).toDouble();
+    };
     for (int i = t.m_idx_Xmin; i < t.m_idx_Xmax; ++i) {
         double m = 0.0;
         if (meanOver(i, i + 10, n, rawAt, m) == 0 && ((bUp && m >= dLo) || (!bUp && m <= dHi))) {
@@ -494,7 +533,7 @@ int QoPekTraceSrvSignalInfos::analyzeSSM_Data(const QoPekTraceSrvSignalInfoList&
     }
     const QoPekTraceSrvSignalInfo& status = rList.at(iStatus);
     // Bit 15 of the status word is set while the speed is above the limit.
-    auto bitSet = [&](int r, bool& rbOk) { return (getLogDatum(r, status.m_iDataCol).toInt(&rbOk) & 0x8000) != 0; };
+    auto bitSet = [&](int r, bool& rbOk) { return (cellAt(r, status.m_iDataCol).toInt(&rbOk) & 0x8000) != 0; };
     for (int r = 1; r < n; ++r) {
         bool bOk = false;
         if (!bitSet(r, bOk) && bOk) {

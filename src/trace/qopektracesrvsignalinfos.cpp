@@ -202,17 +202,18 @@ QString QoPekTraceSrvSignalInfos::getSignalDescriptorInXML() const
 
 QVariant QoPekTraceSrvSignalInfos::getLogDatum(int iIdx, int iCol) const
 {
-    // Read for every cell of every pass: no entry and exit lines here.
-    if (iIdx < 0 || iIdx >= m_vecLogData.size()) {
+    return cellAt(iIdx, iCol);
+}
+
+// Read for every cell of every pass: no entry and exit lines, only the reason.
+const QVariant& QoPekTraceSrvSignalInfos::noCellAt(int iIdx, int iCol) const
+{
+    static const QVariant s_noValue;
+    if (iIdx < 0 || iIdx >= m_vecLogData.size())
         PEK_TRC3("QoPekTraceSrvSignalInfos::getLogDatum  iIdx=%d ungueltig", iIdx);
-        return QVariant();
-    }
-    const QVector<QVariant>& row = m_vecLogData.at(iIdx);
-    if (iCol < 0 || iCol >= row.size()) {
+    else
         PEK_TRC3("QoPekTraceSrvSignalInfos::getLogDatum [%d] iCol=%d  ungueltig", iIdx, iCol);
-        return QVariant();
-    }
-    return row.at(iCol);
+    return s_noValue;
 }
 
 void QoPekTraceSrvSignalInfos::dumpTraceData() const
@@ -275,7 +276,7 @@ int QoPekTraceSrvSignalInfos::getSignalValueAt(int iSig, int iIdx, double& dValu
         iError = -2;
     } else {
         bool bOk = false;
-        dValue = getLogDatum(iIdx, m_vecSignalInfo.at(iSig).m_iDataCol).toDouble(&bOk);
+        dValue = cellAt(iIdx, m_vecSignalInfo.at(iSig).m_iDataCol).toDouble(&bOk);
         if (!bOk)
             iError = -3;
     }
@@ -302,7 +303,7 @@ bool QoPekTraceSrvSignalInfos::getSignalDirectionIsPositive(int iSig) const
     bool bResult = false;
     if (testTimeSpanValid() && namesSignal(iSig, m_vecSignalInfo.size())) {
         const int iCol = m_vecSignalInfo.at(iSig).m_iDataCol;
-        bResult = getLogDatum(testTimeMiddleRow(), iCol).toDouble() > getLogDatum(0, iCol).toDouble();
+        bResult = cellAt(testTimeMiddleRow(), iCol).toDouble() > cellAt(0, iCol).toDouble();
     }
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::getSignalDirectionIsPositive = %d", int(bResult));
     return bResult;
@@ -313,7 +314,7 @@ double QoPekTraceSrvSignalInfos::getTorqueActualValue(int iSig) const
     PEK_TRC2("->QoPekTraceSrvSignalInfos::getTorqueActualValue iSig=%d", iSig);
     double dResult = 0.0;
     if (testTimeSpanValid() && namesSignal(iSig, m_vecSignalInfo.size()))
-        dResult = getLogDatum(testTimeMiddleRow(), m_vecSignalInfo.at(iSig).m_iDataCol).toDouble();
+        dResult = cellAt(testTimeMiddleRow(), m_vecSignalInfo.at(iSig).m_iDataCol).toDouble();
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::getTorqueActualValue = %f", dResult);
     return dResult;
 }
@@ -324,7 +325,7 @@ int QoPekTraceSrvSignalInfos::getSelectedBrake() const
     int iResult = 1;
     const int iSig = m_MarkerInfo.m_iSequenceSignalId;
     if (testTimeSpanValid() && namesSignal(iSig, m_vecSignalInfo.size())) {
-        const uint uValue = getLogDatum(testTimeMiddleRow(), m_vecSignalInfo.at(iSig).m_iDataCol).toUInt();
+        const uint uValue = cellAt(testTimeMiddleRow(), m_vecSignalInfo.at(iSig).m_iDataCol).toUInt();
         iResult = (uValue & 0x04u) ? 2 : 1;
     }
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::getSelectedBrake = %d", iResult);
@@ -337,7 +338,7 @@ int QoPekTraceSrvSignalInfos::getBrakeTestSequence() const
     int iResult = 1;
     const int iSig = m_MarkerInfo.m_iSequenceSignalId;
     if (testTimeSpanValid() && namesSignal(iSig, m_vecSignalInfo.size())) {
-        const uint uValue = getLogDatum(testTimeMiddleRow(), m_vecSignalInfo.at(iSig).m_iDataCol).toUInt();
+        const uint uValue = cellAt(testTimeMiddleRow(), m_vecSignalInfo.at(iSig).m_iDataCol).toUInt();
         iResult = (uValue & 0x10u) ? 2 : 1;
     }
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::getBrakeTestSequence = %d", iResult);

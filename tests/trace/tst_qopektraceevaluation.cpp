@@ -73,6 +73,7 @@ private slots:
     void markersBAndC();
     void sbtTestTime_data();
     void sbtTestTime();
+    void sbtTorqueExtremeBeforeItsFirstChange();
     void ssmMarkers_data();
     void ssmMarkers();
     void emptyRecording();
@@ -560,6 +561,28 @@ void tst_QoPekTraceEvaluation::sbtTestTime()
     QCOMPARE(store.m_MarkerInfo.m_iTestTimeStartIdx, start);
     QCOMPARE(store.m_MarkerInfo.m_iTestTimeEndIdx, end);
     QCOMPARE(result(store, QoPekTraceData::PEK_BREAK_TEST_TIME), testTime);
+}
+
+// Found by the fuzzer: the plateau's end was searched from a row before the
+// torque's first change, outside the rows the search had read.
+void tst_QoPekTraceEvaluation::sbtTorqueExtremeBeforeItsFirstChange()
+{
+    QVector<double> torque(40, -100.0);
+    torque[0] = 0.0;
+    torque[1] = 0.01; // the maximum, before the first change at row 3
+    torque[2] = 0.0;
+    torque[9] = 0.005; // the middle row of the changes lies above row 0
+    QoPekTraceSettings settings;
+    settings.m_iTorqueSignalId = 2;
+    QoPekTraceSrvSignalInfos store;
+    loadTraceRecording(store, {QVector<double>(40, 0.0), QVector<double>(40, 0.0), torque, QVector<double>(40, 2.0)},
+                       settings, QStringLiteral("SBT"));
+    store.analyzeData(QString());
+    QCOMPARE(store.m_vecSignalInfo.at(2).m_idx_Xmin, 3);
+    QCOMPARE(store.m_vecSignalInfo.at(2).m_idx_Xmax, 15);
+    QCOMPARE(store.m_MarkerInfo.m_iTestTimeStartIdx, 1);
+    QCOMPARE(store.m_MarkerInfo.m_iTestTimeEndIdx, 2);
+    QCOMPARE(result(store, QoPekTraceData::PEK_BREAK_TEST_TIME), QStringLiteral("0.004"));
 }
 
 void tst_QoPekTraceEvaluation::ssmMarkers_data()

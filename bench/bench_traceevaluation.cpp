@@ -1,0 +1,229 @@
+// The evaluation of a recording of 8 signals per test type, against a
+// baseline in the same run: one pass over the same rows that finds the
+// minimum and maximum of every signal. The counter "ratio" is the evaluation's
+// time over the baseline's for the same rows; run with 10^5, 10^6 and 10^7
+// rows to see that the cost grows linearly.
+
+#include "qopektracesrvsignalinfos.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace {
+
+const int s_signals = 8;
+
+// Speed ramps up, holds and ramps down; the position follows; torque, the
+// brake-test parameter (never 6, so the torque plateau is searched), an SSM
+// status word, a bit word, a slow wave and a constant.
+QVector<QVector<QVariant>> makeRows(int n)
+{
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(n);
+    double dPosition = 10.0;
+    for (int r = 0; r < n; ++r) {
+        const double x = double(r) / n;
+        const double dSpeed = x < 0.2 ? 500.0 * x : x < 0.6 ? 100.0 : x < 0.8 ? 100.0 - 500.0 * (x - 0.6) : 0.0;
+        dPosition += dSpeed * 0.004;
+        const double dTorque = (x > 0.3 && x < 0.7) ? 40.0 : 2.0;
+        const uint uStatus = (x > 0.25 && x < 0.65) ? 0x0001u : 0x8001u;
+        const uint uBits = (x > 0.3 && x < 0.7) ? 0x5u : 0x1u;
+        rows.append({dSpeed, dPosition, dTorque, 2u, uStatus, uBits, std::sin(x * 6.28), 1.5});
+    }
+    return rows;
+}
+
+struct Recording
+{
+    QVector<QVector<QVariant>> rows;
+    QVector<double> times;
+    QVector<QVector<unsigned char>> ids;
+    double dBaselineSeconds = 0.0;
+};
+
+void minMaxPass(const QVector<QVector<QVariant>>& rows, double* pMin, double* pMax)
+{
+    for (int c = 0; c < s_signals; ++c) {
+        pMin[c] = std::numeric_limits<double>::max();
+        pMax[c] = std::numeric_limits<double>::lowest();
+    }
+    for (const QVector<QVariant>& row : rows) {
+        for (int c = 0; c < row.size() && c < s_signals; ++c) {
+            bool bOk = false;
+            const double v = row.at(c).toDouble(&bOk);
+            if (!bOk)
+                continue;
+            pMin[c] = std::min(pMin[c], v);
+            pMax[c] = std::max(pMax[c], v);
+        }
+    }
+}
+
+// One recording per size, kept for all benchmarks of that size.
+Recording& recording(int n)
+{
+    static std::map<int, Recording> s_recordings;
+    auto it = s_recordings.find(n);
+    if (it != s_recordings.end())
+        return it->second;
+    s_recordings.clear(); // one large recording at a time
+    Recording& rec = s_recordings[n];
+    rec.rows = makeRows(n);
+    rec.times.resize(n);
+    QVector<unsigned char> columnIds;
+    for (int c = 0; c < s_signals; ++c)
+        columnIds.append(static_cast<unsigned char>(c));
+    rec.ids = QVector<QVector<unsigned char>>(n, columnIds);
+    for (int r = 0; r < n; ++r)
+        rec.times[r] = 0.004 * r;
+    double dBest = std::numeric_limits<double>::max();
+    for (int k = 0; k < 3; ++k) {
+        double dMin[s_signals];
+        double dMax[s_signals];
+        const auto t0 = std::chrono::steady_clock::now();
+        minMaxPass(rec.rows, dMin, dMax);
+        benchmark::DoNotOptimize(dMin);
+        benchmark::DoNotOptimize(dMax);
+        dBest = std::min(dBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    rec.dBaselineSeconds = dBest;
+    return rec;
+}
+
+QString descriptor()
+{
+    QString sz;
+    for (int i = 0; i < s_signals; ++i)
+        sz += QStringLiteral("<dataSignal id=\"f%1\" key=\"s%1\" dataType=\"float\"/>").arg(i);
+    return sz;
+}
+
+QString displaySetup()
+{
+    QString sz = QStringLiteral("<traceDisplaySetup><signals>");
+    for (int i = 0; i < s_signals; ++i)
+        sz += i == 5 ? QStringLiteral("<signal bitMask=\"4\"/>") : QStringLiteral("<signal/>");
+    sz += QStringLiteral("</signals>");
+    for (int i = 0; i < s_signals; ++i)
+        sz += QStringLiteral("<plot visible=\"true\"/>");
+    return sz + QStringLiteral("</traceDisplaySetup>");
+}
+
+QoPekTraceSettings settingsFor(const QString& szKey)
+{
+    QoPekTraceSettings s;
+    s.m_bDirIsPositive = true;
+    s.m_bShowMarker = true;
+    s.m_bScaleTogether = true;
+    s.m_iSpeedSignalId = 0;
+    s.m_iPositionSignalId = 1;
+    s.m_iTorqueSignalId = 2;
+    s.m_iMarker_C_SignalId = 0;
+    s.m_SSM_StatusSignalId = 4;
+    s.m_dStartPosition = 10.0;
+    if (szKey == QLatin1String("SBH")) {
+        s.m_iMarker_Y_SignalId = 1;
+        s.m_dMarker_Y_Value = 10.5;
+    } else {
+        s.m_iMarker_Y_SignalId = 0;
+        s.m_dMarker_Y_Value = 80.0;
+    }
+    return s;
+}
+
+QVector<QVector<QVariant>> deepCopy(const QVector<QVector<QVariant>>& rows)
+{
+    QVector<QVector<QVariant>> copy;
+    copy.reserve(rows.size());
+    for (const QVector<QVariant>& row : rows) {
+        QVector<QVariant> r = row;
+        r.detach();
+        copy.append(r);
+    }
+    return copy;
+}
+
+void BM_MinMaxBaseline(benchmark::State& state)
+{
+    const Recording& rec = recording(int(state.range(0)));
+    double dMin[s_signals];
+    double dMax[s_signals];
+    for (auto _ : state) {
+        minMaxPass(rec.rows, dMin, dMax);
+        benchmark::DoNotOptimize(dMin);
+        benchmark::DoNotOptimize(dMax);
+    }
+}
+
+void evaluate(benchmark::State& state, const char* szKey)
+{
+    const Recording& rec = recording(int(state.range(0)));
+    const QString szTypKey = QString::fromLatin1(szKey);
+    const QString szDescriptor = descriptor();
+    const QString szDisplay = displaySetup();
+    // SBC rescales a column in place: each run starts from fresh rows.
+    const bool bWritesRows = szTypKey == QLatin1String("SBC");
+    QoPekTraceSrvSignalInfos store;
+    store.setMarkerSettings(settingsFor(szTypKey));
+    store.setTypKey(szTypKey);
+    store.setSignalDescriptorInXML(szDescriptor);
+    store.m_vecLogTime = rec.times;
+    store.m_vecSignalIds = rec.ids;
+    store.m_vecLogData = rec.rows;
+    double dSeconds = 0.0;
+    for (auto _ : state) {
+        if (bWritesRows) {
+            state.PauseTiming();
+            store.m_vecLogData = deepCopy(rec.rows);
+            state.ResumeTiming();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        store.analyzeData(szDisplay);
+        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(store.m_MarkerInfo.m_iMarker_idx[1]);
+    }
+    state.counters["ratio"] = (dSeconds / double(state.iterations())) / rec.dBaselineSeconds;
+}
+
+void BM_EvaluateSBH(benchmark::State& state)
+{
+    evaluate(state, "SBH");
+}
+void BM_EvaluateSBC(benchmark::State& state)
+{
+    evaluate(state, "SBC");
+}
+void BM_EvaluateSLP(benchmark::State& state)
+{
+    evaluate(state, "SLP");
+}
+void BM_EvaluateSBT(benchmark::State& state)
+{
+    evaluate(state, "SBT");
+}
+void BM_EvaluateSSM(benchmark::State& state)
+{
+    evaluate(state, "SSM");
+}
+void BM_EvaluateOther(benchmark::State& state)
+{
+    evaluate(state, "SG");
+}
+
+#define QOPEK_EVAL_BENCH(fn) BENCHMARK(fn)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)
+QOPEK_EVAL_BENCH(BM_MinMaxBaseline);
+QOPEK_EVAL_BENCH(BM_EvaluateSBH);
+QOPEK_EVAL_BENCH(BM_EvaluateSBC);
+QOPEK_EVAL_BENCH(BM_EvaluateSLP);
+QOPEK_EVAL_BENCH(BM_EvaluateSBT);
+QOPEK_EVAL_BENCH(BM_EvaluateSSM);
+QOPEK_EVAL_BENCH(BM_EvaluateOther);
+
+} // namespace
+
+BENCHMARK_MAIN();
