@@ -259,7 +259,7 @@ void QoPekTcCommon::updateDefaultAlarms()
     // collector names an axis with a drive by the drive's id).
     m_aMustOccurAlarms.clear();
     const QoPekDrive* pDrive = getSelectedDrive();
-    for (long lNumber : m_info.mustOccurAlarms)
+    for (long lNumber : expectedAlarms())
         appendMustOccurAlarm(static_cast<unsigned long>(lNumber), pDrive ? pDrive->getIdString() : QString());
     QoPekTestBase::updateDefaultAlarms();
 }

@@ -111,6 +111,8 @@ protected:
     virtual QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const;
     // The type's changes to the base's trace settings.
     virtual void adjustTraceSettings(QoPekTraceSettings& rSettings) const;
+    // The alarms the test must raise on its drive; the type's table unless the selection decides.
+    virtual QVector<long> expectedAlarms() const { return m_info.mustOccurAlarms; }
     // Whether the test ends with the axis brought to a standstill (the recording may stop there).
     virtual bool stopsAtStandstill() const { return true; }
     // The type's verdict on the trace results that onTraceDataCollected took over.

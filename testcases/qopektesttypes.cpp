@@ -10,11 +10,7 @@ using namespace QoPekTcConfig;
 
 namespace {
 
-// Alarms a provoked violation raises: NC alarms of the axis, drive messages
-// as the collector numbers them.
-const long NC_ALARM_STANDSTILL = 27010;
-const long NC_ALARM_SAFE_SPEED = 27011;
-const long NC_ALARM_END_POSITION = 27012;
+// Drive messages of a provoked violation, as the collector numbers them.
 const long DRIVE_MESSAGE_SLS = 200000 + 1714;
 const long DRIVE_MESSAGE_SLP = 200000 + 1715;
 
@@ -62,8 +58,21 @@ int levelOf(const QString& szEntry, const QString& szPrefix)
     return szEntry.startsWith(szPrefix) ? szEntry.mid(szPrefix.size()).toInt() : 0;
 }
 
+// A stop reaction raises its own alarm: 27101 for STOP_A to 27106 for STOP_F.
+const long NC_ALARM_STOP_BASE = 27100;
+
+QVector<long> stopReactionAlarm(const QString& szReaction)
+{
+    if (szReaction.size() != 6 || !szReaction.startsWith(QLatin1String("STOP_")))
+        return QVector<long>();
+    const int iReaction = szReaction.at(5).unicode() - QLatin1Char('A').unicode() + 1;
+    return iReaction >= 1 && iReaction <= 6 ? QVector<long>{NC_ALARM_STOP_BASE + iReaction} : QVector<long>();
+}
+
 QString stopReactionName(QoPekTestBase::PekStopReaction eReaction)
 {
+    if (eReaction == QoPekTestBase::PEK_STOP_NONE)
+        return QString();
     return QStringLiteral("STOP_") + QChar(QLatin1Char('A').unicode() + (int(eReaction) - 1));
 }
 
@@ -83,7 +92,7 @@ const QoPekTcTypeInfo& QoPekTcSafeStandstill::info()
         {{QoPekTraceData::PEK_OVERTRAVEL_FROM_START, QStringLiteral("LIMIT_SBH_DEVIATION")},
          {QoPekTraceData::PEK_REACTION_TIME, QStringLiteral("LIMIT_SBH_REACTION_TIME")}},
         {},
-        {NC_ALARM_STANDSTILL},
+        {},
         2.0,
         false};
     return s_info;
@@ -92,6 +101,12 @@ const QoPekTcTypeInfo& QoPekTcSafeStandstill::info()
 bool QoPekTcSafeStandstill::acceptsDrive(const QoPekDrive& drive) const
 {
     return isBitSet(drive.getAxis(), s_szNcEnable, NC_SBH_SG);
+}
+
+QVector<long> QoPekTcSafeStandstill::expectedAlarms() const
+{
+    // A violated standstill stops the axis with STOP B.
+    return stopReactionAlarm(stopReactionName(PEK_STOP_B));
 }
 
 bool QoPekTcSafeStandstill::isModuloCheckNecessary() const
@@ -237,7 +252,7 @@ const QoPekTcTypeInfo& QoPekTcSafelyReducedSpeed::info()
          {QoPekTraceData::PEK_REACTION_TIME, QStringLiteral("LIMIT_SG_REACTION_TIME")},
          {QoPekTraceData::PEK_OVERTRAVEL_FROM_EXCEED, QStringLiteral("LIMIT_SG_OVERTRAVEL")}},
         {},
-        {NC_ALARM_SAFE_SPEED},
+        {},
         2.0,
         false};
     return s_info;
@@ -258,6 +273,17 @@ QStringList QoPekTcSafelyReducedSpeed::choicesFor(const QString&, const QoPekDri
     const bool bSelect1 = unsignedValue(pAxis, QStringLiteral("$MA_SAFE_VELO_SELECT_INPUT[1]")) != 0;
     const bool offered[] = {true, bSelect0, bSelect1, bSelect0 && bSelect1};
     return numberedWhere(QStringLiteral("SG"), 4, [&offered](int i) { return offered[i]; });
+}
+
+QVector<long> QoPekTcSafelyReducedSpeed::expectedAlarms() const
+{
+    // Each level has its own stop reaction.
+    const int iLevel = levelOf(currentOf(QStringLiteral("SGSelection")), QStringLiteral("SG"));
+    const QoPekDrive* pDrive = getSelectedDrive();
+    bool bOk = false;
+    const int iStop = int(doubleValue(pDrive ? pDrive->getAxis() : nullptr,
+                                      QStringLiteral("$MA_SAFE_VELO_STOP_REACTION[%1]").arg(iLevel - 1), &bOk));
+    return iLevel > 0 && bOk ? stopReactionAlarm(stopReactionName(getStopReaction(iStop))) : QVector<long>();
 }
 
 long QoPekTcSafelyReducedSpeed::getSelectList(const QString& szStepTyp, QStringList& list, int* p_iCurIdx)
@@ -386,7 +412,7 @@ const QoPekTcTypeInfo& QoPekTcSafeSoftwareLimits::info()
         {{QoPekTraceData::PEK_OVERTRAVEL_FROM_EXCEED, QStringLiteral("LIMIT_SE_OVERTRAVEL")},
          {QoPekTraceData::PEK_REACTION_TIME, QStringLiteral("LIMIT_SE_REACTION_TIME")}},
         {},
-        {NC_ALARM_END_POSITION},
+        {},
         2.0,
         false};
     return s_info;
@@ -395,6 +421,14 @@ const QoPekTcTypeInfo& QoPekTcSafeSoftwareLimits::info()
 bool QoPekTcSafeSoftwareLimits::acceptsDrive(const QoPekDrive& drive) const
 {
     return isBitSet(drive.getAxis(), s_szNcEnable, NC_SE);
+}
+
+QVector<long> QoPekTcSafeSoftwareLimits::expectedAlarms() const
+{
+    const QoPekDrive* pDrive = getSelectedDrive();
+    bool bOk = false;
+    const int iStop = int(doubleValue(pDrive ? pDrive->getAxis() : nullptr, QStringLiteral("$MA_SAFE_POS_STOP_MODE"), &bOk));
+    return bOk ? stopReactionAlarm(stopReactionName(getStopReaction(iStop))) : QVector<long>();
 }
 
 bool QoPekTcSafeSoftwareLimits::isModuloCheckNecessary() const
@@ -502,6 +536,11 @@ QStringList QoPekTcSafeStopReactions::choicesFor(const QString&, const QoPekDriv
     return list;
 }
 
+QVector<long> QoPekTcSafeStopReactions::expectedAlarms() const
+{
+    return stopReactionAlarm(currentOf(QStringLiteral("StopReaction")));
+}
+
 // ---------------------------------------------------------------- XS
 
 QoPekTcExternalStops::QoPekTcExternalStops(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
@@ -536,6 +575,11 @@ QStringList QoPekTcExternalStops::choicesFor(const QString&, const QoPekDrive* p
             list << QLatin1String(s_stops[i]);
     }
     return list;
+}
+
+QVector<long> QoPekTcExternalStops::expectedAlarms() const
+{
+    return stopReactionAlarm(currentOf(QStringLiteral("XSSelection")));
 }
 
 // ---------------------------------------------------------------- SPL

@@ -16,6 +16,8 @@ public:
     bool isModuloCheckNecessary() const override;
 
 protected:
+    // The alarm of the stop reaction the configuration sets for the violation.
+    QVector<long> expectedAlarms() const override;
     bool acceptsDrive(const QoPekDrive& drive) const override;
 };
 
@@ -58,6 +60,8 @@ public:
     long getSelectList(const QString& szStepTyp, QStringList& list, int* p_iCurIdx) override;
 
 protected:
+    // The alarm of the stop reaction the configuration sets for the violation.
+    QVector<long> expectedAlarms() const override;
     bool acceptsDrive(const QoPekDrive& drive) const override;
     QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
     void adjustTraceSettings(QoPekTraceSettings& rSettings) const override;
@@ -97,6 +101,8 @@ public:
     bool isModuloCheckNecessary() const override;
 
 protected:
+    // The alarm of the stop reaction the configuration sets for the violation.
+    QVector<long> expectedAlarms() const override;
     bool acceptsDrive(const QoPekDrive& drive) const override;
     QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
 };
@@ -121,6 +127,8 @@ public:
     static const QoPekTcTypeInfo& info();
 
 protected:
+    // The alarm of the selected stop reaction.
+    QVector<long> expectedAlarms() const override;
     bool acceptsDrive(const QoPekDrive& drive) const override;
     QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
 };
@@ -133,6 +141,8 @@ public:
     static const QoPekTcTypeInfo& info();
 
 protected:
+    // The alarm of the selected stop reaction.
+    QVector<long> expectedAlarms() const override;
     bool acceptsDrive(const QoPekDrive& drive) const override;
     QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
 };

@@ -470,6 +470,59 @@ private Q_SLOTS:
         QVERIFY(!pTestCase->isStopTriggerConditionOk(0, QStringList{"0"}));
     }
 
+    // The alarms a test must raise follow from what it provokes and how the
+    // configuration reacts.
+    void expectedAlarms_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("ncSafety");
+        QTest::addColumn<Values>("drive");
+        QTest::addColumn<Values>("axis");
+        QTest::addColumn<Values>("selections");
+        QTest::addColumn<QStringList>("alarms");
+        QTest::newRow("SBH stops with STOP B") << "SBH" << true << Values{} << Values{} << Values{}
+                                              << QStringList{"27102"};
+        QTest::newRow("SG3 with its reaction")
+            << "SG" << true << Values{}
+            << Values{{"$MA_SAFE_VELO_SELECT_INPUT[1]", 1}, {"$MA_SAFE_VELO_STOP_REACTION[2]", 2}}
+            << Values{{"SGSelection", "SG3"}} << QStringList{"27103"};
+        QTest::newRow("SG without a level") << "SG" << true << Values{} << Values{} << Values{} << QStringList{};
+        QTest::newRow("SE with its stop mode")
+            << "SE" << true << Values{} << Values{{"$MA_SAFE_FUNCTION_ENABLE", 2}, {"$MA_SAFE_POS_STOP_MODE", 3}}
+            << Values{} << QStringList{"27104"};
+        QTest::newRow("stop reaction selected") << "SS2" << false << Values{} << Values{}
+                                                << Values{{"StopReaction", "STOP_A"}} << QStringList{"27101"};
+        QTest::newRow("external stop selected")
+            << "XS" << true << Values{} << Values{{"$MA_SAFE_EXT_STOP_INPUT[3]", 5}}
+            << Values{{"XSSelection", "STOP_E"}} << QStringList{"27105"};
+        QTest::newRow("SLP message of the drive") << "SLP" << false
+                                                  << Values{{"9501", 2}, {"9534[0]", 1.0}, {"9535[0]", 0.0}}
+                                                  << Values{} << Values{} << QStringList{"201715"};
+    }
+
+    void expectedAlarms()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, ncSafety);
+        QFETCH(Values, drive);
+        QFETCH(Values, axis);
+        QFETCH(Values, selections);
+        QFETCH(QStringList, alarms);
+        QoPekDrive* pDrive = oneDrive(ncSafety, drive, axis);
+        const std::unique_ptr<QoPekTest> test = newInstance(key);
+        QoPekTestBase* pTestCase = test->getTestBasePtr();
+        pTestCase->setSelection(QStringLiteral("AxList"), pDrive->getIdString());
+        for (auto it = selections.cbegin(); it != selections.cend(); ++it)
+            pTestCase->setSelection(it.key(), it.value().toString());
+        pTestCase->updateDefaultAlarms();
+        QVector<QoPekAlarmInfoItem> missing;
+        pTestCase->appendNotFoundAlarms(missing);
+        QStringList numbers;
+        for (const QoPekAlarmInfoItem& item : qAsConst(missing))
+            numbers << item.m_szNumber;
+        QCOMPARE(numbers, alarms);
+    }
+
     // A step shown only for one subtype is passed over for the others.
     void stepVisibleIf()
     {
