@@ -605,8 +605,9 @@ private Q_SLOTS:
 
         QTest::newRow("SLS, drive message raised") << "SLS" << true << QStringList{"201714|1|3.3:2"};
         QTest::newRow("SLS, nothing raised") << "SLS" << false << QStringList{"201714|3|3.3:2"};
-        QTest::newRow("SBH, axis alarm raised") << "SBH" << true << QStringList{"27010|1|3.3:2"};
-        QTest::newRow("SBH, nothing raised") << "SBH" << false << QStringList{"27010|3|3.3:2"};
+        // A violated standstill stops the axis with STOP B.
+        QTest::newRow("SBH, stop reaction raised") << "SBH" << true << QStringList{"27102|1|3.3:2"};
+        QTest::newRow("SBH, nothing raised") << "SBH" << false << QStringList{"27102|3|3.3:2"};
     }
 
     void shippedTestCasesJudgeRaisedAlarms()
@@ -626,7 +627,7 @@ private Q_SLOTS:
         if (violation && type == QLatin1String("SLS"))
             QoSim::machineData().setParam(long(s_handle), QStringLiteral("9747[3]"), 1714);
         else if (violation)
-            QoSim::alarms().raise(27010, {QString(), QStringLiteral("X1")});
+            QoSim::alarms().setStopReaction(s_axisNumber, QLatin1Char('B'));
         settle();
         pCollector->stopCollection();
         QVector<QoPekAlarmItem> alarms;
