@@ -268,8 +268,8 @@ bool QoPekTcCommon::isTestAvailable(QoPekDrive* pDrive) const
 {
     if (!pDrive || !m_pParent)
         return false;
-    const bool bKind = m_pParent->getIsNcGlTest() ? QoPekTcConfig::hasNcSafety(*pDrive)
-                                                  : QoPekTcConfig::hasDriveSafety(*pDrive);
+    const bool bKind =
+        m_pParent->getIsNcGlTest() ? QoPekTcConfig::hasNcSafety(*pDrive) : QoPekTcConfig::hasDriveSafety(*pDrive);
     return bKind && acceptsDrive(*pDrive);
 }
 

@@ -41,8 +41,7 @@ QoPekTcSelection selection(const char* szStepTyp, const char* szSessionElement, 
 }
 
 // "<prefix>1" ... for the levels i (from 0) that pass the test.
-template <typename Accept>
-QStringList numberedWhere(const QString& szPrefix, int iCount, Accept accept)
+template <typename Accept> QStringList numberedWhere(const QString& szPrefix, int iCount, Accept accept)
 {
     QStringList list;
     for (int i = 0; i < iCount; ++i) {
@@ -182,7 +181,8 @@ const QoPekTcTypeInfo& QoPekTcBrakeTest::info()
          {QoPekTraceData::PEK_TEST_SEQUENCE, QStringLiteral("LIMIT_SBT_SEQUENCE")},
          {QoPekTraceData::PEK_TORQUE_DURING_TEST, QStringLiteral("LIMIT_SBT_TORQUE_DURING_TEST")},
          {QoPekTraceData::PEK_BREAK_TEST_TIME, QStringLiteral("LIMIT_SBT_TEST_TIME")}},
-        QStringList{QStringLiteral("10201")} + indexed(QStringLiteral("10209"), 2) + indexed(QStringLiteral("10220"), 2),
+        QStringList{QStringLiteral("10201")} + indexed(QStringLiteral("10209"), 2) +
+            indexed(QStringLiteral("10220"), 2),
         {},
         1.0,
         true};
@@ -246,8 +246,8 @@ const QoPekTcTypeInfo& QoPekTcSafelyReducedSpeed::info()
         {selection("SGSelection", "Level", "SGSelection")},
         {limitElement("LIMIT_SG1_SPEED_LIMIT", "SpeedLimitSG1"), limitElement("LIMIT_SG2_SPEED_LIMIT", "SpeedLimitSG2"),
          limitElement("LIMIT_SG3_SPEED_LIMIT", "SpeedLimitSG3"), limitElement("LIMIT_SG4_SPEED_LIMIT", "SpeedLimitSG4"),
-         limitElement("LIMIT_SG_ACTIVE_LIMIT", "ActiveLimit"), limitElement("LIMIT_SG_MAX_SPEED", "MaxSpeed"), limitElement("LIMIT_SG_REACTION_TIME", "ReactionTime"),
-         limitElement("LIMIT_SG_OVERTRAVEL", "Overtravel")},
+         limitElement("LIMIT_SG_ACTIVE_LIMIT", "ActiveLimit"), limitElement("LIMIT_SG_MAX_SPEED", "MaxSpeed"),
+         limitElement("LIMIT_SG_REACTION_TIME", "ReactionTime"), limitElement("LIMIT_SG_OVERTRAVEL", "Overtravel")},
         {{QoPekTraceData::PEK_SPEED_EXCEED_FROM_EXCEED, QStringLiteral("LIMIT_SG_MAX_SPEED")},
          {QoPekTraceData::PEK_REACTION_TIME, QStringLiteral("LIMIT_SG_REACTION_TIME")},
          {QoPekTraceData::PEK_OVERTRAVEL_FROM_EXCEED, QStringLiteral("LIMIT_SG_OVERTRAVEL")}},
@@ -302,8 +302,8 @@ void QoPekTcSafelyReducedSpeed::adjustTraceSettings(QoPekTraceSettings& rSetting
     // The selected limit is the level the speed must not pass.
     const int iLevel = levelOf(currentOf(QStringLiteral("SGSelection")), QStringLiteral("SG"));
     bool bOk = false;
-    const double dLimit = doubleValue(getSelectedDrive()->getAxis(),
-                                      QStringLiteral("$MA_SAFE_VELO_LIMIT[%1]").arg(iLevel - 1), &bOk);
+    const double dLimit =
+        doubleValue(getSelectedDrive()->getAxis(), QStringLiteral("$MA_SAFE_VELO_LIMIT[%1]").arg(iLevel - 1), &bOk);
     if (iLevel > 0 && bOk)
         rSettings.m_dTriggerLevel = dLimit;
 }
@@ -342,9 +342,8 @@ QStringList QoPekTcSafelyLimitedSpeed::choicesFor(const QString& szStepTyp, cons
         return QStringList();
     if (szStepTyp == QLatin1String("SLSSelection")) {
         // A level with a limit of 0 is not set up.
-        return numberedWhere(QStringLiteral("SLS"), 4, [pDrive](int i) {
-            return doubleValue(pDrive, QStringLiteral("9531[%1]").arg(i)) > 0.0;
-        });
+        return numberedWhere(QStringLiteral("SLS"), 4,
+                             [pDrive](int i) { return doubleValue(pDrive, QStringLiteral("9531[%1]").arg(i)) > 0.0; });
     }
     // Gear stages are set up from the first on, one ratio each; a drive
     // without any has the one stage.
@@ -408,7 +407,8 @@ const QoPekTcTypeInfo& QoPekTcSafeSoftwareLimits::info()
         {selection("SePosition", "LimitPair", "SESelection"), selection("SeLimitType", "LimitType", "SELimitType")},
         {limitElement("LIMIT_SE1_PLUS", "LimitPlusSE1"), limitElement("LIMIT_SE1_MINUS", "LimitMinusSE1"),
          limitElement("LIMIT_SE2_PLUS", "LimitPlusSE2"), limitElement("LIMIT_SE2_MINUS", "LimitMinusSE2"),
-         limitElement("LIMIT_SE_ACTIVE_LIMIT", "ActiveLimit"), limitElement("LIMIT_SE_OVERTRAVEL", "Overtravel"), limitElement("LIMIT_SE_REACTION_TIME", "ReactionTime")},
+         limitElement("LIMIT_SE_ACTIVE_LIMIT", "ActiveLimit"), limitElement("LIMIT_SE_OVERTRAVEL", "Overtravel"),
+         limitElement("LIMIT_SE_REACTION_TIME", "ReactionTime")},
         {{QoPekTraceData::PEK_OVERTRAVEL_FROM_EXCEED, QStringLiteral("LIMIT_SE_OVERTRAVEL")},
          {QoPekTraceData::PEK_REACTION_TIME, QStringLiteral("LIMIT_SE_REACTION_TIME")}},
         {},
@@ -427,7 +427,8 @@ QVector<long> QoPekTcSafeSoftwareLimits::expectedAlarms() const
 {
     const QoPekDrive* pDrive = getSelectedDrive();
     bool bOk = false;
-    const int iStop = int(doubleValue(pDrive ? pDrive->getAxis() : nullptr, QStringLiteral("$MA_SAFE_POS_STOP_MODE"), &bOk));
+    const int iStop =
+        int(doubleValue(pDrive ? pDrive->getAxis() : nullptr, QStringLiteral("$MA_SAFE_POS_STOP_MODE"), &bOk));
     return bOk ? stopReactionAlarm(stopReactionName(getStopReaction(iStop))) : QVector<long>();
 }
 

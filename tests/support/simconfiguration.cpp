@@ -1,7 +1,7 @@
 #include "simconfiguration.h"
 
-#include "configmodelbuilder.h"
 #include "config/qopekconfdata_p.h"
+#include "configmodelbuilder.h"
 #include "qopekmachinemodel.h"
 #include "qopekreaderrecords.h"
 #include "qosimdrives.h"
@@ -51,8 +51,8 @@ void fillConfigurationFromSim(QoPekConfigData* pConfigData, const SimConfigurati
     for (const QoSim::DriveObject& object : QoSim::drives().objects(s_kindDriveObjects)) {
         if (object.typeId == s_typeKX31)
             continue;
-        QoPekIODrive record = ConfigModelBuilder::driveRecord(object.handle, object.axisNumber, object.label,
-                                                              object.doLabel);
+        QoPekIODrive record =
+            ConfigModelBuilder::driveRecord(object.handle, object.axisNumber, object.label, object.doLabel);
         record.setBusNo(object.cuBusNr);
         record.setBusAddr(object.cuBusAddr);
         record.setDoId(object.doId);

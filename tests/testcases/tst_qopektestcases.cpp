@@ -40,8 +40,8 @@ using Values = QVariantMap;
 SimConfigurationNames readNames()
 {
     SimConfigurationNames names;
-    names.driveParameters = QStringList{"9501", "9602", "9506", "9714[0]", "10201", "10209[0]", "10209[1]",
-                                        "10220[0]", "10220[1]", "9546", "9547"};
+    names.driveParameters = QStringList{"9501",     "9602",     "9506",     "9714[0]", "10201", "10209[0]",
+                                        "10209[1]", "10220[0]", "10220[1]", "9546",    "9547"};
     for (int i = 0; i < 4; ++i)
         names.driveParameters << QStringLiteral("9531[%1]").arg(i) << QStringLiteral("9563[%1]").arg(i);
     for (int i = 0; i < 8; ++i)
@@ -177,15 +177,14 @@ private Q_SLOTS:
         QTest::newRow("SBH without the function")
             << "SBH" << true << Values{} << Values{{"$MA_SAFE_FUNCTION_ENABLE", 2}} << "" << none;
         QTest::newRow("SBH on a drive-based axis") << "SBH" << false << Values{} << Values{} << "" << none;
-        QTest::newRow("SG, no select input") << "SG" << true << Values{} << Values{} << "SGSelection"
-                                             << QStringList{"SG1"};
-        QTest::newRow("SG, second input")
-            << "SG" << true << Values{} << Values{{"$MA_SAFE_VELO_SELECT_INPUT[1]", 7}} << "SGSelection"
-            << QStringList{"SG1", "SG3"};
-        QTest::newRow("SG, both inputs")
-            << "SG" << true << Values{}
-            << Values{{"$MA_SAFE_VELO_SELECT_INPUT[0]", 6}, {"$MA_SAFE_VELO_SELECT_INPUT[1]", 7}} << "SGSelection"
-            << QStringList{"SG1", "SG2", "SG3", "SG4"};
+        QTest::newRow("SG, no select input")
+            << "SG" << true << Values{} << Values{} << "SGSelection" << QStringList{"SG1"};
+        QTest::newRow("SG, second input") << "SG" << true << Values{} << Values{{"$MA_SAFE_VELO_SELECT_INPUT[1]", 7}}
+                                          << "SGSelection" << QStringList{"SG1", "SG3"};
+        QTest::newRow("SG, both inputs") << "SG" << true << Values{}
+                                         << Values{{"$MA_SAFE_VELO_SELECT_INPUT[0]", 6},
+                                                   {"$MA_SAFE_VELO_SELECT_INPUT[1]", 7}}
+                                         << "SGSelection" << QStringList{"SG1", "SG2", "SG3", "SG4"};
         QTest::newRow("SE, one pair") << "SE" << true << Values{} << Values{{"$MA_SAFE_FUNCTION_ENABLE", 2}}
                                       << "SePosition" << QStringList{"SE1"};
         QTest::newRow("SE, switched pairs")
@@ -193,47 +192,43 @@ private Q_SLOTS:
             << "SePosition" << QStringList{"SE1", "SE2"};
         QTest::newRow("SE without the function") << "SE" << true << Values{} << Values{} << "SePosition" << none;
         QTest::newRow("XS, two inputs wired")
-            << "XS" << true << Values{}
-            << Values{{"$MA_SAFE_EXT_STOP_INPUT[0]", 1}, {"$MA_SAFE_EXT_STOP_INPUT[2]", 3}} << "XSSelection"
-            << QStringList{"STOP_A", "STOP_D"};
+            << "XS" << true << Values{} << Values{{"$MA_SAFE_EXT_STOP_INPUT[0]", 1}, {"$MA_SAFE_EXT_STOP_INPUT[2]", 3}}
+            << "XSSelection" << QStringList{"STOP_A", "STOP_D"};
         QTest::newRow("XS, none wired") << "XS" << true << Values{} << Values{} << "XSSelection" << none;
         QTest::newRow("SLS, levels with a limit")
             << "SLS" << false << Values{{"9501", 1}, {"9531[0]", 100.0}, {"9531[1]", 0.0}, {"9531[2]", 300.0}}
             << Values{} << "SLSSelection" << QStringList{"SLS1", "SLS3"};
         QTest::newRow("SLS, gear stages")
-            << "SLS" << false << Values{{"9501", 1}, {"9522[0]", 1.0}, {"9522[1]", 2.0}, {"9522[3]", 3.0}}
-            << Values{} << "GearList" << QStringList{"1", "2"};
-        QTest::newRow("SLS without the function") << "SLS" << false << Values{{"9501", 2}} << Values{}
-                                                  << "SLSSelection" << none;
+            << "SLS" << false << Values{{"9501", 1}, {"9522[0]", 1.0}, {"9522[1]", 2.0}, {"9522[3]", 3.0}} << Values{}
+            << "GearList" << QStringList{"1", "2"};
+        QTest::newRow("SLS without the function")
+            << "SLS" << false << Values{{"9501", 2}} << Values{} << "SLSSelection" << none;
         QTest::newRow("SLS, basic functions only")
             << "SLS" << false << Values{{"9501", 1}, {"9601", 1}} << Values{} << "SLSSelection" << none;
-        QTest::newRow("SLS on an NC axis") << "SLS" << true << Values{{"9501", 1}} << Values{} << "SLSSelection"
-                                           << none;
+        QTest::newRow("SLS on an NC axis")
+            << "SLS" << true << Values{{"9501", 1}} << Values{} << "SLSSelection" << none;
         QTest::newRow("SLP, one range set up")
             << "SLP" << false
             << Values{{"9501", 2}, {"9534[0]", 10.0}, {"9535[0]", -10.0}, {"9534[1]", 5.0}, {"9535[1]", 5.0}}
             << Values{} << "SlpPosition" << QStringList{"SLP1"};
         QTest::newRow("SSM") << "SSM" << false << Values{{"9501", 0x10000}} << Values{} << "" << QStringList{""};
         QTest::newRow("SSM without the function") << "SSM" << false << Values{{"9501", 3}} << Values{} << "" << none;
-        QTest::newRow("SBC, terminals") << "SBC" << false << Values{{"9602", 1}, {"9601", 1}} << Values{}
-                                        << "SubType" << QStringList{"B_CU_SBC"};
-        QTest::newRow("SBC, PROFIsafe with encoder")
-            << "SBC" << false << Values{{"9602", 1}, {"9601", 13}} << Values{} << "SubType"
-            << QStringList{"E_PS_ENC_SBC"};
+        QTest::newRow("SBC, terminals") << "SBC" << false << Values{{"9602", 1}, {"9601", 1}} << Values{} << "SubType"
+                                        << QStringList{"B_CU_SBC"};
+        QTest::newRow("SBC, PROFIsafe with encoder") << "SBC" << false << Values{{"9602", 1}, {"9601", 13}} << Values{}
+                                                     << "SubType" << QStringList{"E_PS_ENC_SBC"};
         QTest::newRow("SBC, KX31 without encoder")
-            << "SBC" << false << Values{{"9602", 1}, {"9506", 1}} << Values{} << "SubType"
-            << QStringList{"E_KX31_SBC"};
+            << "SBC" << false << Values{{"9602", 1}, {"9506", 1}} << Values{} << "SubType" << QStringList{"E_KX31_SBC"};
         QTest::newRow("SBC without brake control") << "SBC" << false << Values{} << Values{} << "SubType" << none;
         QTest::newRow("SBT, both brakes")
-            << "SBT" << false << Values{{"9602", 1}, {"10201", 3}} << Values{} << "BrakeList"
-            << QStringList{"1", "2"};
-        QTest::newRow("SBT, brake test off") << "SBT" << false << Values{{"9602", 1}, {"10201", 0}} << Values{}
-                                             << "BrakeList" << none;
-        QTest::newRow("SBT without brake control") << "SBT" << false << Values{{"10201", 1}} << Values{}
-                                                   << "BrakeList" << none;
+            << "SBT" << false << Values{{"9602", 1}, {"10201", 3}} << Values{} << "BrakeList" << QStringList{"1", "2"};
+        QTest::newRow("SBT, brake test off")
+            << "SBT" << false << Values{{"9602", 1}, {"10201", 0}} << Values{} << "BrakeList" << none;
+        QTest::newRow("SBT without brake control")
+            << "SBT" << false << Values{{"10201", 1}} << Values{} << "BrakeList" << none;
         QTest::newRow("stop reactions of the levels")
-            << "SS2" << false << Values{{"9563[0]", 2}, {"9563[1]", 12}, {"9563[2]", 3}} << Values{}
-            << "StopReaction" << QStringList{"STOP_A", "STOP_C", "STOP_D"};
+            << "SS2" << false << Values{{"9563[0]", 2}, {"9563[1]", 12}, {"9563[2]", 3}} << Values{} << "StopReaction"
+            << QStringList{"STOP_A", "STOP_C", "STOP_D"};
         QTest::newRow("stop reactions, basic functions")
             << "SS2" << false << Values{{"9601", 1}} << Values{} << "StopReaction" << none;
     }
@@ -288,8 +283,9 @@ private Q_SLOTS:
         QCOMPARE(selected(pTestCase, level, true), QString());
         pTestCase->setSelection(level, 0);
         pTestCase->setSelection(QStringLiteral("GearList"), QStringLiteral("1"));
-        QCOMPARE(pTestCase->getTestParamMap(),
-                 (QMap<QString, QString>{{"AxList", pDrive->getIdString()}, {"SLSSelection", "SLS1"}, {"GearList", "1"}}));
+        QCOMPARE(
+            pTestCase->getTestParamMap(),
+            (QMap<QString, QString>{{"AxList", pDrive->getIdString()}, {"SLSSelection", "SLS1"}, {"GearList", "1"}}));
         pTestCase->clearSelection(QStringLiteral("GearList"));
 
         // A new instance that takes over the settings gets the same choices.
@@ -338,15 +334,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QStringList>("shown"); // text id=value read, of the items a filter shows
-        QTest::newRow("SLS2 of Z1") << "SLS" << "3.3:3" << "SLSSelection" << "SLS2"
-                                    << QStringList{"LIMIT_SLS2_SPEED_LIMIT=4000"};
-        QTest::newRow("SLS3 of Z1") << "SLS" << "3.3:3" << "SLSSelection" << "SLS3"
-                                    << QStringList{"LIMIT_SLS3_SPEED_LIMIT=8000"};
-        QTest::newRow("SLP2 of Z1") << "SLP" << "3.3:3" << "SlpPosition" << "SLP2"
-                                    << QStringList{"LIMIT_SLP2_UPPER=400", "LIMIT_SLP2_LOWER=100"};
-        QTest::newRow("STOP_B of X1") << "SS2" << "3.3:2" << "StopReaction" << "STOP_B"
-                                      << QStringList{"LIMIT_STOP_DELAY_B=0.1"};
-        QTest::newRow("STOP_A of X1") << "SS2" << "3.3:2" << "StopReaction" << "STOP_A" << QStringList{};
+        QTest::newRow("SLS2 of Z1") << "SLS"
+                                    << "3.3:3"
+                                    << "SLSSelection"
+                                    << "SLS2" << QStringList{"LIMIT_SLS2_SPEED_LIMIT=4000"};
+        QTest::newRow("SLS3 of Z1") << "SLS"
+                                    << "3.3:3"
+                                    << "SLSSelection"
+                                    << "SLS3" << QStringList{"LIMIT_SLS3_SPEED_LIMIT=8000"};
+        QTest::newRow("SLP2 of Z1") << "SLP"
+                                    << "3.3:3"
+                                    << "SlpPosition"
+                                    << "SLP2" << QStringList{"LIMIT_SLP2_UPPER=400", "LIMIT_SLP2_LOWER=100"};
+        QTest::newRow("STOP_B of X1") << "SS2"
+                                      << "3.3:2"
+                                      << "StopReaction"
+                                      << "STOP_B" << QStringList{"LIMIT_STOP_DELAY_B=0.1"};
+        QTest::newRow("STOP_A of X1") << "SS2"
+                                      << "3.3:2"
+                                      << "StopReaction"
+                                      << "STOP_A" << QStringList{};
     }
 
     void limitValuesOfEachChoice()
@@ -389,7 +396,8 @@ private Q_SLOTS:
 
         TraceResults trace;
         trace.unitParameter = QStringLiteral("80");
-        trace.results = {{QoPekTraceData::PEK_SELECTED_BRAKE, 1}, {QoPekTraceData::PEK_TEST_SEQUENCE, 1},
+        trace.results = {{QoPekTraceData::PEK_SELECTED_BRAKE, 1},
+                         {QoPekTraceData::PEK_TEST_SEQUENCE, 1},
                          {QoPekTraceData::PEK_TORQUE_DURING_TEST, 21.5}};
         pTestCase->setTraceDataPtr(&trace);
         pTestCase->onTraceDataCollected();
@@ -480,8 +488,8 @@ private Q_SLOTS:
         QTest::addColumn<Values>("axis");
         QTest::addColumn<Values>("selections");
         QTest::addColumn<QStringList>("alarms");
-        QTest::newRow("SBH stops with STOP B") << "SBH" << true << Values{} << Values{} << Values{}
-                                              << QStringList{"27102"};
+        QTest::newRow("SBH stops with STOP B")
+            << "SBH" << true << Values{} << Values{} << Values{} << QStringList{"27102"};
         QTest::newRow("SG3 with its reaction")
             << "SG" << true << Values{}
             << Values{{"$MA_SAFE_VELO_SELECT_INPUT[1]", 1}, {"$MA_SAFE_VELO_STOP_REACTION[2]", 2}}
@@ -490,14 +498,13 @@ private Q_SLOTS:
         QTest::newRow("SE with its stop mode")
             << "SE" << true << Values{} << Values{{"$MA_SAFE_FUNCTION_ENABLE", 2}, {"$MA_SAFE_POS_STOP_MODE", 3}}
             << Values{} << QStringList{"27104"};
-        QTest::newRow("stop reaction selected") << "SS2" << false << Values{} << Values{}
-                                                << Values{{"StopReaction", "STOP_A"}} << QStringList{"27101"};
-        QTest::newRow("external stop selected")
-            << "XS" << true << Values{} << Values{{"$MA_SAFE_EXT_STOP_INPUT[3]", 5}}
-            << Values{{"XSSelection", "STOP_E"}} << QStringList{"27105"};
-        QTest::newRow("SLP message of the drive") << "SLP" << false
-                                                  << Values{{"9501", 2}, {"9534[0]", 1.0}, {"9535[0]", 0.0}}
-                                                  << Values{} << Values{} << QStringList{"201715"};
+        QTest::newRow("stop reaction selected")
+            << "SS2" << false << Values{} << Values{} << Values{{"StopReaction", "STOP_A"}} << QStringList{"27101"};
+        QTest::newRow("external stop selected") << "XS" << true << Values{} << Values{{"$MA_SAFE_EXT_STOP_INPUT[3]", 5}}
+                                                << Values{{"XSSelection", "STOP_E"}} << QStringList{"27105"};
+        QTest::newRow("SLP message of the drive")
+            << "SLP" << false << Values{{"9501", 2}, {"9534[0]", 1.0}, {"9535[0]", 0.0}} << Values{} << Values{}
+            << QStringList{"201715"};
     }
 
     void expectedAlarms()
@@ -564,9 +571,10 @@ private Q_SLOTS:
             if (!step.m_szStepVisibleIf.isEmpty())
                 selections << step.m_szStepVisibleIf.section(QLatin1Char('='), 0, 0);
         }
-        static const QMap<QString, QStringList> s_asked{
-            {"SHOW_SE_X_ACTIVE", {"SePosition"}},          {"SHOW_SE_AXIS_POSITION", {"SePosition"}},
-            {"SHOW_SE_LIMIT", {"SePosition", "SeLimitType"}}, {"SHOW_SLP_POSITION", {"SlpPosition"}}};
+        static const QMap<QString, QStringList> s_asked{{"SHOW_SE_X_ACTIVE", {"SePosition"}},
+                                                        {"SHOW_SE_AXIS_POSITION", {"SePosition"}},
+                                                        {"SHOW_SE_LIMIT", {"SePosition", "SeLimitType"}},
+                                                        {"SHOW_SLP_POSITION", {"SlpPosition"}}};
         for (int i = 0; i < cmd.m_StatusItems.count(); ++i) {
             const QoPekStatusItemBase* pItem = cmd.m_StatusItems.getItem(i);
             for (const QString& name : s_asked.value(pItem->getType()))
@@ -583,7 +591,8 @@ private Q_SLOTS:
                 selections << pSelection->getTestSelection();
         }
         // The filters of status items and limit items name selections too.
-        const QRegularExpression filter(QStringLiteral("<(?:LimitSelectionFilter|StatusItemSubtype) type=\"([^\"]*)\""));
+        const QRegularExpression filter(
+            QStringLiteral("<(?:LimitSelectionFilter|StatusItemSubtype) type=\"([^\"]*)\""));
         for (auto it = filter.globalMatch(catalogueTextOf(key)); it.hasNext();)
             selections << it.next().captured(1);
 
@@ -605,19 +614,20 @@ private Q_SLOTS:
         QFile file(shippedFile(QStringLiteral("appl/pek_testtypes.xml")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
-        const QStringList iconItems{"SHOW_ACTIVE_GL_FUNCTION", "SHOW_DRV_ACCESS", "SHOW_ACTIVE_ALARMS",
-                                    "SHOW_BIT_CHECK", "SHOW_JOG_MODE", "SHOW_SBH_ACTIVE", "SHOW_SH_INACTIVE",
-                                    "SHOW_SBH_INACTIVE", "SHOW_SAFE_REFERENCED", "SHOW_GEAR_STEP",
-                                    "SHOW_POSADJ_REFERENCE", "SHOW_SE_X_ACTIVE", "SHOW_SG_X_ACTIVE"};
+        const QStringList iconItems{"SHOW_ACTIVE_GL_FUNCTION", "SHOW_DRV_ACCESS",       "SHOW_ACTIVE_ALARMS",
+                                    "SHOW_BIT_CHECK",          "SHOW_JOG_MODE",         "SHOW_SBH_ACTIVE",
+                                    "SHOW_SH_INACTIVE",        "SHOW_SBH_INACTIVE",     "SHOW_SAFE_REFERENCED",
+                                    "SHOW_GEAR_STEP",          "SHOW_POSADJ_REFERENCE", "SHOW_SE_X_ACTIVE",
+                                    "SHOW_SG_X_ACTIVE"};
         const QStringList filteredItems{"SHOW_BIT_CHECK", "SHOW_VALUE"};
         struct Rule
         {
             const char* szElement;
             QStringList classes;
         };
-        const Rule rules[] = {{"StatusItemOKImage", iconItems},       {"StatusItemFailedImage", iconItems},
-                              {"StatusItemSubtype", filteredItems},   {"StatusItemBit", filteredItems},
-                              {"StatusItemExtended", filteredItems},  {"StatusItemSBC", filteredItems},
+        const Rule rules[] = {{"StatusItemOKImage", iconItems},         {"StatusItemFailedImage", iconItems},
+                              {"StatusItemSubtype", filteredItems},     {"StatusItemBit", filteredItems},
+                              {"StatusItemExtended", filteredItems},    {"StatusItemSBC", filteredItems},
                               {"StatusItemValueSource", {"SHOW_VALUE"}}};
         QStringList misplaced;
         const QRegularExpression item(QStringLiteral("<StatusItem type=\"([^\"]*)\">(.*?)</StatusItem>"),
@@ -651,7 +661,7 @@ private Q_SLOTS:
                 known << line.section(QLatin1Char('\t'), 0, 0);
         }
         QStringList ids{"PEK_SBT_OTHER_BRAKE_TESTED", "PEK_SBT_OTHER_SEQUENCE_TESTED", "PEK_TRACE_MARKER_START",
-                        "PEK_TRACE_MARKER_ERROR", "PEK_TRACE_MARKER_SYS_REACTION", "PEK_TRACE_MARKER_END"};
+                        "PEK_TRACE_MARKER_ERROR",     "PEK_TRACE_MARKER_SYS_REACTION", "PEK_TRACE_MARKER_END"};
         for (const QoPekTest* pRoot : m_shipped.roots()) {
             ids << pRoot->getTestNameTextId() << pRoot->getPromptCollectingData(false)
                 << pRoot->getPromptPassText(false) << pRoot->getPromptFailText(false);
@@ -698,8 +708,8 @@ private Q_SLOTS:
         QoPekTest* pRoot = root(key);
         QSet<QString> items;
         for (const QoPekLimitItem* pItem : pRoot->getPageResultDataPtr().m_LimitItems) {
-            if (!dynamic_cast<const QoPekLimitItemSelection*>(pItem) || dynamic_cast<const QoPekLimitSbtBrake*>(pItem) ||
-                dynamic_cast<const QoPekLimitSbtSelect*>(pItem))
+            if (!dynamic_cast<const QoPekLimitItemSelection*>(pItem) ||
+                dynamic_cast<const QoPekLimitSbtBrake*>(pItem) || dynamic_cast<const QoPekLimitSbtSelect*>(pItem))
                 items << pItem->getTextId();
         }
         QVector<QoPekXmlTplElement*> elements;
@@ -721,8 +731,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("machine");
         QTest::addColumn<QStringList>("available");
         QTest::newRow("default mill") << "machine.xml" << QStringList{"SBH", "SBC", "SG", "SE", "XS", "SPL"};
-        QTest::newRow("drive-based lathe") << "machine_lathe.xml"
-                                           << QStringList{"SBC", "SBT", "SLS", "SSM", "SLP", "SS2"};
+        QTest::newRow("drive-based lathe")
+            << "machine_lathe.xml" << QStringList{"SBC", "SBT", "SLS", "SSM", "SLP", "SS2"};
     }
 
     void availableOnShippedMachines()
@@ -747,14 +757,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("SE on the mill") << "machine.xml" << "SE" << QStringList{"Z1"};
-        QTest::newRow("SG on the mill") << "machine.xml" << "SG" << QStringList{"X1", "Z1", "HY1"};
-        QTest::newRow("SBC on the mill") << "machine.xml" << "SBC" << QStringList{"Y1"};
-        QTest::newRow("SLS on the mill") << "machine.xml" << "SLS" << QStringList{};
-        QTest::newRow("SBT on the lathe") << "machine_lathe.xml" << "SBT" << QStringList{"X1", "Z1"};
-        QTest::newRow("SSM on the lathe") << "machine_lathe.xml" << "SSM" << QStringList{"X1", "SP1"};
-        QTest::newRow("SLP on the lathe") << "machine_lathe.xml" << "SLP" << QStringList{"X1", "Z1"};
-        QTest::newRow("SG on the lathe") << "machine_lathe.xml" << "SG" << QStringList{};
+        QTest::newRow("SE on the mill") << "machine.xml"
+                                        << "SE" << QStringList{"Z1"};
+        QTest::newRow("SG on the mill") << "machine.xml"
+                                        << "SG" << QStringList{"X1", "Z1", "HY1"};
+        QTest::newRow("SBC on the mill") << "machine.xml"
+                                         << "SBC" << QStringList{"Y1"};
+        QTest::newRow("SLS on the mill") << "machine.xml"
+                                         << "SLS" << QStringList{};
+        QTest::newRow("SBT on the lathe") << "machine_lathe.xml"
+                                          << "SBT" << QStringList{"X1", "Z1"};
+        QTest::newRow("SSM on the lathe") << "machine_lathe.xml"
+                                          << "SSM" << QStringList{"X1", "SP1"};
+        QTest::newRow("SLP on the lathe") << "machine_lathe.xml"
+                                          << "SLP" << QStringList{"X1", "Z1"};
+        QTest::newRow("SG on the lathe") << "machine_lathe.xml"
+                                         << "SG" << QStringList{};
     }
 
     void selectListOnShippedMachines()
