@@ -281,7 +281,12 @@ QVariant QoPekTcCommon::traceValue(const QString& szLimitTextId) const
 void QoPekTcCommon::onTraceDataCollected()
 {
     m_traceValues.clear();
-    if (!m_pTraceData || !m_pParent)
+    if (!m_pParent)
+        return;
+    // The result page shows the machine's values as they were at the run,
+    // then what the recording showed.
+    m_pParent->updateLimitItemsFromTest();
+    if (!m_pTraceData)
         return;
     const QoPekDrive* pDrive = getSelectedDrive();
     for (const QoPekTcTraceResult& result : m_info.traceResults) {

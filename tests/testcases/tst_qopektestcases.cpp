@@ -382,7 +382,8 @@ private Q_SLOTS:
         QCOMPARE(read, shown);
     }
 
-    // The trace results become limit values; the brake test refuses a recording of another brake.
+    // After a run the limit items are refreshed and the trace results become
+    // their values; the brake test refuses a recording of another brake.
     void traceResults()
     {
         QoPekDrive* pDrive = oneDrive(false, Values{{"9602", 1}, {"10201", 3}, {"10209[0]", 20.0}}, {});
@@ -407,7 +408,7 @@ private Q_SLOTS:
         QCOMPARE(unit, QStringLiteral("Nm"));
         QVERIFY(pTestCase->checkTestResult(message));
         QVERIFY(test->getLimitItem(QStringLiteral("LIMIT_SBT_TEST_TIME"), false)->compareValueLimit() ==
-                QoPekLimitItem::QOPEKLIMITCMP_NO_VALUE);
+                QoPekLimitItem::QOPEKLIMITCMP_DASHED_OUT);
 
         trace.results[QoPekTraceData::PEK_SELECTED_BRAKE] = 2;
         pTestCase->onTraceDataCollected();
