@@ -408,6 +408,38 @@ QoPekCommissioningInformationNCK::QoPekCommissioningInformationNCK(QoPekGeneralM
 
 QoPekCommissioningInformationNCK::~QoPekCommissioningInformationNCK() = default;
 
+QoPekCommissioningInformationPLC::QoPekCommissioningInformationPLC(QoPekDataIO* pReader)
+    : QoPekConfSection("CommissioningInformationPLC")
+{
+    QString szAddress = QoPekIniFile::ReadQopekIni(QStringLiteral("General"), QStringLiteral("PLCCommCompleteBit"));
+    if (szAddress.isEmpty())
+        szAddress = QStringLiteral("DB18.DBX36.0");
+    const QString szResultTextKey = QStringLiteral("CommissioningPLCResultText");
+    appendAttribute(szResultTextKey, s_szTextId, s_szTrue);
+
+    QStringList values;
+    const long lError = pReader ? pReader->readVar(QStringList{QStringLiteral("/PLC/%1").arg(szAddress)}, values) : -1;
+    QString szResult = s_szFalse;
+    QString szResultText = QStringLiteral("SESS_ELEM_TYPE_NO");
+    const QString szActionKey = QStringLiteral("CommissioningPLCAction");
+    // A read that reports success but delivers no value has read nothing.
+    if (lError == 0 && !values.isEmpty()) {
+        setText(szActionKey, QStringLiteral("%1 = 1").arg(szAddress));
+        if (values.first().trimmed().toInt(nullptr, 10) != 0) {
+            szResult = s_szTrue;
+            szResultText = QStringLiteral("SESS_ELEM_TYPE_YES");
+        }
+    } else {
+        PEK_TRC1("QoPekCommissioningInformationPLC: /PLC/%s not read, lError=0x%lX, %d values", PEK_CZ(szAddress),
+                 static_cast<unsigned long>(static_cast<uint32_t>(lError)), values.size());
+        setText(szActionKey, QStringLiteral("%1 BAD SIGNAL").arg(szAddress));
+    }
+    setText(QStringLiteral("CommissioningPLCResult"), szResult);
+    setText(szResultTextKey, szResultText);
+}
+
+QoPekCommissioningInformationPLC::~QoPekCommissioningInformationPLC() = default;
+
 QoPekCtrlDrvDev::QoPekCtrlDrvDev(QoPekCU* pCU, QoPekSysInfo* pSysInfo) : QoPekConfSection("CtrlDrvDev")
 {
     const QString szReleaseKey = QStringLiteral("CtrlDrvDevDREVIASoftwareRelease");

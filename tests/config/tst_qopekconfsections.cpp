@@ -4,6 +4,7 @@
 
 #include "qopekconfdata.h"
 #include "qopekconfsections.h"
+#include "qopekdataio.h"
 #include "qopekmachinemodel.h"
 #include "qopekreaderrecords.h"
 #include "qopekxmlutils.h"
@@ -15,6 +16,7 @@
 #include <qosimchecksums.h>
 #include <qosimcontrol.h>
 #include <qosimmachine.h>
+#include <qosimmd.h>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -307,6 +309,9 @@ private Q_SLOTS:
     void attributesOfElements_data();
     void attributesOfElements();
 
+    void plcCommissioning_data();
+    void plcCommissioning();
+
     void readCheckSumsStoresTheResult();
     void failedChecksumRunShowsNoData();
 
@@ -400,6 +405,19 @@ void tst_QoPekConfSections::goldenFiles_data()
         s.push_back(make<QoPekCommissioningInformationNCK>(pMd.get(), 2));
         return s;
     });
+    QTest::newRow("PLC commissioning read as 1, as 0 and failing")
+        << "commissioninginformationplc.xml" << Builder([] {
+               const QString bit = QStringLiteral("/PLC/DB18.DBX36.0");
+               QoPekDataIO reader(nullptr, QStringLiteral("eng"), true);
+               Sections s;
+               QoSim::machineData().setVar(bit, true);
+               s.push_back(make<QoPekCommissioningInformationPLC>(&reader));
+               QoSim::machineData().setVar(bit, false);
+               s.push_back(make<QoPekCommissioningInformationPLC>(&reader));
+               QoSim::control().injectFault(QStringLiteral("QoMd::GetVar"), QoSim::SIM_ERR_GENERAL, 1);
+               s.push_back(make<QoPekCommissioningInformationPLC>(&reader));
+               return s;
+           });
     QTest::newRow("control units and drive devices") << "ctrldrvdev.xml" << Builder([m] {
         auto pInfo = sysInfo();
         QoPekCU* pWithModule = m->cu(QStringLiteral("CU_3.3:1"), true);
@@ -936,6 +954,59 @@ void tst_QoPekConfSections::attributesOfElements()
     const Sections sections = build();
     QCOMPARE(attributeTexts(sections.front()->getAttributes(key)), attributes);
     QCOMPARE(sections.front()->getData().contains(key), hasText);
+}
+
+void tst_QoPekConfSections::plcCommissioning_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("texts");
+    const QByteArray noIni;
+    QTest::newRow("default bit set") << noIni << QVariant(true) << "" << "DB18.DBX36.0 = 1|True|SESS_ELEM_TYPE_YES";
+    QTest::newRow("default bit clear") << noIni << QVariant(false) << ""
+                                       << "DB18.DBX36.0 = 1|False|SESS_ELEM_TYPE_NO";
+    QTest::newRow("bit from the ini file") << QByteArray("[General]\nPLCCommCompleteBit=DB20.DBX0.1 ; comment\n")
+                                           << QVariant(1) << "" << "DB20.DBX0.1 = 1|True|SESS_ELEM_TYPE_YES";
+    QTest::newRow("not a number") << noIni << QVariant(QStringLiteral("on")) << ""
+                                  << "DB18.DBX36.0 = 1|False|SESS_ELEM_TYPE_NO";
+    QTest::newRow("read fails") << noIni << QVariant(true) << "fault"
+                                << "DB18.DBX36.0 BAD SIGNAL|False|SESS_ELEM_TYPE_NO";
+    QTest::newRow("success without a value") << noIni << QVariant(true) << "empty"
+                                             << "DB18.DBX36.0 BAD SIGNAL|False|SESS_ELEM_TYPE_NO";
+    QTest::newRow("communication lost") << noIni << QVariant(true) << "offline"
+                                        << "DB18.DBX36.0 BAD SIGNAL|False|SESS_ELEM_TYPE_NO";
+}
+
+void tst_QoPekConfSections::plcCommissioning()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QVariant, value);
+    QFETCH(QString, failure);
+    QFETCH(QString, texts);
+    HmiTree tree;
+    if (!ini.isEmpty())
+        QVERIFY(tree.writeIni(QStringLiteral("oem"), ini));
+    const QString address = ini.isEmpty() ? QStringLiteral("DB18.DBX36.0") : QStringLiteral("DB20.DBX0.1");
+    QoSim::machineData().setVar(QStringLiteral("/PLC/") + address, value);
+    QoPekDataIO reader(nullptr, QStringLiteral("eng"), true);
+    if (failure == QLatin1String("fault"))
+        QoSim::control().injectFault(QStringLiteral("QoMd::GetVar"), QoSim::SIM_ERR_GENERAL, 1);
+    else if (failure == QLatin1String("empty"))
+        QoSim::machineData().limitNextReplies(0);
+    else if (failure == QLatin1String("offline"))
+        QoSim::control().setCommunicationOk(false);
+    QoSim::control().clearCallLog();
+    const QoPekCommissioningInformationPLC section(&reader);
+    QCOMPARE(QoSim::control().callLog(QStringLiteral("QoMd::GetVar")),
+             QStringList{QStringLiteral("QoMd::GetVar /PLC/") + address});
+    QCOMPARE(section.getData().size(), 3);
+    QCOMPARE(section.getData(QStringLiteral("CommissioningPLCAction")) + QLatin1Char('|') +
+                 section.getData(QStringLiteral("CommissioningPLCResult")) + QLatin1Char('|') +
+                 section.getData(QStringLiteral("CommissioningPLCResultText")),
+             texts);
+    QCOMPARE(attributeTexts(section.getAttributes(QStringLiteral("CommissioningPLCResultText"))),
+             QStringList{QStringLiteral("textid=True")});
 }
 
 void tst_QoPekConfSections::readCheckSumsStoresTheResult()
