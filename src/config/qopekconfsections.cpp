@@ -411,7 +411,8 @@ QoPekCommissioningInformationNCK::~QoPekCommissioningInformationNCK() = default;
 QoPekCommissioningInformationPLC::QoPekCommissioningInformationPLC(QoPekDataIO* pReader)
     : QoPekConfSection("CommissioningInformationPLC")
 {
-    QString szAddress = QoPekIniFile::ReadQopekIni(QStringLiteral("General"), QStringLiteral("PLCCommCompleteBit"));
+    QString szAddress =
+        QoPekIniFile::ReadQopekIni(QStringLiteral("General"), QStringLiteral("PLCCommCompleteBit")).trimmed();
     if (szAddress.isEmpty())
         szAddress = QStringLiteral("DB18.DBX36.0");
     const QString szResultTextKey = QStringLiteral("CommissioningPLCResultText");
