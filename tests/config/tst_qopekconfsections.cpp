@@ -405,19 +405,18 @@ void tst_QoPekConfSections::goldenFiles_data()
         s.push_back(make<QoPekCommissioningInformationNCK>(pMd.get(), 2));
         return s;
     });
-    QTest::newRow("PLC commissioning read as 1, as 0 and failing")
-        << "commissioninginformationplc.xml" << Builder([] {
-               const QString bit = QStringLiteral("/PLC/DB18.DBX36.0");
-               QoPekDataIO reader(nullptr, QStringLiteral("eng"), true);
-               Sections s;
-               QoSim::machineData().setVar(bit, true);
-               s.push_back(make<QoPekCommissioningInformationPLC>(&reader));
-               QoSim::machineData().setVar(bit, false);
-               s.push_back(make<QoPekCommissioningInformationPLC>(&reader));
-               QoSim::control().injectFault(QStringLiteral("QoMd::GetVar"), QoSim::SIM_ERR_GENERAL, 1);
-               s.push_back(make<QoPekCommissioningInformationPLC>(&reader));
-               return s;
-           });
+    QTest::newRow("PLC commissioning read as 1, as 0 and failing") << "commissioninginformationplc.xml" << Builder([] {
+        const QString bit = QStringLiteral("/PLC/DB18.DBX36.0");
+        QoPekDataIO reader(nullptr, QStringLiteral("eng"), true);
+        Sections s;
+        QoSim::machineData().setVar(bit, true);
+        s.push_back(make<QoPekCommissioningInformationPLC>(&reader));
+        QoSim::machineData().setVar(bit, false);
+        s.push_back(make<QoPekCommissioningInformationPLC>(&reader));
+        QoSim::control().injectFault(QStringLiteral("QoMd::GetVar"), QoSim::SIM_ERR_GENERAL, 1);
+        s.push_back(make<QoPekCommissioningInformationPLC>(&reader));
+        return s;
+    });
     QTest::newRow("control units and drive devices") << "ctrldrvdev.xml" << Builder([m] {
         auto pInfo = sysInfo();
         QoPekCU* pWithModule = m->cu(QStringLiteral("CU_3.3:1"), true);
@@ -963,11 +962,13 @@ void tst_QoPekConfSections::plcCommissioning_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("texts");
     const QByteArray noIni;
-    QTest::newRow("default bit set") << noIni << QVariant(true) << "" << "DB18.DBX36.0 = 1|True|SESS_ELEM_TYPE_YES";
+    QTest::newRow("default bit set") << noIni << QVariant(true) << ""
+                                     << "DB18.DBX36.0 = 1|True|SESS_ELEM_TYPE_YES";
     QTest::newRow("default bit clear") << noIni << QVariant(false) << ""
                                        << "DB18.DBX36.0 = 1|False|SESS_ELEM_TYPE_NO";
-    QTest::newRow("bit from the ini file") << QByteArray("[General]\nPLCCommCompleteBit=DB20.DBX0.1 ; comment\n")
-                                           << QVariant(1) << "" << "DB20.DBX0.1 = 1|True|SESS_ELEM_TYPE_YES";
+    QTest::newRow("bit from the ini file")
+        << QByteArray("[General]\nPLCCommCompleteBit=DB20.DBX0.1 ; comment\n") << QVariant(1) << ""
+        << "DB20.DBX0.1 = 1|True|SESS_ELEM_TYPE_YES";
     QTest::newRow("not a number") << noIni << QVariant(QStringLiteral("on")) << ""
                                   << "DB18.DBX36.0 = 1|False|SESS_ELEM_TYPE_NO";
     QTest::newRow("read fails") << noIni << QVariant(true) << "fault"
