@@ -15,6 +15,8 @@
 
 #include <QtTest>
 
+#include <atomic>
+
 namespace {
 
 TestSpecificParameterNames names(const QString& szFirst)
@@ -671,15 +673,22 @@ void tst_QoPekConfigData::jobOnWorkerThread()
     QoPekIODrive record = ConfigModelBuilder::driveRecord(1, 0, QStringLiteral("X1"));
     builder.addDrive(record);
     QCOMPARE(thread.addJob(pConfigData), 0l);
-    QSignalSpy started(pConfigData, &QoJobObjectBase::jobStarted);
-    QSignalSpy finished(pConfigData, &QoJobObjectBase::jobFinished);
+    // Counted on the thread that emits them: a run may end before any wait begins.
+    QSemaphore startedRuns;
+    QSemaphore finishedRuns;
+    std::atomic<long> lResult{0};
+    connect(pConfigData, &QoJobObjectBase::jobStarted, [&startedRuns] { startedRuns.release(); });
+    connect(pConfigData, &QoJobObjectBase::jobFinished, [&](long lRun) {
+        lResult = lRun;
+        finishedRuns.release();
+    });
 
     QCOMPARE(pConfigData->startJobAsync(), 0l);
-    QVERIFY(finished.wait(5000));
-    QCOMPARE(started.count(), 1);
-    QCOMPARE(finished.count(), 1);
+    QVERIFY(finishedRuns.tryAcquire(1, 5000));
+    QCOMPARE(startedRuns.available(), 1);
+    QCOMPARE(finishedRuns.available(), 0);
     // Nothing pretends to have read: a clear failure, the model untouched.
-    QCOMPARE(finished.at(0).at(0).toLongLong(), -1ll);
+    QCOMPARE(lResult.load(), -1l);
     QVERIFY(traced(QStringLiteral("E--QoPekConfigData::doJob: reading the configuration is not available")));
     QCOMPARE(pConfigData->getDrives().size(), 1);
 
