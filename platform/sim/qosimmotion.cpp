@@ -2,7 +2,6 @@
 
 #include "qosimcontrol.h"
 
-#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -22,7 +21,7 @@ Motion::Motion()
 void Motion::reset()
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_now = 0.0;
         m_axes.clear();
     }
@@ -31,14 +30,14 @@ void Motion::reset()
 
 double Motion::now() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_now;
 }
 
 void Motion::setNow(double t)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_now = t;
     }
     notify();
@@ -47,7 +46,7 @@ void Motion::setNow(double t)
 void Motion::advance(double dt)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_now += dt;
     }
     notify();
@@ -56,7 +55,7 @@ void Motion::advance(double dt)
 void Motion::setStartPosition(unsigned long axis, double position)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_axes[axis].startPosition = position;
     }
     notify();
@@ -65,7 +64,7 @@ void Motion::setStartPosition(unsigned long axis, double position)
 void Motion::rampSpeed(unsigned long axis, double tStart, double target, double duration)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         Timeline& line = m_axes[axis];
         const double v0 = speedAt(line, tStart);
         line.speed.erase(std::remove_if(line.speed.begin(), line.speed.end(),
@@ -81,7 +80,7 @@ void Motion::rampSpeed(unsigned long axis, double tStart, double target, double 
 void Motion::setStatusBits(unsigned long axis, double t, quint32 mask, bool on)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         Timeline& line = m_axes[axis];
         const quint32 old = quint32(stepValue(line.status, t, 0.0));
         // Later steps keep their own words but take the change as well.
@@ -96,7 +95,7 @@ void Motion::setStatusBits(unsigned long axis, double t, quint32 mask, bool on)
 void Motion::setTorque(unsigned long axis, double t, double torque)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         setStep(m_axes[axis].torque, t, torque);
     }
     notify();
@@ -105,7 +104,7 @@ void Motion::setTorque(unsigned long axis, double t, double torque)
 void Motion::setValue(unsigned long axis, const QString& key, double t, double value)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         setStep(m_axes[axis].values[key.toLower()], t, value);
     }
     notify();
@@ -113,7 +112,7 @@ void Motion::setValue(unsigned long axis, const QString& key, double t, double v
 
 AxisSample Motion::sample(unsigned long axis, double t) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     AxisSample s;
     const auto it = m_axes.constFind(axis);
     if (it == m_axes.constEnd())
@@ -127,7 +126,7 @@ AxisSample Motion::sample(unsigned long axis, double t) const
 
 double Motion::value(unsigned long axis, const QString& key, double t, bool* known) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_axes.constFind(axis);
     const bool bKnown = it != m_axes.constEnd() && it->values.contains(key.toLower());
     if (known)
@@ -137,7 +136,7 @@ double Motion::value(unsigned long axis, const QString& key, double t, bool* kno
 
 int Motion::addObserver(std::function<void()> observer)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const int id = m_nextObserver++;
     m_observers.insert(id, std::move(observer));
     return id;
@@ -145,7 +144,7 @@ int Motion::addObserver(std::function<void()> observer)
 
 void Motion::removeObserver(int id)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_observers.remove(id);
 }
 
@@ -215,7 +214,7 @@ void Motion::notify()
 {
     QList<std::function<void()>> observers;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         observers = m_observers.values();
     }
     for (const auto& observer : observers)

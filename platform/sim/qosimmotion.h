@@ -10,7 +10,7 @@
 // minute (mm/min, degrees/min), as the NC shows them.
 
 #include <QMap>
-#include <QMutex>
+#include <mutex>
 #include <QString>
 #include <QVector>
 
@@ -80,7 +80,7 @@ private:
     static void setStep(QVector<Step>& steps, double t, double value);
     void notify();
 
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     double m_now = 0.0;
     QMap<unsigned long, Timeline> m_axes;
     QMap<int, std::function<void()>> m_observers;

@@ -5,8 +5,6 @@
 #include "qosimmotion.h"
 
 #include <QMap>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -401,7 +399,7 @@ long parseCapture(const QString& text, Capture* c, long* offset)
 
 struct Trace::Impl
 {
-    mutable QMutex mutex{QMutex::Recursive};
+    mutable std::recursive_mutex mutex;
     std::recursive_mutex delivery; // held while a listener runs
     QMap<int, Session> sessions;
     QMap<QString, QString> passwords;
@@ -429,7 +427,7 @@ struct Trace::Impl
         std::lock_guard<std::recursive_mutex> deliveryLock(delivery);
         Listener listener;
         {
-            QMutexLocker lock(&mutex);
+            std::lock_guard<std::recursive_mutex> lock(mutex);
             Session* s = find(id);
             if (!s)
                 return;
@@ -442,7 +440,7 @@ struct Trace::Impl
     void setState(int id, int state, long error = 0)
     {
         {
-            QMutexLocker lock(&mutex);
+            std::lock_guard<std::recursive_mutex> lock(mutex);
             Session* s = find(id);
             if (!s)
                 return;
@@ -457,7 +455,7 @@ struct Trace::Impl
     {
         int delay = 0;
         {
-            QMutexLocker lock(&mutex);
+            std::lock_guard<std::recursive_mutex> lock(mutex);
             delay = stepDelayMs;
         }
         std::weak_ptr<Impl> weak = self;
@@ -466,7 +464,7 @@ struct Trace::Impl
             if (!impl)
                 return;
             {
-                QMutexLocker lock(&impl->mutex);
+                std::lock_guard<std::recursive_mutex> lock(impl->mutex);
                 Session* s = impl->find(id);
                 if (!s || s->generation != generation)
                     return;
@@ -479,7 +477,7 @@ struct Trace::Impl
     {
         quint64 generation = 0;
         {
-            QMutexLocker lock(&mutex);
+            std::lock_guard<std::recursive_mutex> lock(mutex);
             Session* s = find(id);
             s->armTime = motion().now();
             generation = s->generation;
@@ -494,7 +492,7 @@ struct Trace::Impl
         Capture c;
         double armTime = 0.0;
         {
-            QMutexLocker lock(&mutex);
+            std::lock_guard<std::recursive_mutex> lock(mutex);
             Session* s = find(id);
             if (s->state != TraceArmed)
                 return;
@@ -512,7 +510,7 @@ struct Trace::Impl
     {
         QVector<QPair<int, quint64>> armed;
         {
-            QMutexLocker lock(&mutex);
+            std::lock_guard<std::recursive_mutex> lock(mutex);
             for (const Session& s : qAsConst(sessions))
                 if (s.state == TraceArmed)
                     armed.append(qMakePair(s.id, s.generation));
@@ -527,7 +525,7 @@ struct Trace::Impl
         quint64 generation = 0;
         bool fault = false;
         {
-            QMutexLocker lock(&mutex);
+            std::lock_guard<std::recursive_mutex> lock(mutex);
             Session* s = find(id);
             c = s->capture;
             generation = s->generation;
@@ -569,7 +567,7 @@ struct Trace::Impl
                             .arg(QString::number(rate, 'g', 6));
         const double end = windowStart + double(r.rows.size() - 1) * rate;
         {
-            QMutexLocker lock(&mutex);
+            std::lock_guard<std::recursive_mutex> lock(mutex);
             Session* s = find(id);
             if (!s || s->generation != generation)
                 return;
@@ -586,7 +584,7 @@ struct Trace::Impl
     void stepFault(int id)
     {
         {
-            QMutexLocker lock(&mutex);
+            std::lock_guard<std::recursive_mutex> lock(mutex);
             find(id)->hasRecording = false;
         }
         setState(id, TraceFault, TRACE_ERR_INVALID_STATE);
@@ -596,7 +594,7 @@ struct Trace::Impl
     {
         quint64 generation = 0;
         {
-            QMutexLocker lock(&mutex);
+            std::lock_guard<std::recursive_mutex> lock(mutex);
             generation = find(id)->generation;
         }
         setState(id, TraceStopped);
@@ -607,7 +605,7 @@ struct Trace::Impl
     {
         unsigned long intervals = 0;
         {
-            QMutexLocker lock(&mutex);
+            std::lock_guard<std::recursive_mutex> lock(mutex);
             Session* s = find(id);
             const int rows = s->recording.rows.size();
             intervals = static_cast<unsigned long>((rows + portionRows - 1) / qMax(1, portionRows));
@@ -638,7 +636,7 @@ Trace::Trace() : d(std::make_shared<Impl>())
 void Trace::reset()
 {
     std::lock_guard<std::recursive_mutex> deliveryLock(d->delivery);
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     d->sessions.clear();
     d->passwords.clear();
     d->nextId = 1;
@@ -651,37 +649,37 @@ void Trace::reset()
 
 void Trace::setClientPassword(const QString& client, const QString& password)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     d->passwords.insert(client, password);
 }
 
 void Trace::setStepDelayMs(int ms)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     d->stepDelayMs = qMax(0, ms);
 }
 
 void Trace::setPortionRows(int rows)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     d->portionRows = qMax(1, rows);
 }
 
 void Trace::setMaxSamples(qint64 count)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     d->maxSamples = count;
 }
 
 void Trace::setFaultOnNextRecording(bool fault)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     d->faultNext = fault;
 }
 
 void Trace::addSession(const QString& name, const QString& creator, int state)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     Session s;
     s.id = d->nextId++;
     s.name = name;
@@ -692,7 +690,7 @@ void Trace::addSession(const QString& name, const QString& creator, int state)
 
 long Trace::activeSessions(long& count)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     count = d->sessions.size();
     return 0;
 }
@@ -700,7 +698,7 @@ long Trace::activeSessions(long& count)
 long Trace::querySessions(const QString& client, const QString& password, QStringList& names, QVector<int>& states,
                           QStringList& creators)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     if (!d->passwordOk(client, password))
         return TRACE_ERR_NO_PRIVILEGE;
     names.clear();
@@ -716,7 +714,7 @@ long Trace::querySessions(const QString& client, const QString& password, QStrin
 
 long Trace::createSession(const QString& client, const QString& password, const QString& name, int* id)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     if (!d->passwordOk(client, password))
         return TRACE_ERR_NO_PRIVILEGE;
     if (name.isEmpty())
@@ -736,7 +734,7 @@ long Trace::createSession(const QString& client, const QString& password, const 
 long Trace::deleteSession(const QString& client, const QString& password, const QString& name)
 {
     std::lock_guard<std::recursive_mutex> deliveryLock(d->delivery);
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     if (!d->passwordOk(client, password))
         return TRACE_ERR_NO_PRIVILEGE;
     for (auto it = d->sessions.begin(); it != d->sessions.end(); ++it) {
@@ -753,14 +751,14 @@ long Trace::deleteSession(const QString& client, const QString& password, const 
 void Trace::setListener(int id, Listener listener)
 {
     std::lock_guard<std::recursive_mutex> deliveryLock(d->delivery);
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     if (Session* s = d->find(id))
         s->listener = std::move(listener);
 }
 
 long Trace::putCaptureSetup(int id, const QString& setup, long& errorOffset)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     Session* s = d->find(id);
     if (!s)
         return TRACE_ERR_SESSION_NOT_FOUND;
@@ -785,7 +783,7 @@ long Trace::putCaptureSetup(int id, const QString& setup, long& errorOffset)
 
 long Trace::putDisplaySetup(int id, const QString& setup, long& errorOffset)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     Session* s = d->find(id);
     if (!s)
         return TRACE_ERR_SESSION_NOT_FOUND;
@@ -805,7 +803,7 @@ long Trace::start(int id)
 {
     quint64 generation = 0;
     {
-        QMutexLocker lock(&d->mutex);
+        std::lock_guard<std::recursive_mutex> lock(d->mutex);
         Session* s = d->find(id);
         if (!s)
             return TRACE_ERR_SESSION_NOT_FOUND;
@@ -824,7 +822,7 @@ long Trace::stop(int id)
     double armTime = 0.0;
     quint64 generation = 0;
     {
-        QMutexLocker lock(&d->mutex);
+        std::lock_guard<std::recursive_mutex> lock(d->mutex);
         Session* s = d->find(id);
         if (!s)
             return TRACE_ERR_SESSION_NOT_FOUND;
@@ -838,7 +836,7 @@ long Trace::stop(int id)
         d->timers.post(0, [weak, id, generation, armTime] {
             if (std::shared_ptr<Impl> impl = weak.lock()) {
                 {
-                    QMutexLocker lock(&impl->mutex);
+                    std::lock_guard<std::recursive_mutex> lock(impl->mutex);
                     Session* s = impl->find(id);
                     if (!s || s->generation != generation)
                         return;
@@ -852,7 +850,7 @@ long Trace::stop(int id)
 
 long Trace::clearData(int id)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     Session* s = d->find(id);
     if (!s)
         return TRACE_ERR_SESSION_NOT_FOUND;
@@ -866,7 +864,7 @@ long Trace::clearData(int id)
 long Trace::close(int id)
 {
     std::lock_guard<std::recursive_mutex> deliveryLock(d->delivery);
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     Session* s = d->find(id);
     if (!s)
         return TRACE_ERR_SESSION_NOT_FOUND;
@@ -878,7 +876,7 @@ long Trace::close(int id)
 
 long Trace::captureSetup(int id, QString& setup) const
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     Session* s = d->find(id);
     if (!s)
         return TRACE_ERR_SESSION_NOT_FOUND;
@@ -888,7 +886,7 @@ long Trace::captureSetup(int id, QString& setup) const
 
 long Trace::displaySetup(int id, QString& setup) const
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     Session* s = d->find(id);
     if (!s)
         return TRACE_ERR_SESSION_NOT_FOUND;
@@ -898,7 +896,7 @@ long Trace::displaySetup(int id, QString& setup) const
 
 long Trace::sessionState(int id, int& state, long& error) const
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     Session* s = d->find(id);
     if (!s)
         return TRACE_ERR_SESSION_NOT_FOUND;
@@ -909,7 +907,7 @@ long Trace::sessionState(int id, int& state, long& error) const
 
 long Trace::getDataBin(int id, TracePortion& portion)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     Session* s = d->find(id);
     if (!s)
         return TRACE_ERR_SESSION_NOT_FOUND;
@@ -930,7 +928,7 @@ long Trace::getDataBin(int id, TracePortion& portion)
 
 QVector<TraceSessionInfo> Trace::sessions() const
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     QVector<TraceSessionInfo> result;
     for (const Session& s : qAsConst(d->sessions))
         result.append(TraceSessionInfo{s.name, s.state, s.creator});
@@ -939,7 +937,7 @@ QVector<TraceSessionInfo> Trace::sessions() const
 
 int Trace::lastRecordingRows() const
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
     return d->lastRows;
 }
 

@@ -7,7 +7,6 @@
 #include <qosimtrace.h>
 #include <qotraceadapter.h>
 
-#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -35,6 +34,14 @@ class TstQoSimTrace : public QObject
 
     QoTraceAdapter* m_pAdapter = nullptr;
     QoTraceSessConn* m_pConn = nullptr;
+
+    // The session's reports arrive queued on this thread, as the library receives them.
+    void watch(QList<TraceSessStateEnum>& states, int& ready)
+    {
+        connect(m_pConn, &QoTraceSessConn::StateChange, this,
+                [&states](TraceSessStateEnum state, QoTraceErrEnum) { states.append(state); });
+        connect(m_pConn, &QoTraceSessConn::DataReady, this, [&ready](ulong) { ++ready; });
+    }
 
 private Q_SLOTS:
     void init()
@@ -144,17 +151,17 @@ private Q_SLOTS:
         const QString trigger =
             QStringLiteral("<startTrigger useStartTrigger=\"true\" signal=\"1\" mode=\"greater\" level=\"100\" delay=\"0\"/>");
         QCOMPARE(long(m_pConn->PutCaptureSetup(capture(kRates, trigger, kSignals), offset)), 0L);
-        QSignalSpy states(m_pConn, SIGNAL(StateChange(TraceSessStateEnum, QoTraceErrEnum)));
-        QSignalSpy ready(m_pConn, SIGNAL(DataReady(ulong)));
+        QList<TraceSessStateEnum> states;
+        int ready = 0;
+        watch(states, ready);
         QCOMPARE(long(m_pConn->Start()), 0L);
         QTRY_COMPARE(states.count(), 1);
-        QCOMPARE(states.at(0).at(0).value<TraceSessStateEnum>(), traceStateArmed);
+        QCOMPARE(states.at(0), traceStateArmed);
         QTest::qWait(20);
-        QCOMPARE(ready.count(), 0); // the axis stands: still armed
+        QCOMPARE(ready, 0); // the axis stands: still armed
         QoSim::motion().rampSpeed(1, 0.5, 400.0, 0.0);
-        QTRY_COMPARE(ready.count(), 1);
-        QCOMPARE(states.count(), 3);
-        QCOMPARE(states.at(2).at(0).value<TraceSessStateEnum>(), traceStateStopped);
+        QTRY_COMPARE(ready, 1);
+        QCOMPARE(states, (QList<TraceSessStateEnum>{traceStateArmed, traceStateRecording, traceStateStopped}));
 
         unsigned long intervals = 0;
         QString header;
@@ -182,13 +189,14 @@ private Q_SLOTS:
         long offset = 0;
         QCOMPARE(long(m_pConn->PutCaptureSetup(capture(kRates, QString(), kSignals), offset)), 0L);
         QoSim::trace().setFaultOnNextRecording(true);
-        QSignalSpy states(m_pConn, SIGNAL(StateChange(TraceSessStateEnum, QoTraceErrEnum)));
-        QSignalSpy ready(m_pConn, SIGNAL(DataReady(ulong)));
+        QList<TraceSessStateEnum> states;
+        int ready = 0;
+        watch(states, ready);
         QCOMPARE(long(m_pConn->Start()), 0L);
         QTRY_COMPARE(states.count(), 3);
-        QCOMPARE(states.at(2).at(0).value<TraceSessStateEnum>(), traceStateFault);
+        QCOMPARE(states.at(2), traceStateFault);
         QTest::qWait(20);
-        QCOMPARE(ready.count(), 0);
+        QCOMPARE(ready, 0);
     }
 };
 
