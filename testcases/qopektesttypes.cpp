@@ -10,6 +10,9 @@ using namespace QoPekTcConfig;
 
 namespace {
 
+// Below this speed (position units per minute) an axis counts as stopped.
+const double s_dStoppedSpeed = 1.0;
+
 // Drive messages of a provoked violation, as the collector numbers them.
 const long DRIVE_MESSAGE_SLS = 200000 + 1714;
 const long DRIVE_MESSAGE_SLP = 200000 + 1715;
@@ -106,6 +109,61 @@ QVector<long> QoPekTcSafeStandstill::expectedAlarms() const
 {
     // A violated standstill stops the axis with STOP B.
     return stopReactionAlarm(stopReactionName(PEK_STOP_B));
+}
+
+void QoPekTcSafeStandstill::adjustTraceSettings(QoPekTraceSettings& rSettings) const
+{
+    // The shipped recording: speed, position, safety status. The axis is
+    // traversed in the positive direction; the Y marker lies one standstill
+    // tolerance beyond the position at the start.
+    const QoPekDrive* pDrive = getSelectedDrive();
+    const QoPekAxis* pAxis = pDrive ? pDrive->getAxis() : nullptr;
+    QoPekConfigData* pConfig = QoPekConfigData::getInstance(nullptr);
+    if (!pAxis || !pConfig)
+        return;
+    rSettings.m_bDirIsPositive = true;
+    rSettings.m_iSpeedSignalId = 0;
+    rSettings.m_iPositionSignalId = 1;
+    rSettings.m_iMarker_C_SignalId = 0;
+    QStringList values;
+    const QString szPosition = QStringLiteral("/Nck/MachineAxis/measPos%1[%2]")
+                                   .arg(rSettings.m_iEncChoice == 2 ? 2 : 1)
+                                   .arg(pAxis->getAxisNumber());
+    bool bPosition = false;
+    if (pConfig->readVar(QStringList{szPosition}, values) == 0 && !values.isEmpty())
+        rSettings.m_dStartPosition = values.first().toDouble(&bPosition);
+    // Without the start position there is no tolerance window to mark.
+    if (!bPosition)
+        return;
+    rSettings.m_iMarker_Y_SignalId = 1;
+    bool bTolerance = false;
+    const double dTolerance = doubleValue(pAxis, QStringLiteral("$MA_SAFE_STANDSTILL_TOL"), &bTolerance);
+    rSettings.m_dMarker_Y_Value = rSettings.m_dStartPosition + (bTolerance ? dTolerance : 0.0);
+}
+
+void QoPekTcSafeStandstill::onTraceDataCollected()
+{
+    QoPekTcCommon::onTraceDataCollected();
+    // Whether the axis still moves in the last recorded row: the monitoring
+    // has then not stopped it.
+    m_bMovingAtEnd = false;
+    const auto* pStore = dynamic_cast<const QoPekTraceSrvSignalInfos*>(m_pTraceData);
+    double dSpeed = 0.0;
+    if (pStore && pStore->getSignalValueAt(0, pStore->m_vecLogData.size() - 1, dSpeed) == 0)
+        m_bMovingAtEnd = qAbs(dSpeed) > s_dStoppedSpeed;
+}
+
+bool QoPekTcSafeStandstill::checkTraceResults(QString& szMessage) const
+{
+    // The axis left the tolerance (the distance has a value) and was not
+    // stopped: the standstill monitoring did not respond.
+    const QVariant deviation = traceValue(QStringLiteral("LIMIT_SBH_DEVIATION"));
+    const bool bLeft = deviation.isValid() && deviation.toString() != QLatin1String("-----");
+    if (bLeft && m_bMovingAtEnd) {
+        szMessage = const_cast<QoPekTcSafeStandstill*>(this)->getText(QStringLiteral("PEK_RESULT_SBH_NOT_OK"));
+        return false;
+    }
+    return true;
 }
 
 bool QoPekTcSafeStandstill::isModuloCheckNecessary() const

@@ -19,6 +19,16 @@ protected:
     // The alarm of the stop reaction the configuration sets for the violation.
     QVector<long> expectedAlarms() const override;
     bool acceptsDrive(const QoPekDrive& drive) const override;
+    // Marks where the position leaves the standstill tolerance around the start position.
+    void adjustTraceSettings(QoPekTraceSettings& rSettings) const override;
+    // Failed when the recording shows the axis beyond the standstill tolerance and not stopped.
+    bool checkTraceResults(QString& szMessage) const override;
+
+public:
+    void onTraceDataCollected() override;
+
+private:
+    bool m_bMovingAtEnd = false; // the last recorded row still shows a speed
 };
 
 // Safe brake control by the drive.
