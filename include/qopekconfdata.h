@@ -24,6 +24,7 @@
 #include <memory>
 
 struct TestSpecificParameterNames;
+class QoPekLogic;
 class QoPekConfigDataPriv;
 
 class QOPEKLOGIC_EXPORT QoPekConfigData : public QoJobObjectBase
@@ -169,7 +170,13 @@ private Q_SLOTS:
     void dcCfgStateChanged(long lCfgState);
     void dcChangeCounterChanged(long lCfgChgCnt);
 
+public:
+    // The read itself; called by doJob on the read job's thread.
+    void readData();
+
 private:
+    void readSteps(QoPekDataIO* pReader);
+    void finishRead(QoPekLogic* pLogic, bool bForeignPhase);
     explicit QoPekConfigData(TestSpecificParameterNames* pNames);
     ~QoPekConfigData() override;
 

@@ -47,6 +47,10 @@ public:
     // step's list cannot be had.
     bool readCuData();
     bool readDriveData();
+    bool readAxisData();
+    bool readGeneralMD();
+    bool readNCK();
+    bool readSysInfo();
 
     // Values by the object's handle into target; failed reads are listed under
     // the label. lDoType 70 (an HLA drive) stores "0" for what cannot be read.

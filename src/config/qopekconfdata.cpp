@@ -3,6 +3,7 @@
 #include "../foundation/qopektrace_p.h"
 #include "qopekconfdata_p.h"
 #include "qopekinifile.h"
+#include "qopeklogic.h"
 #include "qopeklogicbasics.h"
 #include "qopektestbase.h"
 
@@ -198,7 +199,7 @@ QoPekConfigData::QoPekConfigData(TestSpecificParameterNames* pNames)
     d->m_mdText = QoMdText::createObject("QoPekConfigData");
     if (!d->m_mdText)
         PEK_TRC0("E--QoPekConfigData::QoPekConfigData: QoMdText::createObject() failed.");
-    PEK_TRC0("<-QoPekConfigData::QoPekConfigData, m_communicationOK=%d", d->m_communicationOK);
+    PEK_TRC0("<-QoPekConfigData::QoPekConfigData, m_communicationOK=%d", d->m_communicationOK.load());
 }
 
 QoPekConfigData::~QoPekConfigData()
@@ -307,9 +308,241 @@ void QoPekConfigData::cleanUpConfigData()
 long QoPekConfigData::doJob()
 {
     PEK_TRC0("->QoPekConfigData::doJob");
-    PEK_TRC0("E--QoPekConfigData::doJob: reading the configuration is not available");
-    PEK_TRC0("<-QoPekConfigData::doJob, lError=0x%lX", static_cast<unsigned long>(s_lReadNotAvailable));
-    return s_lReadNotAvailable;
+    cleanUpConfigData();
+    readData();
+    const long lResult = isAbortJobCalled() ? -1 : 0;
+    PEK_TRC0("<-QoPekConfigData::doJob, lError=%ld", lResult);
+    return lResult;
+}
+
+std::function<void(unsigned long)> QoPekConfigDataPriv::s_sleep = [](unsigned long ulMs) { QThread::msleep(ulMs); };
+
+bool QoPekConfigDataPriv::waitForDrives(QoPekDataIO* pReader)
+{
+    for (int iTry = 0; iTry < s_iDriveTries; ++iTry) {
+        long lAccessible = 0;
+        const long lResult = hasAdapter() ? m_dcAdapter->allDoAccessible(lAccessible, 100000, 0) : -1;
+        if (lResult >= 0 && lAccessible > 0 && pReader && pReader->allCusAreAccessable())
+            return true;
+        s_sleep(1000);
+        if (isAborted())
+            break;
+    }
+    return false;
+}
+
+void QoPekConfigData::readData()
+{
+    PEK_TRC0("->QoPekConfigData::readData");
+    QoPekLogic* pLogic = g_pekLogicBasics.getLogicPtr();
+    QoPekDataIO* pReader = nullptr;
+    {
+        QMutexLocker readerLock(&d->m_dataIOMutex);
+        if (d->m_dataIO)
+            d->m_dataIO->setReadCanceled(false);
+        pReader = d->m_dataIO;
+    }
+    const bool bForeignPhase = isPekTestPhaseActive() && !isPekTestPhaseSetByMe();
+    bool bWaitEnds = false;
+    if (!isAbortJobCalled() && !bForeignPhase) {
+        if (!pReader) {
+            pReader = new QoPekDataIO(&d->m_testSpecificParameterNames, d->m_language, true);
+            if (!connect(pReader, SIGNAL(readProgressChanged(const QString&, int)), this,
+                         SIGNAL(readProgressChanged(const QString&, int))))
+                PEK_TRC0("E-QoPekConfigData::readData: establishing connection failed.");
+            QMutexLocker readerLock(&d->m_dataIOMutex);
+            d->m_dataIO = pReader;
+            // An abort that came before the reader existed reaches it now.
+            pReader->setReadCanceled(isAbortJobCalled());
+        }
+        bool bOnline = true;
+        if (!isAbortJobCalled() && pLogic) {
+            pLogic->setWaitForDrives(false);
+            bOnline = pLogic->isOnline();
+        }
+        if (!isAbortJobCalled() && bOnline) {
+            bool bReady = true;
+            if (pLogic) {
+                // The wait runs without the configuration lock: the user interface's thread takes it.
+                Q_EMIT readProgressChanged(QStringLiteral("PEK_PROGRESS_WAIT_FOR_DRIVES"), 0);
+                bReady = !isAbortJobCalled() && d->waitForDrives(pReader);
+                if (!bReady) {
+                    PEK_TRC0("E--QoPekConfigData::readData: the drives are not accessible");
+                    pLogic->setWaitForDrives(true);
+                    bWaitEnds = true;
+                }
+            }
+            if (bReady)
+                readSteps(pReader);
+        }
+    }
+    if (!bWaitEnds)
+        finishRead(pLogic, bForeignPhase);
+    Q_EMIT readProgressChanged(QString(), 100);
+    PEK_TRC0("<-QoPekConfigData::readData");
+}
+
+void QoPekConfigData::readSteps(QoPekDataIO* pReader)
+{
+    Q_EMIT readProgressChanged(QStringLiteral("PEK_PROGRESS_AXREAD_START"), 0);
+    using Step = bool (QoPekDataIO::*)();
+    const struct
+    {
+        int iBase;
+        Step step;
+    } steps[] = {
+        {0, &QoPekDataIO::readCuData},     {10, &QoPekDataIO::readDriveData}, {60, &QoPekDataIO::readAxisData},
+        {80, &QoPekDataIO::readGeneralMD}, {85, &QoPekDataIO::readNCK},       {85, &QoPekDataIO::readSysInfo},
+    };
+    for (const auto& entry : steps) {
+        if (isAbortJobCalled())
+            return;
+        pReader->setProgressBase(entry.iBase);
+        (pReader->*entry.step)();
+    }
+    if (isAbortJobCalled())
+        return;
+    QoPekConfigLock lock;
+    d->m_failedParameters = pReader->getFailedReads();
+    d->m_hasNcGlSafetyAxes = pReader->hasNcSafety();
+    Q_EMIT readProgressChanged(QStringLiteral("PEK_PROGRESS_AXASSIGN"), 85);
+    if (isAbortJobCalled())
+        return;
+    d->buildModel(pReader);
+    d->buildSections(pReader);
+    if (isAbortJobCalled())
+        return;
+    {
+        QMutexLocker readerLock(&d->m_dataIOMutex);
+        d->m_dataIO = nullptr;
+    }
+    delete pReader;
+    Q_EMIT readProgressChanged(QStringLiteral("PEK_PROGRESS_AXREAD_END"), 90);
+}
+
+void QoPekConfigData::finishRead(QoPekLogic* pLogic, bool bForeignPhase)
+{
+    if (!pLogic || !pLogic->isOnline()) {
+        PEK_TRC1("QoPekConfigData::readData: offline!");
+        return;
+    }
+    if (bForeignPhase) {
+        PEK_TRC1("QoPekConfigData::readData: bPekTestPhaseActive=1");
+        return;
+    }
+    if (!isAbortJobCalled()) {
+        readCheckSums();
+        QoPekConfigLock lock;
+        d->m_checkSumGlobal = new QoPekCheckSumGlobal(d->m_globalChecksums);
+        d->m_checkSumsNckSpl = new QoPekCheckSumsNckSpl(d->m_generalMD, d->m_globalChecksums);
+    }
+    setWizardRunningPLCBit(QStringLiteral("0"));
+    setWizardRunningPLCBit(QStringLiteral("1"));
+}
+
+void QoPekConfigDataPriv::buildModel(QoPekDataIO* pReader)
+{
+    const bool bDebug = g_pekLogicBasics.isUseDebugEnabled();
+    if (pReader->getNCK())
+        m_nck = new QoPekNCK(pReader->getNCK());
+    if (pReader->getGeneralMD())
+        m_generalMD = new QoPekGeneralMachineData(pReader->getGeneralMD());
+    if (pReader->getSysInfo())
+        m_sysInfo = new QoPekSysInfo(pReader->getSysInfo());
+    for (QoPekCU* pReaderCu : pReader->getCUs()) {
+        if (isAborted())
+            return;
+        m_cus.append(new QoPekCU(pReaderCu));
+    }
+    for (QoPekIODrive* pRecord : pReader->getDrives()) {
+        if (isAborted())
+            return;
+        auto* pDrive = new QoPekDrive(pRecord);
+        if (pRecord->isSafetyDrive() || bDebug)
+            m_dbGlSafetyDrives.append(pDrive);
+        for (QoPekCU* pCU : qAsConst(m_cus))
+            if (pCU->getHandle() == pRecord->getCuHandle())
+                pDrive->setCU(pCU);
+        m_drives.append(pDrive);
+    }
+    for (QoPekCU* pCU : qAsConst(m_cus)) {
+        for (const QoPekDrive* pDrive : qAsConst(m_drives)) {
+            if (pDrive->getCU() == pCU && pDrive->getData(QStringLiteral("9601")).toBool()) {
+                pCU->setDbglDrive(true);
+                break;
+            }
+        }
+    }
+    for (QoPekIOAxis* pRecord : pReader->getAxes()) {
+        if (isAborted())
+            return;
+        auto* pAxis = new QoPekAxis(pRecord);
+        if (pRecord->isNcGlSafetyAxis() || bDebug)
+            m_ncGlSafetyAxes.append(pAxis);
+        m_axes.append(pAxis);
+    }
+    findAxisAssignments();
+    const QVector<unsigned long> electronic = pReader->getElectronicAxisNumbers();
+    for (QoPekAxis* pAxis : qAsConst(m_axes)) {
+        if (isAborted())
+            return;
+        if (!electronic.contains(pAxis->getAxisNumber()))
+            continue;
+        QoPekDrive* pDrive = pAxis->getAssignedDrive();
+        if (pAxis->getData(QStringLiteral("$MA_SAFE_FUNCTION_ENABLE")).toInt() & 1) {
+            m_electronicNCAxesNcGL.append(pAxis);
+            if (pDrive && pDrive->getBusNo() == 3)
+                m_ncGlSafetyDrives.append(pDrive);
+        } else if (pDrive && pDrive->getData(QStringLiteral("9601")).toInt() != 0) {
+            m_electronicNCAxesDbGL.append(pAxis);
+        }
+    }
+}
+
+void QoPekConfigDataPriv::buildSections(QoPekDataIO* pReader)
+{
+    if (isAborted())
+        return;
+    m_controlInformation = new QoPekControlInformation(m_nck, m_generalMD, m_sysInfo);
+    for (QoPekDrive* pDrive : q->getUnassignedDrives())
+        if (pDrive->getData(QStringLiteral("9601")).toInt() != 0)
+            m_plcDrivesDbGL.append(pDrive);
+    for (QoPekAxis* pAxis : qAsConst(m_ncGlSafetyAxes)) {
+        if (isAborted())
+            return;
+        q->setAxisStopGroups(pAxis);
+        m_checkSumsAxisSpecNcGL.append(new QoPekCheckSumsAxisSpecNcGL(pAxis));
+        m_configurationPlanNcGL.append(new QoPekConfigurationPlanNcGL(pAxis));
+        m_functionsPerAxisNcGL.append(new QoPekFunctionsPerAxisNcGL(pAxis));
+    }
+    QoPekParameterListFileReader parameterList((QString()));
+    for (QoPekDrive* pDrive : qAsConst(m_dbGlSafetyDrives)) {
+        if (isAborted())
+            return;
+        m_checkSumsAxDrvSpecDbGL.append(new QoPekCheckSumsAxDrvSpecDbGL(pDrive));
+        m_configurationPlanDbGL.append(new QoPekConfigurationPlanDbGL(pDrive));
+        m_functionsPerAxisDbGL.append(new QoPekFunctionsPerAxisDbGL(pDrive));
+        m_functionsPerAxisDBGL.append(new QoPekFunctionsPerAxisDBGL(pDrive));
+        const QoPekDbGLParameterList list = getDbGLParameterList(pDrive, parameterList);
+        if (!list.driveIdentifier.isEmpty())
+            m_dbGLParameterList.insert(list.driveIdentifier, list);
+    }
+    for (QoPekCU* pCU : qAsConst(m_cus)) {
+        if (isAborted())
+            return;
+        m_checkSumsDrvDev.append(new QoPekCheckSumDrvDev(pCU));
+        m_ctrlDrvDev.append(new QoPekCtrlDrvDev(pCU, m_sysInfo));
+        const QVector<QoPekKX31*> modules = pCU->getKX31List();
+        if (!modules.isEmpty() && modules.first()->getTypeId() == 205)
+            m_functionsPerAxisKX31.append(new QoPekFunctionsPerAxisKX31(modules.first()));
+    }
+    for (int iInstance = 0; iInstance < 2; ++iInstance) {
+        if (isAborted())
+            return;
+        m_commissioningInformationNCK.append(new QoPekCommissioningInformationNCK(m_generalMD, iInstance));
+    }
+    // The PLC commissioning section (from the reader) is added with its section class.
+    (void)pReader;
 }
 
 void QoPekConfigData::abortJob()
@@ -328,7 +561,7 @@ void QoPekConfigData::abortJob()
 
 bool QoPekConfigData::getCommunicationState()
 {
-    return d->m_communicationOK;
+    return d->m_communicationOK.load();
 }
 
 long QoPekConfigData::getChangeCounter() const

@@ -5,7 +5,11 @@
 #include "qopektestbase.h"
 
 #include <QMutex>
+#include <QThread>
 #include <QMutexLocker>
+
+#include <atomic>
+#include <functional>
 
 class QoDcAdapter;
 class QoMdText;
@@ -46,6 +50,16 @@ public:
     // in the current language; the empty list for no drive.
     QoPekDbGLParameterList getDbGLParameterList(QoPekDrive* pDrive, QoPekParameterListReaderIfc& reader);
 
+    // The read job's steps.
+    bool isAborted() const { return q->isAbortJobCalled(); }
+    bool waitForDrives(QoPekDataIO* pReader);
+    void buildModel(QoPekDataIO* pReader);
+    void buildSections(QoPekDataIO* pReader);
+
+    // The pause between two tries of the wait for the drives; tests replace it.
+    static std::function<void(unsigned long ulMs)> s_sleep;
+    static constexpr int s_iDriveTries = 300;
+
     QoPekConfigData* const q;
 
     // Guards the reader pointer between abortJob and the reader's creation and deletion.
@@ -84,7 +98,8 @@ public:
     bool m_hasNcGlSafetyAxes = false;
     QoDcAdapter* m_dcAdapter = nullptr;
     long m_dcAdapterError = 0;
-    bool m_communicationOK = false;
+    // Written by the adapter's slot, read by the read job on its thread.
+    std::atomic<bool> m_communicationOK{false};
     // The counter is a 32-bit value of the drive configuration.
     unsigned long m_lastCfgChgCnt = 0;
     QString m_language;

@@ -1,5 +1,8 @@
 #include "qopekdataio.h"
 
+#include "qopekinifile.h"
+#include "qopekxmlversion.h"
+
 #include "../foundation/qopektrace_p.h"
 #include "qopeklogicbasics.h"
 #include "qopekmachinemodel.h"
@@ -56,6 +59,75 @@ const char* const s_driveBatches[] = {
     "9620[5-7] 9653 9659 9708[0] 9714[0] 9728[0-2] 9729[0-2] 9770[0-3] 9780 9799 9801 9802 9810",
     "9821 9822[0-1] 9850 9851 9852 9858 9870[0-3] 9880 9890[0-2] 9899",
 };
+
+// Axis machine data with the numbers of their descriptions (0: none). The
+// safety list is read for axes with NC-based safety only.
+struct MdName
+{
+    const char* name;
+    long number;
+};
+
+const MdName s_axisSafetyList[] = {
+    {"$MA_SAFE_STANDSTILL_TOL", 36930}, {"$MA_SAFE_POS_LIMIT_MINUS[0]", 36935}, {"$MA_SAFE_POS_LIMIT_PLUS[0]", 36934},
+    {"$MA_SAFE_POS_LIMIT_MINUS[1]", 36935}, {"$MA_SAFE_POS_LIMIT_PLUS[1]", 36934}, {"$MA_SAFE_VELO_LIMIT[0]", 36931},
+    {"$MA_SAFE_VELO_LIMIT[1]", 36931}, {"$MA_SAFE_VELO_LIMIT[2]", 36931}, {"$MA_SAFE_VELO_LIMIT[3]", 36931},
+    {"$MA_SAFE_BRAKETEST_POS_TOL", 36967}, {"$MA_SAFE_BRAKETEST_TORQUE", 36966},
+    {"$MA_SAFE_SS_DISABLE_INPUT", 36971}, {"$MA_SAFE_POS_SELECT_INPUT", 36973},
+    {"$MA_SAFE_EXT_STOP_INPUT[0]", 36977}, {"$MA_SAFE_EXT_STOP_INPUT[1]", 36977},
+    {"$MA_SAFE_EXT_STOP_INPUT[2]", 36977}, {"$MA_SAFE_EXT_STOP_INPUT[3]", 36977},
+    {"$MA_SAFE_CAM_POS_PLUS[0]", 36936}, {"$MA_SAFE_CAM_POS_PLUS[1]", 36936}, {"$MA_SAFE_CAM_POS_PLUS[2]", 36936},
+    {"$MA_SAFE_CAM_POS_PLUS[3]", 36936}, {"$MA_SAFE_CAM_POS_MINUS[0]", 36937}, {"$MA_SAFE_CAM_POS_MINUS[1]", 36937},
+    {"$MA_SAFE_CAM_POS_MINUS[2]", 36937}, {"$MA_SAFE_CAM_POS_MINUS[3]", 36937}, {"$MA_SAFE_PULSE_DISABLE_DELAY", 0},
+    {"$MA_SAFE_STANDSTILL_VELO_TOL", 0}, {"$MA_SAFE_VELO_STOP_REACTION[0]", 36963},
+    {"$MA_SAFE_VELO_STOP_REACTION[1]", 36963}, {"$MA_SAFE_VELO_STOP_REACTION[2]", 36963},
+    {"$MA_SAFE_VELO_STOP_REACTION[3]", 36963}, {"$MA_SAFE_VELO_SELECT_INPUT[0]", 36972},
+    {"$MA_SAFE_VELO_SELECT_INPUT[1]", 36972}, {"$MA_SAFE_VELO_STOP_MODE", 36961}, {"$MA_SAFE_POS_STOP_MODE", 36962},
+    {"$MA_SAFE_ACT_CHECKSUM[0]", 36998}, {"$MA_SAFE_ACT_CHECKSUM[1]", 36998}, {"$MA_SAFE_ACT_CHECKSUM[2]", 36998},
+    {"$MA_SAFE_CONFIG_CHANGE_DATE[0]", 36993}, {"$MA_FIXED_STOP_MODE", 37000},
+};
+
+const MdName s_axisCommonList[] = {
+    {"$MA_SPIND_ASSIGN_TO_MACHAX", 35000}, {"$MA_GANTRY_AXIS_TYPE", 37100}, {"$MA_ROT_IS_MODULO", 30310},
+    {"$MA_MODULO_RANGE", 30330}, {"$MA_MODULO_RANGE_START", 30340}, {"$MA_NUM_ENCS", 30200},
+    {"$MA_POS_LIMIT_MINUS", 36100}, {"$MA_POS_LIMIT_PLUS", 36110}, {"$MA_POS_LIMIT_MINUS2", 36120},
+    {"$MA_POS_LIMIT_PLUS2", 36130},
+};
+
+// Only the first two encoders have description numbers.
+const MdName s_axisEncoderNumbers[] = {
+    {"$MA_ENC_IS_DIRECT[0]", 31040}, {"$MA_ENC_IS_DIRECT[1]", 31040},
+    {"$MA_ENC_TYPE[0]", 30240},      {"$MA_ENC_TYPE[1]", 30240},
+};
+
+const MdName s_generalList[] = {
+    {"$MN_SYSCLOCK_CYCLE_TIME", 10050}, {"$MN_VERSION_INFO[3]", 18040}, {"$MN_POSCTRL_CYCLE_TIME", 10061},
+    {"$MN_IPO_CYCLE_TIME", 10071},
+};
+
+// Read when the NC has safe programmable logic. The table's checksum key has
+// no index, so the indexed names are looked up without a number.
+const MdName s_generalSplList[] = {
+    {"$MN_INFO_SAFETY_CYCLE_TIME", 10091}, {"$MN_SAFE_GLOB_ACT_CHECKSUM[0]", 0},
+    {"$MN_SAFE_GLOB_ACT_CHECKSUM[1]", 0},  {"$MN_SAFE_GLOB_ACT_CHECKSUM[2]", 0},
+    {"$MN_SAFE_GLOB_ACT_CHECKSUM[3]", 0},  {"$MN_SAFE_GLOB_CFG_CHANGE_DATE[0]", 0},
+    {"$MN_PREVENT_SYNACT_LOCK[0]", 0},     {"$MN_PREVENT_SYNACT_LOCK[1]", 0},
+};
+
+template <size_t N> QStringList namesOf(const MdName (&table)[N])
+{
+    QStringList names;
+    for (const MdName& entry : table)
+        names.append(QString::fromLatin1(entry.name));
+    return names;
+}
+
+template <size_t N> void addNumbers(const MdName (&table)[N], QMap<QString, long>& numbers)
+{
+    for (const MdName& entry : table)
+        if (entry.number)
+            numbers.insert(QString::fromLatin1(entry.name), entry.number);
+}
 
 // Added to the parameter-list batch of drive objects of views 2 and 3.
 const char* const s_deviceExtraKeys = "10032 10033 10009";
@@ -772,5 +844,241 @@ bool QoPekDataIO::readDriveData()
         d->m_iProgressBase = static_cast<int>(d->m_iProgressBase + dIncrement);
     }
     PEK_TRC1("<-QoPekDataIO::readDriveData, %d drives", d->m_IODrives.size());
+    return true;
+}
+
+// ---------------------------------------------------------------- axes
+
+bool QoPekDataIO::readAxisData()
+{
+    PEK_TRC1("->QoPekDataIO::readAxisData, m_ulNumAxes=%lu", d->m_ulNumAxes);
+    double dPercent = d->m_iProgressBase;
+    const double dIncrement = d->m_ulNumAxes ? 20.0 / static_cast<double>(d->m_ulNumAxes) : 0.0;
+    {
+        CCfgListAx electronic(2, 0xffff, 0xfffc);
+        unsigned long ulCount = 0;
+        const long lError = electronic.GetLength(&ulCount);
+        if (lError == 0) {
+            for (unsigned long i = 0; i < ulCount; ++i) {
+                unsigned long ulNumber = 0;
+                if (electronic.GetAxNo(&ulNumber, i) == 0)
+                    d->m_electronicAxisNumbers.append(ulNumber);
+            }
+        } else {
+            PEK_TRC0("E--QoPekDataIO::readAxisData: electronic axes: 0x%lX",
+                     static_cast<unsigned long>(static_cast<uint32_t>(lError)));
+        }
+    }
+    QMap<QString, long> numbers;
+    addNumbers(s_axisSafetyList, numbers);
+    addNumbers(s_axisCommonList, numbers);
+    addNumbers(s_axisEncoderNumbers, numbers);
+    const QString szEnable = QStringLiteral("$MA_SAFE_FUNCTION_ENABLE");
+    const bool bDebug = g_pekLogicBasics.isUseDebugEnabled();
+    CDcApi api;
+    for (unsigned long i = 0; i < d->m_ulNumAxes && i < static_cast<unsigned long>(d->m_axisNumbers.size()); ++i) {
+        if (isReadCanceled())
+            break;
+        const unsigned long ulAxis = d->m_axisNumbers.at(static_cast<int>(i));
+        QString szName, szLabel;
+        const bool bName = api.CfgAxName(szName, 16, ulAxis) == 0;
+        const long lLabelError = api.CfgAxLabel(szLabel, ulAxis);
+        if (lLabelError != 0)
+            PEK_TRC0("E--QoPekDataIO::readAxisData: label of axis %lu: 0x%lX", ulAxis,
+                     static_cast<unsigned long>(static_cast<uint32_t>(lLabelError)));
+        unsigned long ulType = 0;
+        const long lTypeError = api.CfgAxType(&ulType, ulAxis);
+        if (lTypeError != 0) {
+            ulType = 0;
+            PEK_TRC0("E--QoPekDataIO::readAxisData: type of axis %lu: 0x%lX", ulAxis,
+                     static_cast<unsigned long>(static_cast<uint32_t>(lTypeError)));
+        }
+        std::unique_ptr<QoPekIOAxis> pAxis(new QoPekIOAxis);
+        pAxis->setName(bName ? szName : s_szNotReadable);
+        pAxis->setLabel(lLabelError == 0 ? szLabel : szName);
+        pAxis->setAxisType(static_cast<unsigned int>(ulType));
+        const QString label = pAxis->getLabel();
+        d->emitProgress(label, dPercent);
+
+        bool bNcSafety = false;
+        if (d->m_Md) {
+            QVector<QVariant> values;
+            const long lError = d->m_Md->GetMd(QOMD_ACC_AXIS, static_cast<long>(ulAxis), {szEnable}, values, 0);
+            if (lError != 0)
+                PEK_TRC0("E--QoPekDataIO::readAxisData: %s of axis %lu: 0x%lX", PEK_CZ(szEnable), ulAxis,
+                         static_cast<unsigned long>(static_cast<uint32_t>(lError)));
+            // An empty reply that reports success reads as 0.
+            const QVariant enable = values.isEmpty() ? QVariant(0) : values.first();
+            pAxis->setData(szEnable, enable);
+            bNcSafety = enable.toBool();
+        }
+        QStringList names;
+        if (bNcSafety || bDebug) {
+            d->m_bHasNcSafety = true;
+            names = namesOf(s_axisSafetyList);
+        }
+        names += namesOf(s_axisCommonList);
+        readMD(QOMD_ACC_AXIS, static_cast<long>(ulAxis), names, pAxis.get(), label);
+        pAxis->setAxisNumber(ulAxis);
+
+        const QString szChannelVar = QStringLiteral("/nck/MachineAxis/ChanNoAxisIsActive[%1]").arg(ulAxis);
+        QString szChannel;
+        const long lChannelError = d->m_Md ? d->m_Md->GetVar(szChannelVar, szChannel) : -1;
+        if (lChannelError == 0) {
+            bool ok = false;
+            const unsigned long ulChannel = szChannel.trimmed().toULong(&ok);
+            pAxis->setChannel(ok ? ulChannel : 0);
+        } else {
+            PEK_TRC0("E--QoPekDataIO::readAxisData: %s: 0x%lX", PEK_CZ(szChannelVar),
+                     static_cast<unsigned long>(static_cast<uint32_t>(lChannelError)));
+            d->m_failedReads.append(szChannelVar);
+            pAxis->setChannel(0);
+        }
+        if (bNcSafety || bDebug)
+            pAxis->setNcGlSafetyAxis();
+        QoPekIOAxis* pRecord = pAxis.release();
+        d->m_IOAxes.append(pRecord);
+
+        bool ok = false;
+        const int iEncoders = pRecord->getData(QStringLiteral("$MA_NUM_ENCS")).toString().toInt(&ok);
+        QStringList encoders;
+        for (int e = 0; ok && e < iEncoders; ++e)
+            encoders << QStringLiteral("$MA_ENC_IS_DIRECT[%1]").arg(e) << QStringLiteral("$MA_ENC_TYPE[%1]").arg(e);
+        readMD(QOMD_ACC_AXIS, static_cast<long>(ulAxis), encoders, pRecord, label);
+        findAttributes(QOACX_AREA_AXIS, QOLIST_MD, QOMD_ACC_AXIS, static_cast<long>(ulAxis), names + encoders,
+                       numbers, pRecord, pRecord->getName());
+        dPercent += dIncrement;
+    }
+    PEK_TRC1("<-QoPekDataIO::readAxisData, %d axes", d->m_IOAxes.size());
+    return true;
+}
+
+// ---------------------------------------------------------------- general machine data, NC kernel
+
+bool QoPekDataIO::readGeneralMD()
+{
+    PEK_TRC1("->QoPekDataIO::readGeneralMD");
+    QMap<QString, long> numbers;
+    addNumbers(s_generalList, numbers);
+    addNumbers(s_generalSplList, numbers);
+    numbers.insert(QStringLiteral("$MN_SAFE_GLOB_ACT_CHECKSUM"), 13318);
+    delete d->m_pGeneralMD;
+    d->m_pGeneralMD = new QoPekGeneralMachineDataIO;
+    Q_EMIT readProgressChanged(QStringLiteral("PEK_PROGRESS_GENERAL_MD"), d->m_iProgressBase);
+    // A single value: the first of the reply, invalid when the call fails or
+    // an empty reply reports success.
+    auto readSingle = [this](const QString& name) {
+        QVector<QVariant> values;
+        if (!d->m_Md || d->m_Md->GetMd(QOMD_ACC_GENERAL, 0, {name}, values, 0) != 0 || values.isEmpty())
+            return QVariant();
+        return values.first();
+    };
+    const QVariant splIo = readSingle(QStringLiteral("$ON_NUM_SPL_IO"));
+    const bool bSpl = splIo.isValid() && splIo.toInt() != 0;
+    d->m_pGeneralMD->setData(QStringLiteral("$ON_NUM_SPL_IO"), splIo);
+    d->m_pGeneralMD->setData(QStringLiteral("$ON_SAFE_PLC_LOGIC"), readSingle(QStringLiteral("$ON_SAFE_PLC_LOGIC")));
+    QStringList names = namesOf(s_generalList);
+    if (bSpl)
+        names += namesOf(s_generalSplList);
+    readMD(QOMD_ACC_GENERAL, 0, names, d->m_pGeneralMD, QStringLiteral("generalMD"));
+    findAttributes(QOACX_AREA_GENERAL, QOLIST_MD, QOMD_ACC_GENERAL, 0, names, numbers, d->m_pGeneralMD,
+                   QStringLiteral("generalMD"));
+    PEK_TRC1("<-QoPekDataIO::readGeneralMD, SPL=%d", bSpl);
+    return true;
+}
+
+bool QoPekDataIO::readNCK()
+{
+    PEK_TRC1("->QoPekDataIO::readNCK");
+    CDcApi api;
+    unsigned long ulType = 0;
+    if (api.Btss_N_Y_nckType(&ulType) != 0)
+        ulType = 0;
+    delete d->m_pNCK;
+    d->m_pNCK = new QoPekNCK_IO;
+    d->m_pNCK->setType(ulType);
+    if (d->m_Md) {
+        QString szSerial;
+        const long lError = d->m_Md->GetVar(QStringLiteral("/Nck/State/hwProductSerialNrL"), szSerial);
+        if (lError != 0)
+            PEK_TRC0("E--QoPekDataIO::readNCK: serial number: 0x%lX",
+                     static_cast<unsigned long>(static_cast<uint32_t>(lError)));
+        d->m_pNCK->setSerialNumber(szSerial);
+    }
+    PEK_TRC1("<-QoPekDataIO::readNCK, type=%lu", ulType);
+    return true;
+}
+
+// ---------------------------------------------------------------- system information
+
+namespace {
+
+struct SysInfoItem
+{
+    int iBookmark;
+    const char* key;
+    const char* progress;
+};
+
+const SysInfoItem s_sysInfoItems[] = {
+    {0, "ControlSoftwareRelease", "SW version:%1%2"},
+    {1, "ControlNCUType", "NC type:%1%2"},
+    {2, "ControlPLCType", "PLC type:%1%2"},
+    {3, "ControlNCKSoftwareRelease", "NCK version:%1%2"},
+    {4, "ControlPLCSoftwareRelease", "PLC version:%1%2"},
+    {5, "ControlGPSoftwareRelease", "GP version:%1%2"},
+    {6, "CtrlDrvDevDREVIASoftwareRelease", "DREVIA version:%1%2"},
+};
+
+} // namespace
+
+bool QoPekDataIO::readSysInfo()
+{
+    PEK_TRC1("->QoPekDataIO::readSysInfo");
+    delete d->m_pSysInfo;
+    d->m_pSysInfo = new QoPekSysInfoIO;
+    unsigned long ulType = 0;
+    QString szIdentity;
+    if (d->m_pNCK) {
+        ulType = d->m_pNCK->getType();
+        szIdentity = d->m_pNCK->getSerialNumber();
+        if (szIdentity.isEmpty() || szIdentity == s_szNotReadable) {
+            szIdentity = QoPekIniFile::ReadQopekIni(QStringLiteral("offline"), QStringLiteral("LastNcuDir"));
+            if (szIdentity.isEmpty())
+                szIdentity = QStringLiteral("NCU");
+        }
+    }
+    const bool bK5L = ulType == 16000;
+    CDcApi api;
+    unsigned long ulCounter = 0;
+    const QString szCounter =
+        api.CfgChgCnt(&ulCounter, E_CFG_CHG_CNT_GLOBAL, 0) >= 0 ? QString::number(ulCounter) : QString();
+    QoPekXmlVersion* pVersion = QoPekXmlVersion::getInstance(QStringLiteral("QoPekDataIO::readSysInfo"));
+    Q_EMIT readProgressChanged(QStringLiteral("Evaluation of version.xml..."), d->m_iProgressBase);
+    if (!pVersion)
+        return false;
+    d->m_pSysInfo->clearData();
+    const QString szStoredIdentity = pVersion->getValueFromVersionXML(10, false, false);
+    if (!szStoredIdentity.isEmpty() && szStoredIdentity != szIdentity)
+        pVersion->clearAllData();
+    else if (!szStoredIdentity.isEmpty() && !szCounter.isEmpty() &&
+             pVersion->getValueFromVersionXML(11, false, false) != szCounter)
+        pVersion->clearAllData();
+    pVersion->setBookmarkValue(10, szIdentity);
+    pVersion->setBookmarkValue(11, szCounter);
+    const QString szNotApplicable = s_szNotApplicable;
+    for (const SysInfoItem& item : s_sysInfoItems) {
+        const QString szValue = pVersion->getValueFromVersionXML(item.iBookmark, d->m_bHasNcSafety, bK5L);
+        const QString szKey = QString::fromLatin1(item.key);
+        d->m_pSysInfo->setData(szKey, szValue.isEmpty() ? szNotApplicable : szValue);
+        if (item.iBookmark == 4 && szValue.isEmpty()) {
+            d->m_pSysInfo->setData(QStringLiteral("ControlPLCType"), szNotApplicable);
+            d->m_pSysInfo->setData(szKey, szNotApplicable);
+        }
+        ++d->m_iProgressBase;
+        Q_EMIT readProgressChanged(QString::fromLatin1(item.progress).arg(QStringLiteral("\n\n"), szValue),
+                                   d->m_iProgressBase);
+    }
+    PEK_TRC1("<-QoPekDataIO::readSysInfo");
     return true;
 }

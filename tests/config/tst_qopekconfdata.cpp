@@ -687,10 +687,9 @@ void tst_QoPekConfigData::jobOnWorkerThread()
     QVERIFY(finishedRuns.tryAcquire(1, 5000));
     QCOMPARE(startedRuns.available(), 1);
     QCOMPARE(finishedRuns.available(), 0);
-    // Nothing pretends to have read: a clear failure, the model untouched.
-    QCOMPARE(lResult.load(), -1l);
-    QVERIFY(traced(QStringLiteral("E--QoPekConfigData::doJob: reading the configuration is not available")));
-    QCOMPARE(pConfigData->getDrives().size(), 1);
+    // The job cleans up first and reads the (empty) control.
+    QCOMPARE(lResult.load(), 0l);
+    QVERIFY(pConfigData->getDrives().isEmpty());
 
     // Destroying the singleton detaches it from the thread.
     QoPekConfigData::destroyInstance();

@@ -45,6 +45,7 @@ public:
     }
     QVector<QString> getCommonParameterList() override { return common; }
     QVector<QString> getDeviceParameterList() override { return device; }
+    virtual ~FixedReader() = default;
 };
 
 QString attributesText(const QVector<QoPekXmlAttribute>& attributes)

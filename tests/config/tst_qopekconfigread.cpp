@@ -1,0 +1,499 @@
+// The configuration read as a whole: the reader's axis, general machine data
+// and NC kernel steps, the version file scanner, and the read job with its
+// outcomes, the model it builds and its cancel points.
+
+#include "config/qopekconfdata_p.h"
+#include "qopekconfdata.h"
+#include "qopekdataio.h"
+#include "qopeklogic.h"
+#include "qopeklogicbasics.h"
+#include "qopekmachinemodel.h"
+#include "qopekreaderrecords.h"
+#include "qopekxmlversion.h"
+
+#include "hmitree.h"
+
+#include <qosimcontrol.h>
+#include <qosimdrives.h>
+#include <qosimmachine.h>
+#include <qosimmd.h>
+
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using QoSim::drives;
+using QoSim::machineData;
+
+namespace {
+
+struct Progress
+{
+    QStringList texts;
+    QVector<int> percents;
+};
+
+template <class Emitter>
+void watchProgress(Emitter* pEmitter, Progress& progress, std::function<void(int)> onEmit = nullptr)
+{
+    QObject::connect(pEmitter, &Emitter::readProgressChanged, [&progress, onEmit](const QString& t, int p) {
+        progress.texts.append(t);
+        progress.percents.append(p);
+        if (onEmit)
+            onEmit(progress.percents.size());
+    });
+}
+
+void addAxis(unsigned long ulNumber, const QString& szName, int iEnable, int iEncoders)
+{
+    QoSim::Axis axis;
+    axis.number = ulNumber;
+    axis.name = szName;
+    axis.label = szName + QStringLiteral(" slide");
+    drives().addAxis(axis);
+    machineData().setMd(QOMD_ACC_AXIS, static_cast<long>(ulNumber), QStringLiteral("$MA_SAFE_FUNCTION_ENABLE"),
+                        iEnable);
+    machineData().setMd(QOMD_ACC_AXIS, static_cast<long>(ulNumber), QStringLiteral("$MA_NUM_ENCS"), iEncoders);
+    machineData().setVar(QStringLiteral("/nck/MachineAxis/ChanNoAxisIsActive[%1]").arg(ulNumber), 1);
+}
+
+QStringList namesOfLastGetMd(unsigned long ulAxis, int iFromEnd)
+{
+    const QStringList log = QoSim::control().callLog(QStringLiteral("QoMd::GetMd 4 %1 ").arg(ulAxis));
+    const QString entry = log.value(log.size() - iFromEnd);
+    return entry.section(QLatin1Char(' '), 3).split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+long runJob(QoPekConfigData* pConfig)
+{
+    long lResult = 0;
+    QMetaObject::invokeMethod(pConfig, "doJob", Qt::DirectConnection, Q_RETURN_ARG(long, lResult));
+    return lResult;
+}
+
+} // namespace
+
+class tst_QoPekConfigRead : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void axisProgressAndLists();
+    void axisFallbacksAndCancel();
+    void generalMachineData_data();
+    void generalMachineData();
+    void nckIdentity_data();
+    void nckIdentity();
+    void versionScanner_data();
+    void versionScanner();
+    void bookmarks();
+
+    void outcomes_data();
+    void outcomes();
+    void completeRead();
+    void cancelAtEveryStep();
+
+private:
+    void loadDefaultMachine();
+    std::unique_ptr<HmiTree> m_hmi;
+};
+
+void tst_QoPekConfigRead::initTestCase()
+{
+    QoSim::control().setCallLogEnabled(true);
+}
+
+void tst_QoPekConfigRead::init()
+{
+    QoSim::control().reset();
+    m_hmi.reset(new HmiTree);
+    QoPekConfigDataPriv::s_sleep = [](unsigned long) {};
+}
+
+void tst_QoPekConfigRead::cleanup()
+{
+    QoPekConfigData::destroyInstance();
+    g_pekLogicBasics = QoPekLogicBasics();
+    QoPekConfigDataPriv::s_sleep = [](unsigned long ulMs) { QThread::msleep(ulMs); };
+    m_hmi.reset();
+    QoSim::control().reset();
+}
+
+void tst_QoPekConfigRead::loadDefaultMachine()
+{
+    QString szError;
+    QVERIFY2(QoSim::loadMachine(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/machine.xml"), &szError),
+             qPrintable(szError));
+    QFile list(QStringLiteral(QOPEK_SOURCE_DIR "/data/appl/qopekparamconfig.xml"));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QVERIFY(m_hmi->writeFile(QStringLiteral("orvanta/korvan/hmi/appl/qopekparamconfig.xml"), list.readAll()));
+}
+
+void tst_QoPekConfigRead::axisProgressAndLists()
+{
+    addAxis(1, QStringLiteral("X1"), 1, 2);
+    addAxis(2, QStringLiteral("Y1"), 0, 0);
+    addAxis(3, QStringLiteral("EL1"), 0, 1);
+    QoSim::Axis electronic;
+    drives().axis(3, &electronic);
+    electronic.axisClass = QoSim::AxisClassElectronic;
+    QVector<QoSim::Axis> axes = drives().axes();
+    axes[2] = electronic;
+    drives().setAxes(axes);
+    QoPekDataIO reader(nullptr, QStringLiteral("eng"), true);
+    reader.setProgressBase(60);
+    Progress progress;
+    watchProgress(&reader, progress);
+    QVERIFY(reader.readAxisData());
+    QCOMPARE(progress.percents, (QVector<int>{60, 66, 73}));
+    QCOMPARE(progress.texts.first(), QStringLiteral("X1 slide"));
+    QCOMPARE(reader.getElectronicAxisNumbers(), QVector<unsigned long>{3});
+    QVERIFY(reader.hasNcSafety());
+
+    const QVector<QoPekIOAxis*> records = reader.getAxes();
+    QCOMPARE(records.size(), 3);
+    QVERIFY(records.at(0)->isNcGlSafetyAxis());
+    QVERIFY(!records.at(1)->isNcGlSafetyAxis());
+    QCOMPARE(records.at(0)->getChannel(), 1ul);
+    QCOMPARE(records.at(0)->getName(), QStringLiteral("X1"));
+    // 40 safety names and 10 common ones in one request, then the encoders.
+    const QStringList x1 = namesOfLastGetMd(1, 2);
+    QCOMPARE(x1.size(), 50);
+    QCOMPARE(x1.first(), QStringLiteral("$MA_SAFE_STANDSTILL_TOL"));
+    QCOMPARE(x1.at(40), QStringLiteral("$MA_SPIND_ASSIGN_TO_MACHAX"));
+    QCOMPARE(namesOfLastGetMd(1, 1), (QStringList{"$MA_ENC_IS_DIRECT[0]", "$MA_ENC_TYPE[0]",
+                                                  "$MA_ENC_IS_DIRECT[1]", "$MA_ENC_TYPE[1]"}));
+    QCOMPARE(namesOfLastGetMd(2, 2).size(), 10);
+    QVERIFY(namesOfLastGetMd(2, 1).isEmpty());
+}
+
+void tst_QoPekConfigRead::axisFallbacksAndCancel()
+{
+    addAxis(1, QStringLiteral("X1"), 1, 0);
+    addAxis(2, QStringLiteral("Y1"), 0, 0);
+    machineData().removeVar(QStringLiteral("/nck/MachineAxis/ChanNoAxisIsActive[1]"));
+    QoSim::control().injectFault(QStringLiteral("CDcApi::CfgAxName"), QoSim::SIM_ERR_GENERAL, 1);
+    // An empty reply that reports success: the enable reads as 0.
+    QoPekDataIO reader(nullptr, QStringLiteral("eng"), true);
+    machineData().limitNextReplies(0, 1);
+    Progress progress;
+    watchProgress(&reader, progress, [&reader](int n) {
+        if (n == 1)
+            reader.setReadCanceled(true);
+    });
+    QVERIFY(reader.readAxisData());
+    QCOMPARE(reader.getAxes().size(), 1);
+    const QoPekIOAxis* pAxis = reader.getAxes().first();
+    QCOMPARE(pAxis->getName(), QStringLiteral("#"));
+    QCOMPARE(pAxis->getLabel(), QStringLiteral("X1 slide"));
+    QCOMPARE(pAxis->getData(QStringLiteral("$MA_SAFE_FUNCTION_ENABLE")), QVariant(0));
+    QVERIFY(!pAxis->isNcGlSafetyAxis());
+    QCOMPARE(pAxis->getChannel(), 0ul);
+    // Cancelled before its list request: the axis has no list values.
+    QCOMPARE(pAxis->getData().size(), 1);
+    QVERIFY(reader.getFailedReads().contains(QStringLiteral("/nck/MachineAxis/ChanNoAxisIsActive[1]")));
+}
+
+void tst_QoPekConfigRead::generalMachineData_data()
+{
+    QTest::addColumn<QVariant>("splIo");
+    QTest::addColumn<int>("names");
+    QTest::newRow("SPL on") << QVariant(8) << 12;
+    QTest::newRow("SPL off") << QVariant(0) << 4;
+    QTest::newRow("SPL unreadable") << QVariant() << 4;
+}
+
+void tst_QoPekConfigRead::generalMachineData()
+{
+    QFETCH(QVariant, splIo);
+    QFETCH(int, names);
+    if (splIo.isValid())
+        machineData().setMd(QOMD_ACC_GENERAL, 0, QStringLiteral("$ON_NUM_SPL_IO"), splIo);
+    machineData().setMd(QOMD_ACC_GENERAL, 0, QStringLiteral("$MN_VERSION_INFO[3]"), QStringLiteral("04.95"));
+    QoPekDataIO reader(nullptr, QStringLiteral("eng"), false);
+    reader.setProgressBase(80);
+    Progress progress;
+    watchProgress(&reader, progress);
+    QVERIFY(reader.readGeneralMD());
+    QCOMPARE(progress.percents, QVector<int>{80});
+    QCOMPARE(progress.texts, QStringList{QStringLiteral("PEK_PROGRESS_GENERAL_MD")});
+    const QStringList log = QoSim::control().callLog(QStringLiteral("QoMd::GetMd 2 0 "));
+    QCOMPARE(log.size(), 3);
+    QCOMPARE(log.last().section(QLatin1Char(' '), 3).split(QLatin1Char(',')).size(), names);
+    QoPekGeneralMachineDataIO* pRecord = reader.getGeneralMD();
+    QCOMPARE(pRecord->getData(QStringLiteral("$ON_NUM_SPL_IO")), splIo);
+    QVERIFY(pRecord->getData().contains(QStringLiteral("$ON_SAFE_PLC_LOGIC")));
+    QCOMPARE(pRecord->getData(QStringLiteral("$MN_VERSION_INFO[3]")).toString(), QStringLiteral("04.95"));
+    QVERIFY(reader.getFailedReads().contains(QStringLiteral("generalMD: $MN_IPO_CYCLE_TIME")));
+}
+
+void tst_QoPekConfigRead::nckIdentity_data()
+{
+    QTest::addColumn<unsigned long>("type");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("known") << 21000ul << "KORVAN Aurum";
+    QTest::newRow("unknown kept") << 12ul << "UNKNOWN";
+}
+
+void tst_QoPekConfigRead::nckIdentity()
+{
+    QFETCH(unsigned long, type);
+    QFETCH(QString, name);
+    QoSim::control().setNcType(type);
+    machineData().setVar(QStringLiteral("/Nck/State/hwProductSerialNrL"), QStringLiteral("T-4711"));
+    QoPekDataIO reader(nullptr, QStringLiteral("eng"), false);
+    QVERIFY(reader.readNCK());
+    QCOMPARE(reader.getNCK()->getType(), type);
+    QCOMPARE(reader.getNCK()->getTypeName(), name);
+    QCOMPARE(reader.getNCK()->getSerialNumber(), QStringLiteral("T-4711"));
+}
+
+void tst_QoPekConfigRead::versionScanner_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("indexAfter");
+    const QString two = QStringLiteral("<Component><Name>NCK</Name><Version>1.2</Version></Component>"
+                                       "<Component><Name>PLC</Name><Version> 3.4 </Version></Component>");
+    const QString c = QStringLiteral("Component");
+    const QString v = QStringLiteral("Version");
+    QTest::newRow("second component") << two << c << "PLC" << v << 1 << "3.4" << 3;
+    QTest::newRow("first component") << two << c << "NCK" << v << 1 << "1.2" << 2;
+    QTest::newRow("resumed, no later one") << two << c << "NCK" << v << 2 << "" << 4;
+    QTest::newRow("direct mode") << two << "" << "" << v << 2 << "3.4" << 3;
+    QTest::newRow("empty text") << "" << c << "NCK" << v << 1 << "" << 1;
+    QTest::newRow("name found, tag missing") << two << c << "NCK" << "Path" << 1 << "" << 2;
+    const QString four = QStringLiteral("<Component><V>A</V></Component><Component><V>B</V></Component>"
+                                        "<Component><V>A</V></Component><Component><V>B</V></Component>");
+    QTest::newRow("collect mode") << four << c << "*" << "V" << 1 << "A\nB\nB" << 6;
+    QTest::newRow("attributes are not tags")
+        << "<Component x=\"1\"><Name>NCK</Name><Version>1</Version></Component>" << c << "NCK" << v << 1 << "" << 2;
+}
+
+void tst_QoPekConfigRead::versionScanner()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, section);
+    QFETCH(QString, name);
+    QFETCH(QString, tag);
+    QFETCH(int, index);
+    QFETCH(QString, value);
+    QFETCH(int, indexAfter);
+    QCOMPARE(QoPekXmlVersion::getValueFromTagXML(index, text, section, name, tag), value);
+    QCOMPARE(index, indexAfter);
+}
+
+void tst_QoPekConfigRead::bookmarks()
+{
+    QoPekXmlVersion* pVersion = QoPekXmlVersion::getInstance(QStringLiteral("test"));
+    QCOMPARE(QoPekXmlVersion::getInstance(QStringLiteral("test")), pVersion);
+    pVersion->clearAllData();
+    pVersion->setBookmarkValue(10, QStringLiteral("  T-4711 "));
+    pVersion->setBookmarkValue(7, QStringLiteral("x"));
+    QCOMPARE(pVersion->getValueFromVersionXML(10, false, false), QStringLiteral("T-4711"));
+    for (int iBookmark : {7, -1, 12})
+        QCOMPARE(pVersion->getBookmarkValue(iBookmark), QString());
+    // Without the entry object no file can be staged: every value is empty.
+    QCOMPARE(pVersion->getValueFromVersionXML(0, false, false), QString());
+    QCOMPARE(pVersion->getValueFromVersionXML(1, false, false), QStringLiteral("\n").trimmed());
+    pVersion->clearAllData();
+    QCOMPARE(pVersion->getBookmarkValue(10), QString());
+    QoPekXmlVersion::destroyInstance(QStringLiteral("test"), false);
+    QoPekXmlVersion::destroyInstance(QStringLiteral("test"), true);
+}
+
+void tst_QoPekConfigRead::outcomes_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<long>("result");
+    QTest::addColumn<int>("drives");
+    QTest::addColumn<bool>("waitFlag");
+    QTest::addColumn<bool>("pulse");
+    QTest::addColumn<QStringList>("texts");
+    const QStringList end{QString()};
+    QTest::newRow("foreign phase") << "foreign" << 0L << 0 << false << false << end;
+    QTest::newRow("offline") << "offline" << 0L << 0 << false << false << end;
+    QTest::newRow("drives never accessible")
+        << "inaccessible" << 0L << 0 << true << false << QStringList{"PEK_PROGRESS_WAIT_FOR_DRIVES", ""};
+    QTest::newRow("abort during the wait")
+        << "abortWait" << -1L << 0 << true << false << QStringList{"PEK_PROGRESS_WAIT_FOR_DRIVES", ""};
+    QTest::newRow("abort during a read step") << "abortRead" << -1L << 0 << false << true << QStringList();
+    QTest::newRow("complete read") << "complete" << 0L << 6 << false << true << QStringList();
+}
+
+void tst_QoPekConfigRead::outcomes()
+{
+    QFETCH(QString, situation);
+    QFETCH(long, result);
+    QFETCH(int, drives);
+    QFETCH(bool, waitFlag);
+    QFETCH(bool, pulse);
+    QFETCH(QStringList, texts);
+    loadDefaultMachine();
+    QVERIFY(m_hmi->writeIni(QStringLiteral("user"), "[General]\nWizardRunningPLCBit=DB19.DBX0.0\n"));
+    if (situation == QLatin1String("foreign"))
+        machineData().setVar(QStringLiteral("/nck/MachineAxis/safeAcceptCheckPhase[2]"), 172);
+    if (situation == QLatin1String("offline"))
+        QoSim::drives().setCfgState(0);
+    if (situation == QLatin1String("inaccessible") || situation == QLatin1String("abortWait"))
+        QoSim::drives().setDrivesAccessible(0);
+    QoPekLogic logic(nullptr);
+    QoPekConfigData* pConfig = QoPekConfigData::getInstance();
+    int iTries = 0;
+    QoPekConfigDataPriv::s_sleep = [&](unsigned long) {
+        if (++iTries == 3 && situation == QLatin1String("abortWait"))
+            pConfig->abortJob();
+    };
+    Progress progress;
+    watchProgress(pConfig, progress, [&](int) {
+        if (situation == QLatin1String("abortRead") && progress.texts.last() == QLatin1String("Y1"))
+            pConfig->abortJob();
+    });
+    machineData().clearWriteLog();
+    QCOMPARE(runJob(pConfig), result);
+    QCOMPARE(pConfig->getDrives().size(), drives);
+    QCOMPARE(logic.isWaitForDrives(), waitFlag);
+    QCOMPARE(iTries, situation == QLatin1String("inaccessible") ? 300 : situation == QLatin1String("abortWait") ? 3 : 0);
+    const QStringList pulseWrites{QStringLiteral("PutVar /PLC/DB19.DBX0.0=0"), QStringLiteral("PutVar /PLC/DB19.DBX0.0=1")};
+    QCOMPARE(machineData().writeLog(), pulse ? pulseWrites : QStringList());
+    if (!texts.isEmpty())
+        QCOMPARE(progress.texts, texts);
+    QCOMPARE(progress.percents.last(), 100);
+    QCOMPARE(pConfig->getCheckSumsGlobal() != nullptr, situation == QLatin1String("complete"));
+}
+
+void tst_QoPekConfigRead::completeRead()
+{
+    loadDefaultMachine();
+    QoPekLogic logic(nullptr);
+    QoPekConfigData* pConfig = QoPekConfigData::getInstance();
+    pConfig->setLanguage(QStringLiteral("eng"));
+    Progress progress;
+    watchProgress(pConfig, progress);
+    QCOMPARE(runJob(pConfig), 0L);
+    // Wait, start, CUs 0-10, drives 10-55, axes 60-76, general data, system information 85-92.
+    QCOMPARE(progress.texts.mid(0, 3),
+             (QStringList{"PEK_PROGRESS_WAIT_FOR_DRIVES", "PEK_PROGRESS_AXREAD_START", "CU_3.3:1"}));
+    QCOMPARE(progress.percents.mid(0, 3), (QVector<int>{0, 0, 0}));
+    const int iAssign = progress.texts.indexOf(QStringLiteral("PEK_PROGRESS_AXASSIGN"));
+    QVERIFY(iAssign > 0);
+    QCOMPARE(progress.percents.mid(iAssign - 8, 8), (QVector<int>{85, 86, 87, 88, 89, 90, 91, 92}));
+    QCOMPARE(progress.percents.at(iAssign), 85);
+    QCOMPARE(progress.texts.at(iAssign + 1), QStringLiteral("PEK_PROGRESS_AXREAD_END"));
+    QCOMPARE(progress.percents.at(iAssign + 1), 90);
+    QCOMPARE(progress.texts.last(), QString());
+    QCOMPARE(progress.percents.last(), 100);
+    // The whole sequence: two CUs (the first with six objects, two of them
+    // KX31 modules), nine drive objects (the conveyor is not read), six axes.
+    const QVector<int> expected{0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  1,  1,  1,  1,  1,  1,  5,
+                                5,  10, 10, 11, 11, 12, 13, 13, 14, 15, 15, 16, 16, 17, 18, 18, 19, 20, 20,
+                                21, 21, 22, 23, 23, 24, 25, 25, 26, 26, 27, 28, 28, 29, 40, 40, 41, 41, 42,
+                                43, 43, 44, 45, 45, 46, 46, 47, 48, 48, 49, 50, 60, 63, 66, 70, 73, 76, 80,
+                                85, 86, 87, 88, 89, 90, 91, 92, 85, 90, 90, 92, 95, 97, 100, 100, 100};
+    QCOMPARE(progress.percents, expected);
+
+    QStringList drives, dbgl, plc, units;
+    for (QoPekDrive* pDrive : pConfig->getDrives())
+        drives.append(pDrive->getIdentifier());
+    for (QoPekDrive* pDrive : pConfig->getDbGlSafetyDrives())
+        dbgl.append(pDrive->getIdentifier());
+    for (QoPekDrive* pDrive : pConfig->getPlcDrivesDbGL())
+        plc.append(pDrive->getIdentifier());
+    for (QoPekCU* pCU : pConfig->getCUs())
+        units.append(pCU->getName() + (pCU->hasDbglDrive() ? QStringLiteral("+") : QString()));
+    QCOMPARE(drives, (QStringList{"SERVO_X1", "SERVO_Y1", "SERVO_Z1", "SERVO_MAG", "SERVO_SP1", "HLA_HY1"}));
+    QCOMPARE(dbgl, (QStringList{"SERVO_Y1", "SERVO_MAG", "SERVO_SP1"}));
+    QCOMPARE(plc, QStringList{"SERVO_MAG"});
+    QCOMPARE(units, (QStringList{"CU_3.3:1+", "NX_3.15:1+"}));
+    QCOMPARE(pConfig->getDrives().at(1)->getCU(), pConfig->getCUs().at(0));
+    QCOMPARE(pConfig->getAxes().size(), 6);
+    QCOMPARE(pConfig->getNcGlSafetyAxes().size(), 4);
+    QCOMPARE(pConfig->getElectronicNCAxesNcGL().size(), 1);
+    QCOMPARE(pConfig->getAxes().at(0)->getAssignedDrive(), pConfig->getDrives().at(0));
+    QVERIFY(pConfig->hasNcGlSafetyAxes());
+    QCOMPARE(pConfig->getNCK()->getTypeName(), QStringLiteral("KORVAN K5L"));
+    QCOMPARE(pConfig->getSysInfo()->getData(QStringLiteral("ControlNCUType")), QStringLiteral("---"));
+
+    // Sections: per NC safety axis, per drive-based safety drive, per CU; one KX31 section.
+    QCOMPARE(pConfig->getCheckSumsAxisSpecNcGL().size(), 4);
+    QCOMPARE(pConfig->getFunctionsPerAxisDbGL().size(), 3);
+    QCOMPARE(pConfig->getCtrlDrvDevList().size(), 2);
+    QCOMPARE(pConfig->getFunctionsPerAxisKX31().size(), 1);
+    QCOMPARE(pConfig->getCommissioningInformationNCK().size(), 2);
+    QVERIFY(pConfig->getControlInformation());
+    QVERIFY(pConfig->getCheckSumsNckSpl());
+    const QMap<QString, QoPekDbGLParameterList> lists = pConfig->getDbGLParameterList();
+    QCOMPARE(lists.keys(), (QStringList{"SERVO_MAG", "SERVO_SP1", "SERVO_Y1"}));
+    const QoPekDbGLParameterList y1 = lists.value(QStringLiteral("SERVO_Y1"));
+    QCOMPARE(y1.axisSpindle, QStringLiteral("Y1"));
+    QCOMPARE(y1.cuIdentifier, QStringLiteral("CU_3.3:1"));
+    // View 2: both sections sorted; p9328[1] with its two decimals.
+    QCOMPARE(y1.parameters.first().number, QStringLiteral("p9328[0]"));
+    for (const QoPekDbGLParameter& parameter : y1.parameters) {
+        if (parameter.number == QLatin1String("p9328[1]")) {
+            QCOMPARE(parameter.value, QStringLiteral("2500.50"));
+            QCOMPARE(parameter.description, QStringLiteral("SI Motion SLS limit: Limit 2"));
+            QCOMPARE(parameter.attributes.first().m_szValue, QStringLiteral("11"));
+        }
+        if (parameter.number == QLatin1String("r9722"))
+            QCOMPARE(parameter.value, QStringLiteral("3FA2C1B7H"));
+    }
+    // A second read on the same machine gives the same model.
+    const QMap<QString, QoPekDbGLParameterList> first = lists;
+    QCOMPARE(runJob(pConfig), 0L);
+    QCOMPARE(pConfig->getDbGLParameterList(), first);
+    QCOMPARE(pConfig->getDrives().size(), 6);
+}
+
+// Cancel at every progress step of a complete read: no crash, no leak, -1.
+void tst_QoPekConfigRead::cancelAtEveryStep()
+{
+    loadDefaultMachine();
+    QoPekLogic logic(nullptr);
+    int iSteps = 0;
+    int iEnd = 0;
+    {
+        QoPekConfigData* pConfig = QoPekConfigData::getInstance();
+        Progress progress;
+        watchProgress(pConfig, progress);
+        QCOMPARE(runJob(pConfig), 0L);
+        iSteps = progress.percents.size();
+        iEnd = progress.texts.indexOf(QStringLiteral("PEK_PROGRESS_AXREAD_END")) + 1;
+    }
+    for (int iAt = 1; iAt < iSteps - 1; ++iAt) {
+        TestSpecificParameterNames names;
+        QoPekConfigData* pConfig = QoPekConfigData::getInstance(&names);
+        Progress progress;
+        bool bLost = false;
+        watchProgress(pConfig, progress, [&](int n) {
+            if (n != iAt)
+                return;
+            // Every other step the communication goes as well, and comes back at the end.
+            if (iAt % 2) {
+                QoSim::control().setCommunicationOk(false);
+                bLost = true;
+            }
+            pConfig->abortJob();
+        });
+        QCOMPARE(runJob(pConfig), -1L);
+        QCOMPARE(progress.percents.last(), 100);
+        if (bLost)
+            QoSim::control().setCommunicationOk(true);
+        // An abort while reading or building keeps no checksum sections; one
+        // during the checksum run comes too late to stop them.
+        if (iAt < iEnd)
+            QVERIFY2(!pConfig->getCheckSumsGlobal(), qPrintable(QString::number(iAt)));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_QoPekConfigRead)
+#include "tst_qopekconfigread.moc"
