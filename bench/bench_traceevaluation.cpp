@@ -9,14 +9,23 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
 
+#include <time.h>
+
 namespace {
 
 const int s_signals = 8;
+
+// CPU time of this thread: other load on the machine does not count.
+double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 // Speed ramps up, holds and ramps down; the position follows; torque, the
 // brake-test parameter (never 6, so the torque plateau is searched), an SSM
@@ -85,11 +94,11 @@ Recording& recording(int n)
     for (int k = 0; k < 3; ++k) {
         double dMin[s_signals];
         double dMax[s_signals];
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = threadSeconds();
         minMaxPass(rec.rows, dMin, dMax);
         benchmark::DoNotOptimize(dMin);
         benchmark::DoNotOptimize(dMax);
-        dBest = std::min(dBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        dBest = std::min(dBest, threadSeconds() - t0);
     }
     rec.dBaselineSeconds = dBest;
     return rec;
@@ -182,9 +191,9 @@ void evaluate(benchmark::State& state, const char* szKey)
             store.m_vecLogData = deepCopy(rec.rows);
             state.ResumeTiming();
         }
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = threadSeconds();
         store.analyzeData(szDisplay);
-        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        dSeconds += threadSeconds() - t0;
         benchmark::DoNotOptimize(store.m_MarkerInfo.m_iMarker_idx[1]);
     }
     state.counters["ratio"] = (dSeconds / double(state.iterations())) / rec.dBaselineSeconds;

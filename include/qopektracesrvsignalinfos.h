@@ -198,10 +198,33 @@ private:
     const QVariant& noCellAt(int iIdx, int iCol) const;
     double rowTime(int iIdx) const;
     bool rowInTimes(int iIdx) const { return iIdx >= 0 && iIdx < m_vecLogTime.size(); }
+    // QVariant::toDouble, with the cells that the trace service delivers as
+    // doubles read in place: the evaluation converts every cell several times.
+    static double toDouble(const QVariant& v, bool* pbOk)
+    {
+        const QVariant::Private& d = v.data_ptr();
+        if (d.type == QMetaType::Double && !d.is_shared) {
+            if (pbOk)
+                *pbOk = true;
+            return d.data.d;
+        }
+        return v.toDouble(pbOk);
+    }
+    // QVariant::toInt, likewise for the whole numbers delivered as such.
+    static int toInt(const QVariant& v, bool* pbOk)
+    {
+        const QVariant::Private& d = v.data_ptr();
+        if (d.type == QMetaType::Int || (d.type == QMetaType::UInt && d.data.u <= 0x7fffffffu)) {
+            if (pbOk)
+                *pbOk = true;
+            return d.type == QMetaType::Int ? d.data.i : int(d.data.u);
+        }
+        return v.toInt(pbOk);
+    }
     // The signal's cell as a double (0.0 for no value), and as its bit value.
     double valueAt(int iIdx, const QoPekTraceSrvSignalInfo& rSignal, bool* pbOk = nullptr) const
     {
-        return cellAt(iIdx, rSignal.m_iDataCol).toDouble(pbOk);
+        return toDouble(cellAt(iIdx, rSignal.m_iDataCol), pbOk);
     }
     double bitValueAt(int iIdx, const QoPekTraceSrvSignalInfo& rSignal, bool* pbOk = nullptr) const
     {

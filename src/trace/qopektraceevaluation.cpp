@@ -279,12 +279,12 @@ void QoPekTraceSrvSignalInfos::analyzeSetLastSignalChange(QoPekTraceSrvSignalInf
             Walk& w = walks[size_t(k)];
             if (!w.bStarted) {
                 for (int j = 0; j < 6; ++j)
-                    w.dRaw[j] = cellAt(i - 5 + j, s.m_iDataCol).toDouble();
+                    w.dRaw[j] = toDouble(cellAt(i - 5 + j, s.m_iDataCol), nullptr);
                 w.bStarted = true;
             } else {
                 for (int j = 5; j > 0; --j)
                     w.dRaw[j] = w.dRaw[j - 1];
-                w.dRaw[0] = cellAt(i - 5, s.m_iDataCol).toDouble();
+                w.dRaw[0] = toDouble(cellAt(i - 5, s.m_iDataCol), nullptr);
             }
             // The windows of getMeanValue, summed in its order; row 0 is never in one.
             const double* d = w.dRaw;
@@ -456,12 +456,12 @@ int QoPekTraceSrvSignalInfos::analyzeBrakeTestTime(const QoPekTraceSrvSignalInfo
     const int n = m_vecLogData.size();
     riTestTimeStartIdx = riTestTimeEndIdx = -1;
     for (int r = 0; r < n && riTestTimeStartIdx < 0; ++r) {
-        if (cellAt(r, rSignal.m_iDataCol).toInt() == 6)
+        if (toInt(cellAt(r, rSignal.m_iDataCol), nullptr) == 6)
             riTestTimeStartIdx = r;
     }
     if (riTestTimeStartIdx >= 0) {
         for (int r = n - 1; r > riTestTimeStartIdx; --r) {
-            if (cellAt(r, rSignal.m_iDataCol).toInt() == 6) {
+            if (toInt(cellAt(r, rSignal.m_iDataCol), nullptr) == 6) {
                 riTestTimeEndIdx = r;
                 break;
             }
@@ -495,11 +495,11 @@ void QoPekTraceSrvSignalInfos::analyzeBrakeData(const QoPekTraceSrvSignalInfo& t
     if (iTo >= iFrom) {
         raw.reserve(size_t(iTo - iFrom + 1));
         for (int r = iFrom; r <= iTo; ++r)
-            raw.push_back(cellAt(r, iCol).toDouble());
+            raw.push_back(toDouble(cellAt(r, iCol), nullptr));
     }
     auto rawAt = [&](int r) {
         const size_t k = size_t(r - iFrom);
-        return (r >= iFrom && k < raw.size()) ? raw[k] : cellAt(r, iCol).toDouble();
+        return (r >= iFrom && k < raw.size()) ? raw[k] : toDouble(cellAt(r, iCol), nullptr);
     };
     for (int i = t.m_idx_Xmin; i < t.m_idx_Xmax; ++i) {
         double m = 0.0;
@@ -533,7 +533,7 @@ int QoPekTraceSrvSignalInfos::analyzeSSM_Data(const QoPekTraceSrvSignalInfoList&
     }
     const QoPekTraceSrvSignalInfo& status = rList.at(iStatus);
     // Bit 15 of the status word is set while the speed is above the limit.
-    auto bitSet = [&](int r, bool& rbOk) { return (cellAt(r, status.m_iDataCol).toInt(&rbOk) & 0x8000) != 0; };
+    auto bitSet = [&](int r, bool& rbOk) { return (toInt(cellAt(r, status.m_iDataCol), &rbOk) & 0x8000) != 0; };
     for (int r = 1; r < n; ++r) {
         bool bOk = false;
         if (!bitSet(r, bOk) && bOk) {
