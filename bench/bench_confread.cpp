@@ -1,0 +1,220 @@
+// A whole configuration read of a large simulated machine (4 control units,
+// 60 drives with drive-based safety, 60 axes with NC-based safety) against a
+// baseline in the same run: the same machine-data requests, answered by the
+// simulated control, with nothing built from them. The ratio is printed after
+// the table; what the read costs beyond the requests is the reader's records,
+// the attributes, the model and the report sections.
+
+#include "config/qopekconfdata_p.h"
+#include "qopekconfdata.h"
+
+#include <benchmark/benchmark.h>
+
+#include <qomd.h>
+#include <qosimcontrol.h>
+#include <qosimdrives.h>
+#include <qosimmd.h>
+#include <qosimtexts.h>
+
+#include <QMetaObject>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int s_iUnits = 4;
+constexpr int s_iDrivesPerUnit = 15;
+
+void buildMachine()
+{
+    QoSim::control().reset();
+    QoSim::control().setNcType(16000);
+    QoSim::MachineData& md = QoSim::machineData();
+    long lUnit = 1;
+    for (int u = 0; u < s_iUnits; ++u) {
+        QoSim::DriveObject unit;
+        unit.handle = 0x1000000ul * (u + 1);
+        unit.typeId = 5;
+        unit.name = QStringLiteral("CU_3.%1:1").arg(u + 3);
+        QoSim::drives().addObject(QoSim::Drives::ControlUnitList, unit);
+        md.setHandle(static_cast<long>(unit.handle), QoSim::MD_AREA_CU, u + 1);
+        md.setParam(static_cast<long>(unit.handle), QStringLiteral("3988"), QStringLiteral("800"));
+        QoSim::drives().setTopologyText(unit.handle, 1, QStringLiteral("Control Unit"));
+        QoSim::DriveObject module;
+        module.handle = unit.handle + 0x100;
+        module.typeId = 205;
+        module.name = QStringLiteral("TM%1").arg(u + 1);
+        module.cuHandle = unit.handle;
+        QoSim::drives().addObject(QoSim::Drives::DriveObjectList, module);
+        md.setHandle(static_cast<long>(module.handle), QoSim::MD_AREA_DRIVE, lUnit++);
+        for (int d = 0; d < s_iDrivesPerUnit; ++d) {
+            const int iAxis = u * s_iDrivesPerUnit + d + 1;
+            QoSim::DriveObject drive;
+            drive.handle = unit.handle + 1 + static_cast<unsigned long>(d);
+            drive.typeId = 11;
+            drive.name = QStringLiteral("SERVO_%1").arg(iAxis);
+            drive.cuHandle = unit.handle;
+            drive.cuBusNr = 3;
+            drive.axisNumber = static_cast<unsigned long>(iAxis);
+            drive.label = QStringLiteral("AX%1").arg(iAxis);
+            drive.doLabel = QStringLiteral("SERVO_AX%1").arg(iAxis);
+            drive.doView = 2;
+            QoSim::drives().addObject(QoSim::Drives::DriveObjectList, drive);
+            md.setHandle(static_cast<long>(drive.handle), QoSim::MD_AREA_DRIVE, lUnit++);
+            for (const char* name : {"108", "9501", "9601", "121[0]", "9328[0]", "9331[0]", "9722"})
+                md.setParam(static_cast<long>(drive.handle), QString::fromLatin1(name), 1);
+            QoSim::Axis axis;
+            axis.number = static_cast<unsigned long>(iAxis);
+            axis.name = QStringLiteral("AX%1").arg(iAxis);
+            QoSim::drives().addAxis(axis);
+            md.setMd(QOMD_ACC_AXIS, iAxis, QStringLiteral("$MA_SAFE_FUNCTION_ENABLE"), 1);
+            md.setMd(QOMD_ACC_AXIS, iAxis, QStringLiteral("$MA_NUM_ENCS"), 2);
+            md.setMd(QOMD_ACC_AXIS, iAxis, QStringLiteral("$MA_SAFE_VELO_LIMIT[0]"), 2000.0);
+        }
+    }
+    QoSim::texts().setDriveParamDescription(QoSim::MD_AREA_DRIVE, 9328, 1, 2);
+    QoSim::texts().setUnitNr(QString(), 9328, 11);
+}
+
+struct Request
+{
+    bool byHandle;
+    long first; // handle, or access area
+    long unit;
+    QStringList names;
+};
+
+QoPekConfigData* configData()
+{
+    static QoPekConfigData* s_pConfig = [] {
+        buildMachine();
+        QoPekConfigData* pConfig = QoPekConfigData::getInstance();
+        pConfig->setLanguage(QStringLiteral("eng"));
+        return pConfig;
+    }();
+    return s_pConfig;
+}
+
+long runRead()
+{
+    long lResult = 0;
+    QMetaObject::invokeMethod(configData(), "doJob", Qt::DirectConnection, Q_RETURN_ARG(long, lResult));
+    return lResult;
+}
+
+QVector<Request> loggedRequests();
+
+// The machine-data requests of one read, as the call log shows them. The
+// machine answers every name the read asks for, as a commissioned one does.
+const QVector<Request>& requests()
+{
+    static const QVector<Request> s_requests = [] {
+        configData();
+        for (const Request& request : loggedRequests()) {
+            for (const QString& name : request.names) {
+                if (request.byHandle)
+                    QoSim::machineData().setParam(request.first, name, name.startsWith(QLatin1String("93")) ? 2.5 : 1);
+                else if (!name.startsWith(QLatin1String("$MA_NUM_ENCS")))
+                    QoSim::machineData().setMd(request.first, request.unit, name, 1);
+            }
+        }
+        return loggedRequests();
+    }();
+    return s_requests;
+}
+
+QVector<Request> loggedRequests()
+{
+    {
+        QoSim::control().setCallLogEnabled(true);
+        QoSim::control().setCallLogLimit(1000000);
+        QoSim::control().clearCallLog();
+        runRead();
+        QVector<Request> list;
+        for (const QString& entry : QoSim::control().callLog(QStringLiteral("QoMd::GetMd"))) {
+            const QStringList parts = entry.split(QLatin1Char(' '));
+            Request request;
+            request.byHandle = parts.at(0) == QLatin1String("QoMd::GetMdByHdl");
+            request.first = parts.value(1).toLong();
+            request.unit = request.byHandle ? 0 : parts.value(2).toLong();
+            request.names = parts.value(request.byHandle ? 2 : 3).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            list.append(request);
+        }
+        QoSim::control().setCallLogEnabled(false);
+        return list;
+    }
+}
+
+void BM_ConfigurationRead(benchmark::State& state)
+{
+    requests();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runRead());
+    state.counters["drives"] = configData()->getDrives().size();
+    state.counters["axes"] = configData()->getAxes().size();
+}
+
+void BM_Baseline_SameRequests(benchmark::State& state)
+{
+    const QVector<Request>& list = requests();
+    for (auto _ : state) {
+        QoMd* pMd = QoMd::createObject("bench");
+        QVector<QVariant> values;
+        for (const Request& request : list) {
+            if (request.byHandle)
+                pMd->GetMdByHdl(request.first, request.names, values);
+            else
+                pMd->GetMd(static_cast<QomdAccEnum>(request.first), request.unit, request.names, values, 0);
+            benchmark::DoNotOptimize(values.size());
+        }
+        QoMd::deleteObject(pMd);
+    }
+    state.counters["requests"] = list.size();
+}
+
+BENCHMARK(BM_ConfigurationRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_SameRequests)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double time(const std::string& name) const
+    {
+        const auto it = m_times.find(name);
+        return it == m_times.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // Not waited for: the read runs without an entry object.
+    QoPekConfigDataPriv::s_sleep = [](unsigned long) {};
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double dRead = reporter.time("BM_ConfigurationRead");
+    const double dBase = reporter.time("BM_Baseline_SameRequests");
+    if (dRead > 0 && dBase > 0) {
+        std::printf("ratio %-40s %6.2f\n", "read / the same requests", dRead / dBase);
+        std::printf("ratio %-40s %6.2f\n", "building beyond the requests / requests", (dRead - dBase) / dBase);
+    }
+    QoPekConfigData::destroyInstance();
+    benchmark::Shutdown();
+    return 0;
+}
