@@ -110,9 +110,26 @@ void Motion::setValue(unsigned long axis, const QString& key, double t, double v
     notify();
 }
 
-AxisSample Motion::sample(unsigned long axis, double t) const
+Motion::Snapshot Motion::snapshot() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    Snapshot snap;
+    snap.m_axes = m_axes;
+    return snap;
+}
+
+AxisSample Motion::sample(unsigned long axis, double t) const
+{
+    return snapshot().sample(axis, t);
+}
+
+double Motion::value(unsigned long axis, const QString& key, double t, bool* known) const
+{
+    return snapshot().value(axis, key, t, known);
+}
+
+AxisSample Motion::Snapshot::sample(unsigned long axis, double t) const
+{
     AxisSample s;
     const auto it = m_axes.constFind(axis);
     if (it == m_axes.constEnd())
@@ -124,9 +141,8 @@ AxisSample Motion::sample(unsigned long axis, double t) const
     return s;
 }
 
-double Motion::value(unsigned long axis, const QString& key, double t, bool* known) const
+double Motion::Snapshot::value(unsigned long axis, const QString& key, double t, bool* known) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_axes.constFind(axis);
     const bool bKnown = it != m_axes.constEnd() && it->values.contains(key.toLower());
     if (known)

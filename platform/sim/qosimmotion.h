@@ -28,7 +28,34 @@ struct AxisSample
 
 class Motion
 {
+    struct Step
+    {
+        double t;
+        double value;
+    };
+    struct Timeline
+    {
+        double startPosition = 0.0;
+        QVector<Step> speed; // breakpoints, linear between, constant after the last
+        QVector<Step> status;
+        QVector<Step> torque;
+        QMap<QString, QVector<Step>> values;
+    };
+
 public:
+    // The timelines as they stood at one moment: a search over them is not
+    // disturbed by later changes.
+    class Snapshot
+    {
+    public:
+        AxisSample sample(unsigned long axis, double t) const;
+        double value(unsigned long axis, const QString& key, double t, bool* known = nullptr) const;
+
+    private:
+        friend class Motion;
+        QMap<unsigned long, Timeline> m_axes;
+    };
+
     static Motion& instance();
     void reset();
 
@@ -51,6 +78,7 @@ public:
     void setValue(unsigned long axis, const QString& key, double t, double value);
 
     // --- reading ---
+    Snapshot snapshot() const;
     AxisSample sample(unsigned long axis, double t) const;
     // A named value at t; *known is false when it was never set.
     double value(unsigned long axis, const QString& key, double t, bool* known = nullptr) const;
@@ -61,19 +89,6 @@ public:
 
 private:
     Motion();
-    struct Step
-    {
-        double t;
-        double value;
-    };
-    struct Timeline
-    {
-        double startPosition = 0.0;
-        QVector<Step> speed; // breakpoints, linear between, constant after the last
-        QVector<Step> status;
-        QVector<Step> torque;
-        QMap<QString, QVector<Step>> values;
-    };
     static double stepValue(const QVector<Step>& steps, double t, double before);
     static double speedAt(const Timeline& line, double t);
     static double positionAt(const Timeline& line, double t);

@@ -233,17 +233,17 @@ bool resolveSignal(Signal& s)
     return true;
 }
 
-double sampleSignal(const Signal& s, double t, double tRecord)
+double sampleSignal(const Motion::Snapshot& motion, const Signal& s, double t, double tRecord)
 {
     switch (s.quantity) {
     case Quantity::Speed:
-        return motion().sample(s.axis, t).speed;
+        return motion.sample(s.axis, t).speed;
     case Quantity::Position:
-        return motion().sample(s.axis, t).position;
+        return motion.sample(s.axis, t).position;
     case Quantity::Torque:
-        return motion().sample(s.axis, t).torque;
+        return motion.sample(s.axis, t).torque;
     case Quantity::Status:
-        return double(motion().sample(s.axis, t).status);
+        return double(motion.sample(s.axis, t).status);
     case Quantity::Time:
         return tRecord;
     case Quantity::Named:
@@ -251,7 +251,7 @@ double sampleSignal(const Signal& s, double t, double tRecord)
         break;
     }
     bool known = false;
-    const double v = motion().value(s.axis, s.key, t, &known);
+    const double v = motion.value(s.axis, s.key, t, &known);
     if (known)
         return v;
     QVariant var;
@@ -285,16 +285,17 @@ bool triggerHolds(const Trigger& trig, double v, double previous, double atArm)
 }
 
 // First time in [from, to] at which the trigger holds; false when never.
-bool findTrigger(const Capture& c, const Trigger& trig, double from, double to, double* at)
+bool findTrigger(const Motion::Snapshot& motion, const Capture& c, const Trigger& trig, double from, double to,
+                 double* at)
 {
     if (trig.signal < 0 || trig.signal >= c.signalList.size())
         return false;
     const Signal& s = c.signalList.at(trig.signal);
     const double step = qMax(c.rowRate(), 0.001);
-    const double atArm = sampleSignal(s, from, 0.0);
+    const double atArm = sampleSignal(motion, s, from, 0.0);
     double previous = atArm;
     for (double t = from; t <= to + 1e-12; t += step) {
-        const double v = sampleSignal(s, t, t - from);
+        const double v = sampleSignal(motion, s, t, t - from);
         if (triggerHolds(trig, v, previous, atArm)) {
             *at = t;
             return true;
@@ -500,10 +501,11 @@ struct Trace::Impl
             armTime = s->armTime;
         }
         double at = armTime;
+        const Motion::Snapshot snap = motion().snapshot();
         // Not yet: the next change of the motion looks again.
-        if (c.start.used && !findTrigger(c, c.start, armTime, armTime + kTriggerHorizon, &at))
+        if (c.start.used && !findTrigger(snap, c, c.start, armTime, armTime + kTriggerHorizon, &at))
             return;
-        record(id, at);
+        record(id, at, snap);
     }
 
     void recheckArmed()
@@ -519,7 +521,7 @@ struct Trace::Impl
             schedule(entry.first, entry.second, &Impl::stepCheckTrigger);
     }
 
-    void record(int id, double triggerTime)
+    void record(int id, double triggerTime, const Motion::Snapshot& snap)
     {
         Capture c;
         quint64 generation = 0;
@@ -537,7 +539,7 @@ struct Trace::Impl
         qint64 n = c.rows();
         if (c.stop.used) {
             double stopAt = 0.0;
-            if (findTrigger(c, c.stop, triggerTime, windowStart + c.timeLimit, &stopAt))
+            if (findTrigger(snap, c, c.stop, triggerTime, windowStart + c.timeLimit, &stopAt))
                 n = qMin(n, qint64(std::floor((stopAt - windowStart) / rate + 1e-9)) + 1);
         }
         Recording r;
@@ -554,7 +556,7 @@ struct Trace::Impl
             const double tRec = double(i) * rate;
             QVector<QVariant> row;
             for (const Signal& s : qAsConst(c.signalList)) {
-                const double v = sampleSignal(s, windowStart + tRec, tRec);
+                const double v = sampleSignal(snap, s, windowStart + tRec, tRec);
                 row.append(s.quantity == Quantity::Status ? QVariant(uint(v)) : QVariant(v));
             }
             r.times.append(tRec);
@@ -841,7 +843,7 @@ long Trace::stop(int id)
                     if (!s || s->generation != generation)
                         return;
                 }
-                impl->record(id, armTime);
+                impl->record(id, armTime, motion().snapshot());
             }
         });
     }

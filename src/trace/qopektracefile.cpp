@@ -88,6 +88,7 @@ long QoPekTraceSrvPriv::WriteTraceDataToFile()
         PEK_TRC1("<-QoPekTraceSrvPriv::WriteTraceDataToFile %s", PEK_CZ(getTraceErrorText(kFileWriteError)));
         return kFileWriteError;
     }
+    dumpTraceData();
     QString szCapture;
     const QoTraceErrEnum eCapture = m_pISessConn->GetCaptureSetup(szCapture);
     if (eCapture != QOTRACE_OK)

@@ -98,6 +98,8 @@ long QoPekTraceSrvPriv::reset()
 {
     PEK_TRC1("->QoPekTraceSrvPriv::reset");
     if (m_pISessConn) {
+        if (pekTrcQuickIf(PEK_LVL2, PEK_TRC_QOPEK))
+            getActSessionState();
         stopTrace();
         QObject::disconnect(m_pISessConn, SIGNAL(DataReady(ulong)), this, SLOT(DataReady(ulong)));
         QObject::disconnect(m_pISessConn, SIGNAL(StateChange(TraceSessStateEnum, QoTraceErrEnum)), this,
