@@ -145,7 +145,8 @@ private Q_SLOTS:
         CollectorFixture f;
         QoPekAlarm collector;
         QSignalSpy changes(&collector, SIGNAL(AlarmListChanged()));
-        QCOMPARE(collector.startCollection(), 0L);
+        // The list exists once prepared; watch its signal before any report can come.
+        QCOMPARE(collector.initAlarmServer(), 0L);
         std::atomic<bool> bOnCallerThread{false};
         connect(
             f.serviceList(collector), &QoAeQAlarmPtrList::listChanged, this,
@@ -154,6 +155,7 @@ private Q_SLOTS:
                     bOnCallerThread = true;
             },
             Qt::DirectConnection);
+        QCOMPARE(collector.startCollection(), 0L);
         settle();
         QCOMPARE(changes.count(), 1); // the first report after activate, of an empty list
 
