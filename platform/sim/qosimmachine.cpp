@@ -6,6 +6,7 @@
 #include "qosimdrives.h"
 #include "qosimmd.h"
 #include "qosimtexts.h"
+#include "qosimtrace.h"
 
 #include <QFile>
 #include <QMap>
@@ -160,6 +161,7 @@ private:
 
     bool parseMachine();
     bool parseControl();
+    bool parseTraceClient();
     bool parseAxis();
     bool parseUnit();
     bool parseObject(const DriveObject& unit, long lDefaultArea, unsigned long ulDefaultType, bool bDrive,
@@ -332,6 +334,8 @@ bool Loader::parseMachine()
             ok = parseChecksums();
         else if (element == QLatin1String("alarms"))
             ok = parseAlarms();
+        else if (element == QLatin1String("traceClient"))
+            ok = parseTraceClient();
         else
             ok = unknownChild(QStringLiteral("machine"));
         if (!ok)
@@ -362,6 +366,18 @@ bool Loader::parseControl()
     });
     if (bSerial)
         ++m_summary.variables;
+    return noChildren();
+}
+
+// A client the trace service accepts, with the password set up for it.
+bool Loader::parseTraceClient()
+{
+    if (!checkAttributes({QStringLiteral("name"), QStringLiteral("password")}) || !requireAttribute("name") ||
+        !requireAttribute("password"))
+        return false;
+    const QString szName = attr("name");
+    const QString szPassword = attr("password");
+    m_ops.append([=] { trace().setClientPassword(szName, szPassword); });
     return noChildren();
 }
 

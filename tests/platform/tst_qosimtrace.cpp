@@ -184,6 +184,22 @@ private Q_SLOTS:
         QVERIFY(QoSim::motion().now() >= 0.504 - 1e-9); // the clock moved to the recording's end
     }
 
+    void clientFromMachine()
+    {
+        QString szError;
+        QVERIFY2(QoSim::loadMachineData("<machine name=\"m\"><traceClient name=\"C2\" password=\"p2\"/></machine>",
+                                        QStringLiteral("m.xml"), &szError),
+                 qPrintable(szError));
+        QoTraceSessConn* pConn = nullptr;
+        QCOMPARE(long(m_pAdapter->CreateSession(QStringLiteral("C2"), QStringLiteral("p2"), QStringLiteral("T"), pConn)), 0L);
+        pConn->Close();
+        QCOMPARE(long(m_pAdapter->CreateSession(kClient, kPassword, QStringLiteral("U"), pConn)),
+                 QoSim::TRACE_ERR_NO_PRIVILEGE); // loading replaced the control's clients
+        QVERIFY(!QoSim::loadMachineData("<machine name=\"m\"><traceClient name=\"C2\"/></machine>",
+                                        QStringLiteral("m.xml"), &szError));
+        QVERIFY2(szError.startsWith(QStringLiteral("m.xml:1:")), qPrintable(szError));
+    }
+
     void faultState()
     {
         long offset = 0;
