@@ -159,9 +159,16 @@ void QoPekTraceSrvSignalInfos::analyzeConvertValues(int iSig, double dFactor, co
             if (iCol < 0 || iCol >= row.size())
                 continue;
             bool bOk = false;
-            const double v = row.at(iCol).toDouble(&bOk);
-            if (bOk)
-                row[iCol] = v / dFactor;
+            const double v = toDouble(row.at(iCol), &bOk);
+            if (!bOk)
+                continue;
+            // A double cell takes the new value in place; others become doubles.
+            QVariant& cell = row[iCol];
+            QVariant::Private& d = cell.data_ptr();
+            if (d.type == QMetaType::Double && !d.is_shared)
+                d.data.d = v / dFactor;
+            else
+                cell = v / dFactor;
         }
     }
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::analyzeConvertValues");
