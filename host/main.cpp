@@ -6,6 +6,7 @@
 // show the test list.
 
 #include "hostcallback.h"
+#include "qopekconfdata.h"
 #include "qopeklogic.h"
 #include "qopeklogicbasics.h"
 #include "qopektest.h"
@@ -131,6 +132,23 @@ private:
     bool m_bOpenLine = false;
 };
 
+// What the configuration read found, from the machine model.
+void printMachineSummary(QTextStream& out)
+{
+    QoPekConfigData* pConfig = QoPekConfigData::getInstance();
+    if (!pConfig)
+        return;
+    int iModules = 0;
+    for (QoPekCU* pCU : pConfig->getCUs())
+        iModules += pCU->getKX31List().size();
+    out << "Machine: " << pConfig->getCUs().size() << " control units (" << iModules << " KX31 modules), "
+        << pConfig->getDrives().size() << " drives (" << pConfig->getDbGlSafetyDrives().size()
+        << " with drive-based safety, " << pConfig->getPlcDrivesDbGL().size() << " of them PLC drives), "
+        << pConfig->getAxes().size() << " axes (" << pConfig->getNcGlSafetyAxes().size() << " with NC-based safety, "
+        << pConfig->getElectronicNCAxesNcGL().size() + pConfig->getElectronicNCAxesDbGL().size()
+        << " electronic), " << pConfig->getFailedParameters().size() << " values not readable" << Qt::endl;
+}
+
 // Starts the configuration read and waits for its end; the read's result.
 long readConfiguration(QoPekLogic& logic, QTextStream& out, HostCallback& callback)
 {
@@ -157,8 +175,10 @@ long readConfiguration(QoPekLogic& logic, QTextStream& out, HostCallback& callba
         out << "The configuration read did not end." << Qt::endl;
         return -1;
     }
-    if (lResult == 0)
+    if (lResult == 0) {
         out << "Configuration read." << Qt::endl;
+        printMachineSummary(out);
+    }
     else
         out << "The configuration read failed (0x" << QString::number(static_cast<quint32>(lResult), 16)
             << "); going on without it." << Qt::endl;

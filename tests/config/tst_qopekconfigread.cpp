@@ -97,6 +97,7 @@ private Q_SLOTS:
     void outcomes();
     void completeRead();
     void cancelAtEveryStep();
+    void sectionsGolden();
 
 private:
     void loadDefaultMachine();
@@ -493,6 +494,95 @@ void tst_QoPekConfigRead::cancelAtEveryStep()
         if (iAt < iEnd)
             QVERIFY2(!pConfig->getCheckSumsGlobal(), qPrintable(QString::number(iAt)));
     }
+}
+
+namespace {
+
+void dumpSection(QTextStream& out, const QoPekStringBasedMap* pSection)
+{
+    if (!pSection) {
+        out << "(none)\n";
+        return;
+    }
+    out << "[" << pSection->getSectionName() << "]\n";
+    const QMap<QString, QString> data = pSection->getData();
+    const QoPekAttributeMap attributes = pSection->getAllAttributes();
+    QStringList keys = data.keys();
+    for (const QString& key : attributes.keys())
+        if (!keys.contains(key))
+            keys.append(key);
+    for (const QString& key : qAsConst(keys)) {
+        out << key;
+        if (data.contains(key))
+            out << "=" << QString(data.value(key)).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+        for (const QoPekXmlAttribute& attribute : attributes.value(key))
+            out << " @" << attribute.m_szName << "=" << attribute.m_szValue;
+        out << "\n";
+    }
+}
+
+void dumpSections(QTextStream& out, const char* what, const QVector<QoPekStringBasedMap*>& sections)
+{
+    out << "== " << what << " (" << sections.size() << ")\n";
+    for (const QoPekStringBasedMap* pSection : sections)
+        dumpSection(out, pSection);
+}
+
+} // namespace
+
+// Every report section of the default machine, against a reference dump
+// (QOPEK_UPDATE_GOLDEN=1 writes it anew).
+void tst_QoPekConfigRead::sectionsGolden()
+{
+    loadDefaultMachine();
+    QoPekLogic logic(nullptr);
+    QoPekConfigData* pConfig = QoPekConfigData::getInstance();
+    pConfig->setLanguage(QStringLiteral("eng"));
+    QCOMPARE(runJob(pConfig), 0L);
+    QString dump;
+    QTextStream out(&dump);
+    out << "== control information\n";
+    dumpSection(out, pConfig->getControlInformation());
+    dumpSections(out, "axis checksums NC", pConfig->getCheckSumsAxisSpecNcGL());
+    dumpSections(out, "configuration plans NC", pConfig->getConfigurationPlanListNcGL());
+    dumpSections(out, "functions per axis NC", pConfig->getFunctionsPerAxisNcGL());
+    dumpSections(out, "axis checksums drive", pConfig->getCheckSumsAxDrvSpecDbGL());
+    dumpSections(out, "configuration plans drive", pConfig->getConfigurationPlanListDbGL());
+    dumpSections(out, "functions per axis drive", pConfig->getFunctionsPerAxisDbGL());
+    dumpSections(out, "functions per axis drive (DBGL)", pConfig->getFunctionsPerAxisDBGL());
+    dumpSections(out, "drive device checksums", pConfig->getCheckSumsDrvDev());
+    dumpSections(out, "control drive devices", pConfig->getCtrlDrvDevList());
+    dumpSections(out, "KX31 functions", pConfig->getFunctionsPerAxisKX31());
+    dumpSections(out, "commissioning NC", pConfig->getCommissioningInformationNCK());
+    out << "== global checksums\n";
+    dumpSection(out, pConfig->getCheckSumsGlobal());
+    out << "== NC and SPL checksums\n";
+    dumpSection(out, pConfig->getCheckSumsNckSpl());
+    out << "== parameter lists\n";
+    const QMap<QString, QoPekDbGLParameterList> lists = pConfig->getDbGLParameterList();
+    for (const QoPekDbGLParameterList& list : lists) {
+        out << "[" << list.driveIdentifier << "] axis=" << list.axisSpindle << " cu=" << list.cuIdentifier << "\n";
+        for (const QoPekDbGLParameter& parameter : list.parameters) {
+            out << parameter.number << "=" << parameter.value << " \"" << parameter.description << "\"";
+            for (const QoPekXmlAttribute& attribute : parameter.attributes)
+                out << " @" << attribute.m_szName << "=" << attribute.m_szValue;
+            out << "\n";
+        }
+    }
+    out.flush();
+    const QString golden = QStringLiteral(QOPEK_TEST_DATA_DIR "/confread/default-machine-sections.txt");
+    if (qEnvironmentVariableIsSet("QOPEK_UPDATE_GOLDEN")) {
+        QDir().mkpath(QFileInfo(golden).path());
+        QFile file(golden);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(dump.toUtf8());
+    }
+    QFile file(golden);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(golden));
+    const QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList actual = dump.split(QLatin1Char('\n'));
+    for (int i = 0; i < qMax(expected.size(), actual.size()); ++i)
+        QCOMPARE(actual.value(i), expected.value(i));
 }
 
 QTEST_GUILESS_MAIN(tst_QoPekConfigRead)
