@@ -9,6 +9,8 @@
 #include "qopekconfdata.h"
 #include "qopeklogic.h"
 #include "qopeklogicbasics.h"
+#include "qopekpagecmddata.h"
+#include "qopekpagestartdata.h"
 #include "qopektest.h"
 
 #include <qohmifileaccessqt.h>
@@ -185,6 +187,16 @@ long readConfiguration(QoPekLogic& logic, QTextStream& out, HostCallback& callba
     return lResult;
 }
 
+// What the pages of a test type offered on this machine say, texts resolved.
+void printOfferedTest(const QoPekTest& test, QTextStream& out)
+{
+    const QString indent = QStringLiteral("        ");
+    out << indent << test.getPageStartDataPtr().m_szTextPurpose << Qt::endl;
+    const QVector<QoPekPageCmdStepItem>& steps = test.getPageCmdDataPtr().m_Steps;
+    for (int i = 0; i < steps.size(); ++i)
+        out << indent << (i + 1) << ". " << g_pekLogicBasics.getText(steps.at(i).m_szStepText, 1) << Qt::endl;
+}
+
 // The test list as the user interface shows it.
 void printTestList(QoPekLogic& logic, QTextStream& out)
 {
@@ -198,6 +210,8 @@ void printTestList(QoPekLogic& logic, QTextStream& out)
         out << QString::number(test->getCurIndex()).rightJustified(3) << indent << test->getTestNameText() << "  ["
             << QoPekTest::getTestStateText(test->getTestState()) << "]" << (test->getIsHidden() ? "  (hidden)" : "")
             << Qt::endl;
+        if (test->getTestState() == QOPEKTEST_ROOT_ELEMENT && !test->getIsHidden())
+            printOfferedTest(*test, out);
     }
 }
 

@@ -736,18 +736,34 @@ private Q_SLOTS:
             << "machine_lathe.xml" << QStringList{"SBC", "SBT", "SLS", "SSM", "SLP", "SS2"};
     }
 
+    // The whole start-up: the logic reads the catalogue and the configuration
+    // of the simulated machine and shows the types the machine supports.
     void availableOnShippedMachines()
     {
         QFETCH(QString, machine);
         QFETCH(QStringList, available);
         HmiTree tree;
+        QString error;
+        QVERIFY2(QoSim::loadMachine(shippedFile(QStringLiteral("sim/") + machine), &error), qPrintable(error));
+        QVERIFY(tree.installTestCasesPlugin());
+        for (const char* szFile : {"appl/pek_testtypes.xml", "cfg/qopek.ini"}) {
+            QFile file(shippedFile(QLatin1String(szFile)));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(tree.writeFile(QStringLiteral("orvanta/korvan/hmi/") + QLatin1String(szFile), file.readAll()));
+        }
         RecordingCallback callback;
         QoPekLogic logic(&callback);
-        loadShippedMachine(machine, tree);
+        QCOMPARE(logic.initLogic(), 0L);
+        QSignalSpy finished(&logic, &QoPekLogic::finishedReadConfData);
+        logic.startConfDataReadAsync();
+        QVERIFY(finished.wait(120000));
+        QCOMPARE(finished.first().first().toLongLong(), 0LL);
+        QVector<QoPekTest*> tests;
+        logic.getTests(tests);
         QStringList offered;
-        for (QoPekTest* pRoot : m_shipped.roots()) {
-            if (pRoot->isTestTypAvailable())
-                offered << pRoot->getTypKey();
+        for (const QoPekTest* pTest : qAsConst(tests)) {
+            if (pTest->getIsRootItem() && !pTest->getIsHidden() && !pTest->getTypKey().isEmpty())
+                offered << pTest->getTypKey();
         }
         QCOMPARE(offered, available);
     }
