@@ -147,8 +147,8 @@ void printMachineSummary(QTextStream& out)
         << pConfig->getDrives().size() << " drives (" << pConfig->getDbGlSafetyDrives().size()
         << " with drive-based safety, " << pConfig->getPlcDrivesDbGL().size() << " of them PLC drives), "
         << pConfig->getAxes().size() << " axes (" << pConfig->getNcGlSafetyAxes().size() << " with NC-based safety, "
-        << pConfig->getElectronicNCAxesNcGL().size() + pConfig->getElectronicNCAxesDbGL().size()
-        << " electronic), " << pConfig->getFailedParameters().size() << " values not readable" << Qt::endl;
+        << pConfig->getElectronicNCAxesNcGL().size() + pConfig->getElectronicNCAxesDbGL().size() << " electronic), "
+        << pConfig->getFailedParameters().size() << " values not readable" << Qt::endl;
 }
 
 // Starts the configuration read and waits for its end; the read's result.
@@ -180,8 +180,7 @@ long readConfiguration(QoPekLogic& logic, QTextStream& out, HostCallback& callba
     if (lResult == 0) {
         out << "Configuration read." << Qt::endl;
         printMachineSummary(out);
-    }
-    else
+    } else
         out << "The configuration read failed (0x" << QString::number(static_cast<quint32>(lResult), 16)
             << "); going on without it." << Qt::endl;
     return lResult;

@@ -1,9 +1,9 @@
 // Constructs the logic from the installed package in the installed HMI tree
 // and checks that it finds the test-case plug-in and the catalogue.
 
+#include <qohmifileaccessqt.h>
 #include <qopekcallbackifc.h>
 #include <qopeklogic.h>
-#include <qohmifileaccessqt.h>
 
 #include <QCoreApplication>
 #include <QTextStream>

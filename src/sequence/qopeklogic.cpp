@@ -50,8 +50,8 @@ QoPekLogicPriv::QoPekLogicPriv(QoPekLogic* pLogic, QoPekCallbackIfc* pCallback)
     PEK_TRC0("->QoPekLogicPriv::QoPekLogicPriv");
     m_pTestCases = static_cast<QoPekTestCasesIfc*>(
         m_Lib.createLibraryInterface(QStringLiteral("qopektestcases"), "qo_create_qopektestcases"));
-    m_PEKBasicLengthMonitor.setLinkItems(
-        {QStringLiteral("/nck/configuration/basiclengthunit"), QStringLiteral("/nck/MachineAxis/safeAcceptCheckPhase[1, 31]")});
+    m_PEKBasicLengthMonitor.setLinkItems({QStringLiteral("/nck/configuration/basiclengthunit"),
+                                          QStringLiteral("/nck/MachineAxis/safeAcceptCheckPhase[1, 31]")});
     m_mapPekaSettings = QoPekIniFile::ReadQopekIniSection(QStringLiteral("PEKASettings"));
     PEK_TRC0("<-QoPekLogicPriv::QoPekLogicPriv, m_pTestCases=%p", static_cast<void*>(m_pTestCases));
 }

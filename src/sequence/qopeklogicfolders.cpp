@@ -23,9 +23,9 @@ namespace {
 // empty, a path, or "." / ".." would move it (and every removal in it) elsewhere.
 bool isPlainFolderName(const QString& szName)
 {
-    return !szName.isEmpty() && szName != QLatin1String("#") && szName != QLatin1String(".")
-           && szName != QLatin1String("..") && !szName.contains(QLatin1Char('/'))
-           && !szName.contains(QLatin1Char('\\')) && !szName.contains(QChar(0));
+    return !szName.isEmpty() && szName != QLatin1String("#") && szName != QLatin1String(".") &&
+           szName != QLatin1String("..") && !szName.contains(QLatin1Char('/')) && !szName.contains(QLatin1Char('\\')) &&
+           !szName.contains(QChar(0));
 }
 
 } // namespace
@@ -98,7 +98,8 @@ QString QoPekLogicPriv::getPekWritePathWithNcu()
 QString QoPekLogicPriv::getSessionFile(bool* pbExists)
 {
     const QString szFolder = getPekWritePathWithNcu();
-    const QString szFile = szFolder.isEmpty() ? QString() : QStringLiteral("%1/%2").arg(szFolder, QStringLiteral("atcert.xml"));
+    const QString szFile =
+        szFolder.isEmpty() ? QString() : QStringLiteral("%1/%2").arg(szFolder, QStringLiteral("atcert.xml"));
     if (pbExists)
         *pbExists = !szFile.isEmpty() && QFile::exists(szFile);
     return szFile;

@@ -25,11 +25,11 @@ struct LegacyElement
 
 // Test elements of older session and template files, which carry no "testtype".
 const LegacyElement s_legacyElements[] = {
-    {"PulseDisablePathsTestInfo", "PD"},      {"ExternalStopsTestInfo", "XS"},
-    {"ExternalStopTestInfo", "XS"},           {"SPLInputOutputTestInfo", "SPL"},
-    {"EmergencyStopsTestInfo", "ES"},         {"FunctionalRelationshipTestInfo", "FR"},
-    {"SafeStandstillSBHTestInfo", "SBH"},     {"SafelyReducedSpeedsSGTestInfo", "SG"},
-    {"SafeSoftwareLimitsSETestInfo", "SE"},   {"SafeBrakeSBCTestInfo", "SBC"},
+    {"PulseDisablePathsTestInfo", "PD"},    {"ExternalStopsTestInfo", "XS"},
+    {"ExternalStopTestInfo", "XS"},         {"SPLInputOutputTestInfo", "SPL"},
+    {"EmergencyStopsTestInfo", "ES"},       {"FunctionalRelationshipTestInfo", "FR"},
+    {"SafeStandstillSBHTestInfo", "SBH"},   {"SafelyReducedSpeedsSGTestInfo", "SG"},
+    {"SafeSoftwareLimitsSETestInfo", "SE"}, {"SafeBrakeSBCTestInfo", "SBC"},
 };
 
 } // namespace
@@ -322,8 +322,8 @@ bool QoPekLogic::hasInstances(QoPekTest* pTest) const
     const QVector<QoPekTest*>& tests = m_pPriv->m_Tests;
     const int i = pTest->getCurIndex();
     for (int iNeighbour : {i + 1, i - 1})
-        if (iNeighbour >= 0 && iNeighbour < tests.size() && tests.at(iNeighbour)
-            && tests.at(iNeighbour)->getTypKey() == pTest->getTypKey())
+        if (iNeighbour >= 0 && iNeighbour < tests.size() && tests.at(iNeighbour) &&
+            tests.at(iNeighbour)->getTypKey() == pTest->getTypKey())
             return true;
     return false;
 }

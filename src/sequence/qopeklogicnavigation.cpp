@@ -39,18 +39,17 @@ int searchBackward(const QVector<QoPekTest*>& tests, int iCur, const Candidate& 
 class Rules
 {
 public:
-    Rules(const QoPekLogicPriv* d, bool bSkipChosenKey) : m_tests(d->m_Tests), m_settings(d->m_mapPekaSettings),
-        m_bSkipChosenKey(bSkipChosenKey) {}
+    Rules(const QoPekLogicPriv* d, bool bSkipChosenKey)
+        : m_tests(d->m_Tests), m_settings(d->m_mapPekaSettings), m_bSkipChosenKey(bSkipChosenKey)
+    {
+    }
 
     int end() const { return m_tests.size() - 1; }
     bool visible(int i) const { return !m_tests.at(i)->getIsHidden(); }
     bool visibleInstance(int i) const { return !m_tests.at(i)->getIsRootItem() && visible(i); }
     // Not passed over by a skip mark and not marked "not necessary".
     bool usable(int i) const { return !skipMarked(i) && m_tests.at(i)->getTestState() != QOPEKTEST_NOT_NECESSARY; }
-    bool untested(int i) const
-    {
-        return visibleInstance(i) && !m_tests.at(i)->isTestExecutionCompleted() && usable(i);
-    }
+    bool untested(int i) const { return visibleInstance(i) && !m_tests.at(i)->isTestExecutionCompleted() && usable(i); }
 
 private:
     bool skipMarked(int i) const
@@ -83,9 +82,10 @@ int QoPekLogicPriv::firstTest(bool bSearchNextUntested, bool bSkipChosenKey)
     if (!m_bTemplateActive)
         return orFallback(searchForward(m_Tests, cur, end, [&](int i) { return rules.visible(i); }), cur);
     if (!bSearchNextUntested)
-        return orFallback(searchForward(m_Tests, cur, end,
-                                        [&](int i) { return (rules.visibleInstance(i) || i == end) && rules.usable(i); }),
-                          cur);
+        return orFallback(
+            searchForward(m_Tests, cur, end,
+                          [&](int i) { return (rules.visibleInstance(i) || i == end) && rules.usable(i); }),
+            cur);
     return orFallback(searchForward(m_Tests, cur, end - 1, [&](int i) { return rules.untested(i); }), end);
 }
 
@@ -99,8 +99,8 @@ int QoPekLogicPriv::nextTest(bool bSearchNextUntested, bool bSkipChosenKey, bool
     if (!bSearchNextUntested)
         return orFallback(searchForward(m_Tests, cur + 1, end,
                                         [&](int i) {
-                                            return (rules.visibleInstance(i) || i == end)
-                                                   && (!bAutomationRunning || rules.usable(i));
+                                            return (rules.visibleInstance(i) || i == end) &&
+                                                   (!bAutomationRunning || rules.usable(i));
                                         }),
                           cur);
     const Candidate untested = [&](int i) { return rules.untested(i); };

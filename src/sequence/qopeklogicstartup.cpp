@@ -35,7 +35,8 @@ void appendMissing(QStringList& rMerged, const QStringList& names)
 // The check phase text shows the acceptance-test marker on some axis.
 bool isAcceptanceTestPhase(const QString& szPhase)
 {
-    return szPhase.split(QLatin1Char('|'), Qt::KeepEmptyParts).contains(QString::fromLatin1(szPEK_ACCEPTANCE_TEST_MARKER));
+    return szPhase.split(QLatin1Char('|'), Qt::KeepEmptyParts)
+        .contains(QString::fromLatin1(szPEK_ACCEPTANCE_TEST_MARKER));
 }
 
 } // namespace
@@ -170,8 +171,8 @@ bool QoPekLogic::setCommunicationStateConnections(bool bConnect)
     bool bResult = false;
     if (bConnect) {
         disconnect(pConfigData, SIGNAL(communicationStateChanged(bool)), this, SLOT(onCommunicationStateChanged(bool)));
-        bResult = static_cast<bool>(
-            connect(pConfigData, SIGNAL(communicationStateChanged(bool)), this, SLOT(onCommunicationStateChanged(bool))));
+        bResult = static_cast<bool>(connect(pConfigData, SIGNAL(communicationStateChanged(bool)), this,
+                                            SLOT(onCommunicationStateChanged(bool))));
         if (lChangeCounter != d->m_lChangeCounter) {
             PEK_TRC0("changeCounter changed: alt:%ld neu:%ld", d->m_lChangeCounter, lChangeCounter);
             // The configuration changed while nobody listened.

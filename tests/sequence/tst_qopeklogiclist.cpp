@@ -55,9 +55,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("errorFile"); // the catalogue named by the error box; empty: no box
 
         const QByteArray two = catalogueXml({QStringLiteral("SBH"), QStringLiteral("SG")});
-        QTest::newRow("no test types") << catalogueXml({}) << QByteArray() << "O F" << "";
-        QTest::newRow("product catalogue") << two << QByteArray() << "O SBH/h SG/h F" << "";
-        QTest::newRow("user tree wins") << two << catalogueXml({QStringLiteral("SBC")}) << "O SBC/h F" << "";
+        QTest::newRow("no test types") << catalogueXml({}) << QByteArray() << "O F"
+                                       << "";
+        QTest::newRow("product catalogue") << two << QByteArray() << "O SBH/h SG/h F"
+                                           << "";
+        QTest::newRow("user tree wins") << two << catalogueXml({QStringLiteral("SBC")}) << "O SBC/h F"
+                                        << "";
         QTest::newRow("missing") << QByteArray() << QByteArray() << "O F" << s_szCatalogue;
         QTest::newRow("not well-formed") << QByteArray("<TestTypes><TestTyp><TypKey>SBH</TypKey>") << QByteArray()
                                          << "O F" << s_szCatalogue;
@@ -141,7 +144,8 @@ private Q_SLOTS:
         QCOMPARE(testListSpec(logic), QStringLiteral("O SBH/h sbh:0/h sbh/h SG/h sg/h SBC/h F"));
 
         // The new catalogue drops SG and brings SE.
-        QVERIFY(tree.writeFile(QLatin1String(s_szCatalogue), catalogueXml({QStringLiteral("SE"), QStringLiteral("SBH")})));
+        QVERIFY(
+            tree.writeFile(QLatin1String(s_szCatalogue), catalogueXml({QStringLiteral("SE"), QStringLiteral("SBH")})));
         QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
         d->addTestTypesFromXML(d->m_Tests);
         d->updateModelIndex();
@@ -165,7 +169,10 @@ private Q_SLOTS:
         QString fields;
         for (int i = 0; i <= logic.getLastTestIdx(); ++i) {
             const QoPekTest* pTest = logic.getTest(i);
-            fields += QStringLiteral("%1/%2/%3 ").arg(pTest->getCurIndex()).arg(pTest->getParentIndex()).arg(pTest->getInstanceIndex());
+            fields += QStringLiteral("%1/%2/%3 ")
+                          .arg(pTest->getCurIndex())
+                          .arg(pTest->getParentIndex())
+                          .arg(pTest->getInstanceIndex());
         }
         QCOMPARE(fields, QStringLiteral("0/-1/-1 1/-1/-1 2/1/1 3/1/2 4/-1/-1 5/4/1 6/-1/-1 "));
         QVERIFY(logic.hasInstances(logic.getTest(1)));
@@ -205,24 +212,78 @@ private Q_SLOTS:
         QTest::addColumn<QString>("section");
         QTest::addColumn<int>("advance");
 
-        QTest::newRow("attribute wins") << "AnyName" << "SBC" << "SBC" << "" << 1;
-        QTest::newRow("empty attribute") << "SafeStandstillSBHTestInfo" << "" << "" << "" << 1;
-        QTest::newRow("legacy ExternalStopTestInfo") << "ExternalStopTestInfo" << "-" << "XS" << "" << 1;
-        QTest::newRow("legacy ExternalStopsTestInfo") << "ExternalStopsTestInfo" << "-" << "XS" << "" << 1;
-        QTest::newRow("legacy PulseDisablePathsTestInfo") << "PulseDisablePathsTestInfo" << "-" << "PD" << "" << 1;
-        QTest::newRow("legacy SPL") << "SPLInputOutputTestInfo" << "-" << "SPL" << "" << 1;
-        QTest::newRow("legacy ES") << "EmergencyStopsTestInfo" << "-" << "ES" << "" << 1;
-        QTest::newRow("legacy FR") << "FunctionalRelationshipTestInfo" << "-" << "FR" << "" << 1;
-        QTest::newRow("legacy SG") << "SafelyReducedSpeedsSGTestInfo" << "-" << "SG" << "" << 1;
-        QTest::newRow("legacy SE") << "SafeSoftwareLimitsSETestInfo" << "-" << "SE" << "" << 1;
-        QTest::newRow("legacy SBC") << "SafeBrakeSBCTestInfo" << "-" << "SBC" << "" << 1;
-        QTest::newRow("case matters") << "safestandstillsbhtestinfo" << "-" << "" << "" << 0;
-        QTest::newRow("OverviewInfo") << "OverviewInfo" << "-" << "" << "overview" << 1;
-        QTest::newRow("TemplateInfo") << "TemplateInfo" << "-" << "" << "template" << 1;
-        QTest::newRow("MachineInformation") << "MachineInformation" << "-" << "" << "machine" << 1;
-        QTest::newRow("ModificationInformation") << "ModificationInformation" << "-" << "" << "modification" << 1;
-        QTest::newRow("GeneralInformation") << "GeneralInformation" << "-" << "" << "general" << 1;
-        QTest::newRow("unknown") << "Whatever" << "-" << "" << "" << 0;
+        QTest::newRow("attribute wins") << "AnyName"
+                                        << "SBC"
+                                        << "SBC"
+                                        << "" << 1;
+        QTest::newRow("empty attribute") << "SafeStandstillSBHTestInfo"
+                                         << ""
+                                         << ""
+                                         << "" << 1;
+        QTest::newRow("legacy ExternalStopTestInfo") << "ExternalStopTestInfo"
+                                                     << "-"
+                                                     << "XS"
+                                                     << "" << 1;
+        QTest::newRow("legacy ExternalStopsTestInfo") << "ExternalStopsTestInfo"
+                                                      << "-"
+                                                      << "XS"
+                                                      << "" << 1;
+        QTest::newRow("legacy PulseDisablePathsTestInfo") << "PulseDisablePathsTestInfo"
+                                                          << "-"
+                                                          << "PD"
+                                                          << "" << 1;
+        QTest::newRow("legacy SPL") << "SPLInputOutputTestInfo"
+                                    << "-"
+                                    << "SPL"
+                                    << "" << 1;
+        QTest::newRow("legacy ES") << "EmergencyStopsTestInfo"
+                                   << "-"
+                                   << "ES"
+                                   << "" << 1;
+        QTest::newRow("legacy FR") << "FunctionalRelationshipTestInfo"
+                                   << "-"
+                                   << "FR"
+                                   << "" << 1;
+        QTest::newRow("legacy SG") << "SafelyReducedSpeedsSGTestInfo"
+                                   << "-"
+                                   << "SG"
+                                   << "" << 1;
+        QTest::newRow("legacy SE") << "SafeSoftwareLimitsSETestInfo"
+                                   << "-"
+                                   << "SE"
+                                   << "" << 1;
+        QTest::newRow("legacy SBC") << "SafeBrakeSBCTestInfo"
+                                    << "-"
+                                    << "SBC"
+                                    << "" << 1;
+        QTest::newRow("case matters") << "safestandstillsbhtestinfo"
+                                      << "-"
+                                      << ""
+                                      << "" << 0;
+        QTest::newRow("OverviewInfo") << "OverviewInfo"
+                                      << "-"
+                                      << ""
+                                      << "overview" << 1;
+        QTest::newRow("TemplateInfo") << "TemplateInfo"
+                                      << "-"
+                                      << ""
+                                      << "template" << 1;
+        QTest::newRow("MachineInformation") << "MachineInformation"
+                                            << "-"
+                                            << ""
+                                            << "machine" << 1;
+        QTest::newRow("ModificationInformation") << "ModificationInformation"
+                                                 << "-"
+                                                 << ""
+                                                 << "modification" << 1;
+        QTest::newRow("GeneralInformation") << "GeneralInformation"
+                                            << "-"
+                                            << ""
+                                            << "general" << 1;
+        QTest::newRow("unknown") << "Whatever"
+                                 << "-"
+                                 << ""
+                                 << "" << 0;
     }
 
     void typKeyForXmlElem()
@@ -237,13 +298,12 @@ private Q_SLOTS:
         QoPekLogic logic(nullptr);
         QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
         const QoPekPageOverviewData& ovw = d->m_OverviewData;
-        const QMap<QString, QoPekXmlFileBase*> sections{
-            {QString(), nullptr},
-            {QStringLiteral("overview"), ovw.m_pTemplOverviewInfo},
-            {QStringLiteral("template"), ovw.m_pTemplTemplateInfo},
-            {QStringLiteral("machine"), ovw.m_pSessMachineInfo},
-            {QStringLiteral("modification"), ovw.m_pSessModificationInfo},
-            {QStringLiteral("general"), ovw.m_pSessGeneralInfo}};
+        const QMap<QString, QoPekXmlFileBase*> sections{{QString(), nullptr},
+                                                        {QStringLiteral("overview"), ovw.m_pTemplOverviewInfo},
+                                                        {QStringLiteral("template"), ovw.m_pTemplTemplateInfo},
+                                                        {QStringLiteral("machine"), ovw.m_pSessMachineInfo},
+                                                        {QStringLiteral("modification"), ovw.m_pSessModificationInfo},
+                                                        {QStringLiteral("general"), ovw.m_pSessGeneralInfo}};
         QoPekXmlTplElement xmlElement(1, element, QString(), 0);
         if (testtype != QLatin1String("-"))
             xmlElement.m_attributes.append(QoPekXmlAttribute(QStringLiteral("testtype"), testtype));
@@ -271,15 +331,15 @@ private Q_SLOTS:
         const QString list = QStringLiteral("O SBH sbh sbh:0 sbh:1 SG F");
         const QStringList none;
         const QStringList axis{QStringLiteral("AxList=X1")};
-        QTest::newRow("root without instances") << list << 5 << false << false << 6 << "O SBH sbh sbh:0 sbh:1 SG sg F"
-                                                << none;
-        QTest::newRow("root, selections copied") << list << 5 << true << false << 6 << "O SBH sbh sbh:0 sbh:1 SG sg F"
-                                                 << axis;
-        QTest::newRow("after the last instance") << list << 2 << false << false << 5
-                                                 << "O SBH sbh sbh:0 sbh:1 sbh SG F" << none;
+        QTest::newRow("root without instances")
+            << list << 5 << false << false << 6 << "O SBH sbh sbh:0 sbh:1 SG sg F" << none;
+        QTest::newRow("root, selections copied")
+            << list << 5 << true << false << 6 << "O SBH sbh sbh:0 sbh:1 SG sg F" << axis;
+        QTest::newRow("after the last instance")
+            << list << 2 << false << false << 5 << "O SBH sbh sbh:0 sbh:1 sbh SG F" << none;
         QTest::newRow("replaces the source") << list << 3 << true << true << 4 << "O SBH sbh sbh:1 sbh SG F" << axis;
-        QTest::newRow("root is never deleted") << list << 1 << false << true << 5 << "O SBH sbh sbh:0 sbh:1 sbh SG F"
-                                               << none;
+        QTest::newRow("root is never deleted")
+            << list << 1 << false << true << 5 << "O SBH sbh sbh:0 sbh:1 sbh SG F" << none;
         QTest::newRow("null") << list << -1 << true << true << -1 << list << none;
         QTest::newRow("no type root") << QStringLiteral("O sbh F") << 1 << false << false << -1 << "O sbh F" << none;
     }
@@ -360,22 +420,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("announced");
 
         // 0 O, 1 SBH, 2 sbh:0, 3 sbh:1, 4 SG, 5 sg:0, 6 F
-        QTest::newRow("act results") << "act" << false << 2 << "O SBH sbh sbh:1 SG sg:0 F" << "";
-        QTest::newRow("act results, no current test") << "act" << false << 9 << "O SBH sbh:0 sbh:1 SG sg:0 F" << "";
-        QTest::newRow("group of an instance") << "group" << false << 3 << "O SBH sbh sbh SG sg:0 F" << "2";
-        QTest::newRow("group of a root") << "group" << false << 4 << "O SBH sbh:0 sbh:1 SG sg F" << "5";
-        QTest::newRow("group of the Overview") << "group" << false << 0 << "O SBH sbh:0 sbh:1 SG sg:0 F" << "1";
-        QTest::newRow("group of the Finished root") << "group" << false << 6 << "O SBH sbh:0 sbh:1 SG sg:0 F" << "7";
-        QTest::newRow("group, no current test") << "group" << true << -1 << "O SBH sbh:0 sbh:1 SG sg:0 F" << "";
+        QTest::newRow("act results") << "act" << false << 2 << "O SBH sbh sbh:1 SG sg:0 F"
+                                     << "";
+        QTest::newRow("act results, no current test") << "act" << false << 9 << "O SBH sbh:0 sbh:1 SG sg:0 F"
+                                                      << "";
+        QTest::newRow("group of an instance") << "group" << false << 3 << "O SBH sbh sbh SG sg:0 F"
+                                              << "2";
+        QTest::newRow("group of a root") << "group" << false << 4 << "O SBH sbh:0 sbh:1 SG sg F"
+                                         << "5";
+        QTest::newRow("group of the Overview") << "group" << false << 0 << "O SBH sbh:0 sbh:1 SG sg:0 F"
+                                               << "1";
+        QTest::newRow("group of the Finished root") << "group" << false << 6 << "O SBH sbh:0 sbh:1 SG sg:0 F"
+                                                    << "7";
+        QTest::newRow("group, no current test") << "group" << true << -1 << "O SBH sbh:0 sbh:1 SG sg:0 F"
+                                                << "";
         QTest::newRow("group from the last instance") << "groupFrom" << false << 3 << "O SBH sbh:0 sbh SG sg:0 F"
                                                       << "3";
-        QTest::newRow("group from a root") << "groupFrom" << false << 1 << "O SBH sbh sbh SG sg:0 F" << "2";
-        QTest::newRow("all, template") << "all" << true << 3 << "O SBH sbh sbh SG sg F" << "0";
-        QTest::newRow("all, no template") << "all" << false << 3 << "O SBH SG F" << "0";
-        QTest::newRow("all, Finished current") << "all" << false << 6 << "O SBH SG F" << "3";
-        QTest::newRow("from current, template") << "allFrom" << true << 3 << "O SBH sbh:0 sbh SG sg F" << "3";
-        QTest::newRow("from current, no template") << "allFrom" << false << 3 << "O SBH SG sg:0 F" << "3";
-        QTest::newRow("from current beyond the list") << "allFrom" << false << 40 << "O SBH SG F" << "40";
+        QTest::newRow("group from a root") << "groupFrom" << false << 1 << "O SBH sbh sbh SG sg:0 F"
+                                           << "2";
+        QTest::newRow("all, template") << "all" << true << 3 << "O SBH sbh sbh SG sg F"
+                                       << "0";
+        QTest::newRow("all, no template") << "all" << false << 3 << "O SBH SG F"
+                                          << "0";
+        QTest::newRow("all, Finished current") << "all" << false << 6 << "O SBH SG F"
+                                               << "3";
+        QTest::newRow("from current, template") << "allFrom" << true << 3 << "O SBH sbh:0 sbh SG sg F"
+                                                << "3";
+        QTest::newRow("from current, no template") << "allFrom" << false << 3 << "O SBH SG sg:0 F"
+                                                   << "3";
+        QTest::newRow("from current beyond the list") << "allFrom" << false << 40 << "O SBH SG F"
+                                                      << "40";
         QTest::newRow("from current, Finished current") << "allFrom" << true << 6 << "O SBH sbh:0 sbh:1 SG sg:0 F"
                                                         << "6";
     }

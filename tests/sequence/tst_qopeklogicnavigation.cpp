@@ -97,10 +97,10 @@ private Q_SLOTS:
         QTest::newRow("skip next untested") << list << true << skipSbh << 0 << "next UK" << 7;
         QTest::newRow("skip next untested wraps") << list << true << skipSbh << 7 << "next UK" << 8;
         QTest::newRow("skip mark 0") << list << true << QByteArray("ignoreTESTSBH=0\n") << 0 << "first K" << 2;
-        QTest::newRow("skip mark not a number") << list << true << QByteArray("ignoreTESTSBH=yes\n") << 0 << "first K"
-                                                << 2;
-        QTest::newRow("skip mark of another type") << list << true << QByteArray("ignoreTESTSG=1\n") << 3 << "next UK"
-                                                   << 2;
+        QTest::newRow("skip mark not a number")
+            << list << true << QByteArray("ignoreTESTSBH=yes\n") << 0 << "first K" << 2;
+        QTest::newRow("skip mark of another type")
+            << list << true << QByteArray("ignoreTESTSG=1\n") << 3 << "next UK" << 2;
 
         // Positions outside the list are searched within it only.
         QTest::newRow("empty list next") << "" << false << none << 0 << "next" << 0;

@@ -20,8 +20,8 @@
 #include <qosimcontrol.h>
 #include <qosimdrives.h>
 #include <qosimmachine.h>
-#include <qosimtexts.h>
 #include <qosimmd.h>
+#include <qosimtexts.h>
 
 #include <QtTest>
 
@@ -36,7 +36,8 @@ class SignalLog : public QObject
 public:
     explicit SignalLog(QoPekLogic& logic)
     {
-        connect(&logic, &QoPekLogic::numTestsChanged, this, [this](int i) { add(QStringLiteral("numTests:%1").arg(i)); });
+        connect(&logic, &QoPekLogic::numTestsChanged, this,
+                [this](int i) { add(QStringLiteral("numTests:%1").arg(i)); });
         connect(&logic, &QoPekLogic::readOnlyModeChanged, this,
                 [this](bool b) { add(QStringLiteral("readOnly:%1").arg(int(b))); });
         connect(&logic, &QoPekLogic::startReadConfData, this, [this] { add(QStringLiteral("startRead")); });
@@ -48,7 +49,10 @@ public:
                 [this](long l) { add(QStringLiteral("phase:%1").arg(l)); });
     }
     void add(const QString& entry) { entries.append(entry); }
-    int count(const QString& prefix) const { return entries.filter(QRegularExpression(QLatin1Char('^') + prefix)).size(); }
+    int count(const QString& prefix) const
+    {
+        return entries.filter(QRegularExpression(QLatin1Char('^') + prefix)).size();
+    }
     QStringList entries;
 };
 
@@ -56,7 +60,10 @@ public:
 class NamingTestCase : public ScriptedTestCase
 {
 public:
-    NamingTestCase(QoPekTest* pParent, const TestSpecificParameterNames& names) : ScriptedTestCase(pParent), m_names(names) {}
+    NamingTestCase(QoPekTest* pParent, const TestSpecificParameterNames& names)
+        : ScriptedTestCase(pParent), m_names(names)
+    {
+    }
     TestSpecificParameterNames getTestSpecificParameterNames() override { return m_names; }
 
 private:
@@ -74,8 +81,9 @@ struct StartedLogic
 {
     StartedLogic()
     {
-        bReady = loadDefaultMachine() && tree.installTestCasesPlugin()
-                 && tree.writeFile(QLatin1String(s_szCatalogue), catalogueXml({QStringLiteral("SBH"), QStringLiteral("SG")}));
+        bReady =
+            loadDefaultMachine() && tree.installTestCasesPlugin() &&
+            tree.writeFile(QLatin1String(s_szCatalogue), catalogueXml({QStringLiteral("SBH"), QStringLiteral("SG")}));
     }
     HmiTree tree;
     RecordingCallback callback;
@@ -174,7 +182,8 @@ private Q_SLOTS:
         logic.getTest(1)->setTestBasePtr(new NamingTestCase(logic.getTest(1), names({"9501", "9502"}, {"a"}, {})));
         // An instance's names do not count.
         logic.getTest(2)->setTestBasePtr(new NamingTestCase(logic.getTest(2), names({"1"}, {"1"}, {"1"})));
-        logic.getTest(3)->setTestBasePtr(new NamingTestCase(logic.getTest(3), names({"9502", "9301", "9501"}, {"A", "a"}, {"x"})));
+        logic.getTest(3)->setTestBasePtr(
+            new NamingTestCase(logic.getTest(3), names({"9502", "9301", "9501"}, {"A", "a"}, {"x"})));
         logic.getTest(4)->setTestBasePtr(new NamingTestCase(logic.getTest(4), names({}, {"b"}, {"x", "y"})));
         d->initConfData();
         const TestSpecificParameterNames& merged =
@@ -198,10 +207,10 @@ private Q_SLOTS:
         QTest::newRow("lost, back") << noIni << 0 << "LB" << true << lostThenBack;
         QTest::newRow("lost, back, useIgnoreReinit") << QByteArray("[debug]\nuseIgnoreReinit=1\n") << 0 << "LB" << false
                                                      << QStringList{"readOnly:0", "readOnly:0"};
-        QTest::newRow("useIgnoreReinit not a number") << QByteArray("[debug]\nuseIgnoreReinit=yes\n") << 0 << "LB"
-                                                      << true << lostThenBack;
-        QTest::newRow("lost, back, init broken") << noIni << 3 << "LB" << false
-                                                 << QStringList{"readOnly:1", "readOnly:1"};
+        QTest::newRow("useIgnoreReinit not a number")
+            << QByteArray("[debug]\nuseIgnoreReinit=yes\n") << 0 << "LB" << true << lostThenBack;
+        QTest::newRow("lost, back, init broken")
+            << noIni << 3 << "LB" << false << QStringList{"readOnly:1", "readOnly:1"};
         QTest::newRow("lost only") << noIni << 0 << "L" << false << QStringList{"readOnly:0"};
         // A "lost" before the queued re-initialisation ran cancels it.
         QTest::newRow("lost, back, lost") << noIni << 0 << "LBL" << false << QStringList{"readOnly:0", "readOnly:0"};
@@ -250,7 +259,8 @@ private Q_SLOTS:
         QCOMPARE(log.entries.mid(0, announced.size()), announced);
         QCOMPARE(pFirst.isNull(), reinit);
         QCOMPARE(logic.getCurrentTestIdx(), reinit ? 0L : 2L);
-        QCOMPARE(testListSpec(logic), reinit ? QStringLiteral("O SBH/h SG/h F") : QStringLiteral("O SBH/h sbh/h SG/h F"));
+        QCOMPARE(testListSpec(logic),
+                 reinit ? QStringLiteral("O SBH/h SG/h F") : QStringLiteral("O SBH/h sbh/h SG/h F"));
         QCOMPARE(logic.getCommOK(), !steps.endsWith(QLatin1Char('L')));
         QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("finished")), reinit ? 1 : 0, 60000);
     }
@@ -294,8 +304,10 @@ private Q_SLOTS:
         else
             QTest::qWait(0);
         QCOMPARE(pFirst.isNull(), reinit);
-        QCOMPARE(testListSpec(logic), reinit ? QStringLiteral("O SBH/h SG/h F") : QStringLiteral("O SBH/h sbh/h SG/h F"));
-        QCOMPARE(log.entries.mid(0, 3), reinit ? (QStringList{"readOnly:1", "numTests:0", "readOnly:0"}) : QStringList());
+        QCOMPARE(testListSpec(logic),
+                 reinit ? QStringLiteral("O SBH/h SG/h F") : QStringLiteral("O SBH/h sbh/h SG/h F"));
+        QCOMPARE(log.entries.mid(0, 3),
+                 reinit ? (QStringList{"readOnly:1", "numTests:0", "readOnly:0"}) : QStringList());
         // Connected again: the re-made connection carries the next report.
         QoSim::drives().setCfgState(3);
         QVERIFY(!logic.getCommOK());
@@ -329,15 +341,16 @@ private Q_SLOTS:
         QTest::newRow("changes") << noIni << 0 << QStringList{"1;0|0", "2;0|0", "2;0|172", "2;0|0", "2;0|0"}
                                  << QStringList{"length:2", "phase:1", "phase:0"} << 2L << "0|0";
         QTest::newRow("init broken") << noIni << 3 << QStringList{"1;0|0", "2;172"} << QStringList() << 1L << "0|0";
-        QTest::newRow("error resets") << noIni << 0 << QStringList{"1;0|0", "E", "2;172"} << QStringList() << 2L << "172";
+        QTest::newRow("error resets") << noIni << 0 << QStringList{"1;0|0", "E", "2;172"} << QStringList() << 2L
+                                      << "172";
         QTest::newRow("one value ignored") << noIni << 0 << QStringList{"1;0|0", "5"} << QStringList() << 1L << "0|0";
-        QTest::newRow("length not a number") << noIni << 0 << QStringList{"1;0", "mm;0"} << QStringList{"length:0"} << 0L
-                                             << "0";
+        QTest::newRow("length not a number")
+            << noIni << 0 << QStringList{"1;0", "mm;0"} << QStringList{"length:0"} << 0L << "0";
         QTest::newRow("multiple users") << QByteArray("[debug]\nuseDebugSettings=1\nallowMultipleUsers=1\n") << 0
                                         << QStringList{"1;0", "1;172"} << QStringList() << 1L << "172";
-        QTest::newRow("multiple users without debug") << QByteArray("[debug]\nallowMultipleUsers=1\n") << 0
-                                                      << QStringList{"1;0", "1;172"} << QStringList{"phase:1"} << 1L
-                                                      << "172";
+        QTest::newRow("multiple users without debug")
+            << QByteArray("[debug]\nallowMultipleUsers=1\n") << 0 << QStringList{"1;0", "1;172"}
+            << QStringList{"phase:1"} << 1L << "172";
     }
 
     void globalHotlink()
@@ -360,8 +373,9 @@ private Q_SLOTS:
         SignalLog log(logic);
         for (const QString& report : reports) {
             const bool bError = report == QLatin1String("E");
-            QVERIFY(QMetaObject::invokeMethod(&logic, "onPekGlobalHotlinkChanged", Q_ARG(long, bError ? -5L : 0L),
-                                              Q_ARG(QStringList, bError ? QStringList() : report.split(QLatin1Char(';')))));
+            QVERIFY(
+                QMetaObject::invokeMethod(&logic, "onPekGlobalHotlinkChanged", Q_ARG(long, bError ? -5L : 0L),
+                                          Q_ARG(QStringList, bError ? QStringList() : report.split(QLatin1Char(';')))));
         }
         QCOMPARE(log.entries, announced);
         QCOMPARE(d->m_lBasicLength, length);
@@ -374,15 +388,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("enumId");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("text") << "1" << "5_1_9601" << "[1] Safety functions enabled";
-        QTest::newRow("no text for the value") << "7" << "5_1_9601" << "7";
-        QTest::newRow("two parts") << "1" << "5_9601" << "1";
-        QTest::newRow("four parts") << "1" << "5_1_9601_2" << "1";
-        QTest::newRow("empty part") << "1" << "5__9601" << "1";
-        QTest::newRow("part not a number") << "1" << "5_x_9601" << "1";
-        QTest::newRow("value not a number") << "one" << "5_1_9601" << "one";
-        QTest::newRow("empty value") << "" << "5_1_9601" << "";
-        QTest::newRow("empty id") << "1" << "" << "1";
+        QTest::newRow("text") << "1"
+                              << "5_1_9601"
+                              << "[1] Safety functions enabled";
+        QTest::newRow("no text for the value") << "7"
+                                               << "5_1_9601"
+                                               << "7";
+        QTest::newRow("two parts") << "1"
+                                   << "5_9601"
+                                   << "1";
+        QTest::newRow("four parts") << "1"
+                                    << "5_1_9601_2"
+                                    << "1";
+        QTest::newRow("empty part") << "1"
+                                    << "5__9601"
+                                    << "1";
+        QTest::newRow("part not a number") << "1"
+                                           << "5_x_9601"
+                                           << "1";
+        QTest::newRow("value not a number") << "one"
+                                            << "5_1_9601"
+                                            << "one";
+        QTest::newRow("empty value") << ""
+                                     << "5_1_9601"
+                                     << "";
+        QTest::newRow("empty id") << "1"
+                                  << ""
+                                  << "1";
     }
 
     void enumText()
@@ -392,7 +424,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         HmiTree tree;
         QoSim::machineData().setHandle(0x1234, QOMD_ACC_DRIVE, 1);
-        QoSim::texts().setEnumText(QString(), QStringLiteral("eng"), 9601, 1, QStringLiteral("Safety functions enabled"));
+        QoSim::texts().setEnumText(QString(), QStringLiteral("eng"), 9601, 1,
+                                   QStringLiteral("Safety functions enabled"));
         QoPekLogic logic(nullptr);
         QCOMPARE(logic.getEnumText(value, enumId, QStringLiteral("eng")), text);
     }
@@ -445,17 +478,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lastNcuDir");
         QTest::addColumn<QString>("folder");
 
-        QTest::newRow("serial number") << "T-4711" << "OLD" << "T-4711";
-        QTest::newRow("no NC object") << "-" << "OLD" << "OLD";
-        QTest::newRow("unread serial number") << "#" << "" << "NCU";
-        QTest::newRow("empty serial number") << "" << "OLD" << "OLD";
-        QTest::newRow("serial number up") << ".." << "" << "NCU";
-        QTest::newRow("serial number here") << "." << "" << "NCU";
-        QTest::newRow("serial number a path") << "../../victim" << "" << "NCU";
-        QTest::newRow("serial number absolute") << "/tmp" << "OLD" << "OLD";
-        QTest::newRow("serial number with backslash") << "a\\b" << "" << "NCU";
-        QTest::newRow("ini value a path") << "" << "../victim" << "NCU";
-        QTest::newRow("ini value up") << "-" << ".." << "NCU";
+        QTest::newRow("serial number") << "T-4711"
+                                       << "OLD"
+                                       << "T-4711";
+        QTest::newRow("no NC object") << "-"
+                                      << "OLD"
+                                      << "OLD";
+        QTest::newRow("unread serial number") << "#"
+                                              << ""
+                                              << "NCU";
+        QTest::newRow("empty serial number") << ""
+                                             << "OLD"
+                                             << "OLD";
+        QTest::newRow("serial number up") << ".."
+                                          << ""
+                                          << "NCU";
+        QTest::newRow("serial number here") << "."
+                                            << ""
+                                            << "NCU";
+        QTest::newRow("serial number a path") << "../../victim"
+                                              << ""
+                                              << "NCU";
+        QTest::newRow("serial number absolute") << "/tmp"
+                                                << "OLD"
+                                                << "OLD";
+        QTest::newRow("serial number with backslash") << "a\\b"
+                                                      << ""
+                                                      << "NCU";
+        QTest::newRow("ini value a path") << ""
+                                          << "../victim"
+                                          << "NCU";
+        QTest::newRow("ini value up") << "-"
+                                      << ".."
+                                      << "NCU";
     }
 
     void controlFolderName()
@@ -482,8 +537,10 @@ private Q_SLOTS:
         QCOMPARE(logic.getSessionFile(&bExists), szExpected + QStringLiteral("/atcert.xml"));
         QVERIFY(!bExists);
         QVERIFY(QFileInfo(szExpected).isDir());
-        QVERIFY(tree.writeFile(QLatin1String(s_szWriteRoot) + QLatin1Char('/') + folder + QStringLiteral("/atcert.xml"), "x"));
-        QVERIFY(tree.writeFile(QLatin1String(s_szWriteRoot) + QLatin1Char('/') + folder + QStringLiteral("/sub/trace.xml"), "x"));
+        QVERIFY(tree.writeFile(QLatin1String(s_szWriteRoot) + QLatin1Char('/') + folder + QStringLiteral("/atcert.xml"),
+                               "x"));
+        QVERIFY(tree.writeFile(
+            QLatin1String(s_szWriteRoot) + QLatin1Char('/') + folder + QStringLiteral("/sub/trace.xml"), "x"));
         QCOMPARE(logic.getSessionFile(&bExists), szExpected + QStringLiteral("/atcert.xml"));
         QVERIFY(bExists);
         logic.removeFiles();

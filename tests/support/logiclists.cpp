@@ -9,8 +9,8 @@ QByteArray catalogueXml(const QStringList& typKeys)
     QByteArray xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TestTypes>\n");
     for (const QString& szKey : typKeys) {
         const QByteArray key = szKey.toUtf8();
-        xml += "  <TestTyp>\n    <TypKey>" + key + "</TypKey>\n    <TypXmlSessionPrefix>" + key
-               + "</TypXmlSessionPrefix>\n    <TreeName textid=\"True\">PEK_TREE_" + key + "</TreeName>\n  </TestTyp>\n";
+        xml += "  <TestTyp>\n    <TypKey>" + key + "</TypKey>\n    <TypXmlSessionPrefix>" + key +
+               "</TypXmlSessionPrefix>\n    <TreeName textid=\"True\">PEK_TREE_" + key + "</TreeName>\n  </TestTyp>\n";
     }
     return xml + "</TestTypes>\n";
 }
