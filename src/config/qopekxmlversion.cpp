@@ -183,6 +183,9 @@ QString QoPekXmlVersion::readFileVersionXML(const QString& szSource, const QStri
     if (!pLogic)
         return QString();
     const QString szFolder = pLogic->getPekWritePath();
+    // Before the folders are set up the copy would land in the file system's root.
+    if (szFolder.isEmpty())
+        return QString();
     const QString szTarget = szFolder + QLatin1Char('/') + szStagingName;
     bool bExists = false;
     const long lExist = QoFileSvc::exist(szSource, bExists);

@@ -12,6 +12,7 @@
 #include "qopekxmlversion.h"
 
 #include "hmitree.h"
+#include "logicpeer.h"
 
 #include <qosimcontrol.h>
 #include <qosimdrives.h>
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void versionScanner_data();
     void versionScanner();
     void bookmarks();
+    void versionFiles();
 
     void outcomes_data();
     void outcomes();
@@ -309,6 +311,56 @@ void tst_QoPekConfigRead::bookmarks()
     pVersion->clearAllData();
     QCOMPARE(pVersion->getBookmarkValue(10), QString());
     QoPekXmlVersion::destroyInstance(QStringLiteral("test"), false);
+    QoPekXmlVersion::destroyInstance(QStringLiteral("test"), true);
+}
+
+namespace {
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The shipped card's version files, staged through the write folder.
+void tst_QoPekConfigRead::versionFiles()
+{
+    QVERIFY(copyTree(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/nc_cf_card"), m_hmi->path(QStringLiteral("nc_cf_card"))));
+    QoPekLogic logic(nullptr);
+    QoPekLogicTestPeer::priv(logic)->initDirectories();
+    QoPekXmlVersion* pVersion = QoPekXmlVersion::getInstance(QStringLiteral("test"));
+    pVersion->clearAllData();
+    const QStringList expected{"V04.95.00.01",
+                               "NCU 730.3 PN\n6XX1730-3AB00-0AB0",
+                               "NCU 730.3 PN with PLC Ktr62",
+                               "V04.95.00.13\nGLV04.95.02",
+                               "V04.95.01\nKtr62-GL-Runtime V1.4\nKtr62-GL-Library V1.1",
+                               "V04.95.00.02",
+                               "V05.02.00"};
+    for (int iBookmark = 0; iBookmark < expected.size(); ++iBookmark)
+        QCOMPARE(pVersion->getValueFromVersionXML(iBookmark, true, false), expected.at(iBookmark));
+    const QString write = logic.getPekWritePath();
+    QVERIFY(QFile::exists(write + QStringLiteral("/versions.xml")));
+    QVERIFY(QFile::exists(write + QStringLiteral("/versions_base.xml")));
+    // Cached: the card is not asked again.
+    QVERIFY(QDir(m_hmi->path(QStringLiteral("nc_cf_card"))).removeRecursively());
+    QCOMPARE(pVersion->getValueFromVersionXML(3, false, false), expected.at(3));
+    // Another variant keeps the whole NCU name; without NC safety no Guardline lines.
+    pVersion->clearAllData();
+    QCOMPARE(pVersion->getValueFromVersionXML(3, false, false), QString());
+    QVERIFY(copyTree(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/nc_cf_card"), m_hmi->path(QStringLiteral("nc_cf_card"))));
+    pVersion->clearAllData();
+    QCOMPARE(pVersion->getValueFromVersionXML(1, false, true), QStringLiteral("NCU 730.3 PN with PLC Ktr62\n6XX1730-3AB00-0AB0"));
+    QCOMPARE(pVersion->getValueFromVersionXML(3, false, false), QStringLiteral("V04.95.00.13"));
+    pVersion->clearAllData();
     QoPekXmlVersion::destroyInstance(QStringLiteral("test"), true);
 }
 
