@@ -541,8 +541,10 @@ void QoPekConfigDataPriv::buildSections(QoPekDataIO* pReader)
             return;
         m_commissioningInformationNCK.append(new QoPekCommissioningInformationNCK(m_generalMD, iInstance));
     }
-    // The PLC commissioning section (from the reader) is added with its section class.
-    (void)pReader;
+    if (isAborted())
+        return;
+    // Built while the reader still lives: the section reads a PLC bit through it.
+    m_commissioningInformationPLC = new QoPekCommissioningInformationPLC(pReader);
 }
 
 void QoPekConfigData::abortJob()

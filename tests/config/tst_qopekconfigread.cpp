@@ -484,6 +484,7 @@ void tst_QoPekConfigRead::completeRead()
     QCOMPARE(pConfig->getCommissioningInformationNCK().size(), 2);
     QVERIFY(pConfig->getControlInformation());
     QVERIFY(pConfig->getCheckSumsNckSpl());
+    QVERIFY(pConfig->getCommissioningInformationPLC());
     const QMap<QString, QoPekDbGLParameterList> lists = pConfig->getDbGLParameterList();
     QCOMPARE(lists.keys(), (QStringList{"SERVO_MAG", "SERVO_SP1", "SERVO_Y1"}));
     const QoPekDbGLParameterList y1 = lists.value(QStringLiteral("SERVO_Y1"));
@@ -606,6 +607,8 @@ void tst_QoPekConfigRead::sectionsGolden()
     dumpSections(out, "control drive devices", pConfig->getCtrlDrvDevList());
     dumpSections(out, "KX31 functions", pConfig->getFunctionsPerAxisKX31());
     dumpSections(out, "commissioning NC", pConfig->getCommissioningInformationNCK());
+    out << "== commissioning PLC\n";
+    dumpSection(out, pConfig->getCommissioningInformationPLC());
     out << "== global checksums\n";
     dumpSection(out, pConfig->getCheckSumsGlobal());
     out << "== NC and SPL checksums\n";
