@@ -65,6 +65,7 @@ private slots:
     void positionScaling_data();
     void positionScaling();
     void speedScaling();
+    void conversionOfOtherCells();
     void sbcTestTime_data();
     void sbcTestTime();
     void slpMovingAtStart_data();
@@ -423,6 +424,21 @@ void tst_QoPekTraceEvaluation::speedScaling()
     QCOMPARE(store.m_vecSignalInfo.at(0).m_dYMax, 12.0);
     QCOMPARE(store.m_MarkerInfo.m_dMaxSpeed, 12.0);
     QCOMPARE(result(store, QoPekTraceData::PEK_SPEED_EXCEED), QStringLiteral("12.000"));
+}
+
+void tst_QoPekTraceEvaluation::conversionOfOtherCells()
+{
+    // Whole numbers become doubles; cells without a number stay as they are.
+    QoPekTraceSrvSignalInfos store;
+    store.m_vecLogData = {
+        {QVariant(3000u)}, {QVariant(-1500)}, {QVariant(QStringLiteral("x"))}, {QVariant()}, {QVariant(250.0)}};
+    QoPekTraceSrvSignalInfoList list(1);
+    store.analyzeConvertValues(0, 1000.0, list);
+    const QVector<QVariant> expected{3.0, -1.5, QStringLiteral("x"), QVariant(), 0.25};
+    for (int r = 0; r < expected.size(); ++r) {
+        QCOMPARE(store.getLogDatum(r, 0).userType(), expected.at(r).userType());
+        QCOMPARE(store.getLogDatum(r, 0), expected.at(r));
+    }
 }
 
 void tst_QoPekTraceEvaluation::sbcTestTime_data()
