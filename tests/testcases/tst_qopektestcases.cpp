@@ -7,7 +7,6 @@
 #include "hmitree.h"
 #include "recordingcallback.h"
 #include "shippedtestcases.h"
-#include "simconfiguration.h"
 
 #include "config/qopekconfdata_p.h"
 #include "qopekconfdata.h"
@@ -36,35 +35,44 @@ namespace {
 
 using Values = QVariantMap;
 
-// The names the shipped test cases read, besides those every read has.
-SimConfigurationNames readNames()
-{
-    SimConfigurationNames names;
-    names.driveParameters = QStringList{"9501",     "9602",     "9506",     "9714[0]", "10201", "10209[0]",
-                                        "10209[1]", "10220[0]", "10220[1]", "9546",    "9547"};
-    for (int i = 0; i < 4; ++i)
-        names.driveParameters << QStringLiteral("9531[%1]").arg(i) << QStringLiteral("9563[%1]").arg(i);
-    for (int i = 0; i < 8; ++i)
-        names.driveParameters << QStringLiteral("9522[%1]").arg(i);
-    for (int i = 0; i < 2; ++i)
-        names.driveParameters << QStringLiteral("9534[%1]").arg(i) << QStringLiteral("9535[%1]").arg(i);
-    names.axisMachineData = QStringList{"$MA_SAFE_STANDSTILL_TOL", "$MA_SAFE_POS_SELECT_INPUT",
-                                        "$MA_SAFE_PULSE_DISABLE_DELAY", "$MA_ROT_IS_MODULO"};
-    for (int i = 0; i < 2; ++i)
-        names.axisMachineData << QStringLiteral("$MA_SAFE_POS_LIMIT_PLUS[%1]").arg(i)
-                              << QStringLiteral("$MA_SAFE_POS_LIMIT_MINUS[%1]").arg(i)
-                              << QStringLiteral("$MA_SAFE_VELO_SELECT_INPUT[%1]").arg(i);
-    for (int i = 0; i < 4; ++i)
-        names.axisMachineData << QStringLiteral("$MA_SAFE_VELO_LIMIT[%1]").arg(i)
-                              << QStringLiteral("$MA_SAFE_EXT_STOP_INPUT[%1]").arg(i);
-    names.generalMachineData = QStringList{"$ON_NUM_SPL_IO", "$MN_IPO_CYCLE_TIME", "$MN_POSCTRL_CYCLE_TIME"};
-    return names;
-}
-
 QString shippedFile(const QString& relative)
 {
     return QStringLiteral(QOPEK_SOURCE_DIR "/data/") + relative;
 }
+
+// A logic that has read the shipped catalogue and the configuration of a
+// shipped machine, with the shipped ini, as an installation starts up.
+struct ShippedMachine
+{
+    HmiTree tree;
+    RecordingCallback callback;
+    std::unique_ptr<QoPekLogic> logic;
+
+    // Empty on success, else what went wrong.
+    QString start(const QString& machine)
+    {
+        QString error;
+        if (!QoSim::loadMachine(shippedFile(QStringLiteral("sim/") + machine), &error))
+            return error;
+        if (!tree.installTestCasesPlugin())
+            return QStringLiteral("no test-case library");
+        for (const char* szFile : {"appl/pek_testtypes.xml", "cfg/qopek.ini"}) {
+            QFile file(shippedFile(QLatin1String(szFile)));
+            if (!file.open(QIODevice::ReadOnly) ||
+                !tree.writeFile(QStringLiteral("orvanta/korvan/hmi/") + QLatin1String(szFile), file.readAll()))
+                return QStringLiteral("cannot stage ") + QLatin1String(szFile);
+        }
+        logic = std::make_unique<QoPekLogic>(&callback);
+        if (logic->initLogic() != 0)
+            return QStringLiteral("initLogic failed");
+        QSignalSpy finished(logic.get(), &QoPekLogic::finishedReadConfData);
+        logic->startConfDataReadAsync();
+        if (!finished.wait(120000))
+            return QStringLiteral("the configuration read did not end");
+        const qlonglong llResult = finished.first().first().toLongLong();
+        return llResult == 0 ? QString() : QStringLiteral("the configuration read failed: %1").arg(llResult);
+    }
+};
 
 // Trace results as an evaluation would give them.
 class TraceResults : public QoPekTraceData
@@ -118,17 +126,6 @@ class TstQoPekTestCases : public QObject
         if (bNcSafety)
             builder.priv()->m_ncGlSafetyDrives.append(pDrive);
         return pDrive;
-    }
-
-    static void loadShippedMachine(const QString& file, const HmiTree& tree)
-    {
-        QString error;
-        QVERIFY2(QoSim::loadMachine(shippedFile(QStringLiteral("sim/") + file), &error), qPrintable(error));
-        QFile ini(shippedFile(QStringLiteral("cfg/qopek.ini")));
-        QVERIFY(ini.open(QIODevice::ReadOnly));
-        QVERIFY(tree.writeIni(QStringLiteral("orvanta"), ini.readAll()));
-        QoPekConfigData::destroyInstance();
-        fillConfigurationFromSim(QoPekConfigData::getInstance(), readNames());
     }
 
     // The catalogue's text of one test type.
@@ -363,8 +360,9 @@ private Q_SLOTS:
         QFETCH(QString, step);
         QFETCH(QString, choice);
         QFETCH(QStringList, shown);
-        HmiTree tree;
-        loadShippedMachine(QStringLiteral("machine_lathe.xml"), tree);
+        ShippedMachine lathe;
+        const QString error = lathe.start(QStringLiteral("machine_lathe.xml"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         const std::unique_ptr<QoPekTest> test = newInstance(key);
         QoPekTestBase* pTestCase = test->getTestBasePtr();
         pTestCase->setSelection(QStringLiteral("AxList"), driveId);
@@ -742,24 +740,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, machine);
         QFETCH(QStringList, available);
-        HmiTree tree;
-        QString error;
-        QVERIFY2(QoSim::loadMachine(shippedFile(QStringLiteral("sim/") + machine), &error), qPrintable(error));
-        QVERIFY(tree.installTestCasesPlugin());
-        for (const char* szFile : {"appl/pek_testtypes.xml", "cfg/qopek.ini"}) {
-            QFile file(shippedFile(QLatin1String(szFile)));
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QVERIFY(tree.writeFile(QStringLiteral("orvanta/korvan/hmi/") + QLatin1String(szFile), file.readAll()));
-        }
-        RecordingCallback callback;
-        QoPekLogic logic(&callback);
-        QCOMPARE(logic.initLogic(), 0L);
-        QSignalSpy finished(&logic, &QoPekLogic::finishedReadConfData);
-        logic.startConfDataReadAsync();
-        QVERIFY(finished.wait(120000));
-        QCOMPARE(finished.first().first().toLongLong(), 0LL);
+        ShippedMachine shipped;
+        const QString error = shipped.start(machine);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QVector<QoPekTest*> tests;
-        logic.getTests(tests);
+        shipped.logic->getTests(tests);
         QStringList offered;
         for (const QoPekTest* pTest : qAsConst(tests)) {
             if (pTest->getIsRootItem() && !pTest->getIsHidden() && !pTest->getTypKey().isEmpty())
@@ -768,16 +753,14 @@ private Q_SLOTS:
         QCOMPARE(offered, available);
     }
 
-    // Of several drives a type offers those it runs on.
+    // Of several drives a type offers those it runs on. (An NC-based test
+    // offers the drives of the electronic NC axes only, of which the shipped
+    // machines have none with a drive.)
     void selectListOnShippedMachines_data()
     {
         QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("SE on the mill") << "machine.xml"
-                                        << "SE" << QStringList{"Z1"};
-        QTest::newRow("SG on the mill") << "machine.xml"
-                                        << "SG" << QStringList{"X1", "Z1", "HY1"};
         QTest::newRow("SBC on the mill") << "machine.xml"
                                          << "SBC" << QStringList{"Y1"};
         QTest::newRow("SLS on the mill") << "machine.xml"
@@ -797,8 +780,9 @@ private Q_SLOTS:
         QFETCH(QString, machine);
         QFETCH(QString, key);
         QFETCH(QStringList, labels);
-        HmiTree tree;
-        loadShippedMachine(machine, tree);
+        ShippedMachine shipped;
+        const QString error = shipped.start(machine);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         const std::unique_ptr<QoPekTest> test = newInstance(key);
         QStringList offered;
         test->getTestBasePtr()->getSelectList(QStringLiteral("AxList"), offered, nullptr);
@@ -816,8 +800,9 @@ private Q_SLOTS:
     void valueSourcesResolve()
     {
         QFETCH(QString, machine);
-        HmiTree tree;
-        loadShippedMachine(machine, tree);
+        ShippedMachine shipped;
+        const QString error = shipped.start(machine);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QStringList unresolved;
         const QVector<QoPekDrive*> drives = QoPekConfigData::getInstance()->getDrives();
         for (QoPekTest* pRoot : m_shipped.roots()) {
