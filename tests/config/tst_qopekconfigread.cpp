@@ -94,6 +94,7 @@ private Q_SLOTS:
     void versionScanner();
     void bookmarks();
     void versionFiles();
+    void sysInfoCache();
 
     void outcomes_data();
     void outcomes();
@@ -362,6 +363,57 @@ void tst_QoPekConfigRead::versionFiles()
     QCOMPARE(pVersion->getValueFromVersionXML(3, false, false), QStringLiteral("V04.95.00.13"));
     pVersion->clearAllData();
     QoPekXmlVersion::destroyInstance(QStringLiteral("test"), true);
+}
+
+// The seven items come from the version reader's cache while the control and
+// its configuration change counter stay the same.
+void tst_QoPekConfigRead::sysInfoCache()
+{
+    QVERIFY(copyTree(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/nc_cf_card"), m_hmi->path(QStringLiteral("nc_cf_card"))));
+    QoPekLogic logic(nullptr);
+    QoPekLogicTestPeer::priv(logic)->initDirectories();
+    QoSim::control().setNcType(21000);
+    machineData().setVar(QStringLiteral("/Nck/State/hwProductSerialNrL"), QStringLiteral("T-1"));
+    QoPekXmlVersion::getInstance(QStringLiteral("test"))->clearAllData();
+    QVector<int> percents;
+    auto readItems = [&percents](QStringList* pTexts) {
+        QoPekDataIO reader(nullptr, QStringLiteral("eng"), false);
+        reader.setProgressBase(85);
+        Progress progress;
+        watchProgress(&reader, progress);
+        reader.readNCK();
+        reader.readSysInfo();
+        if (pTexts)
+            *pTexts = progress.texts;
+        percents = progress.percents;
+        return reader.getSysInfo()->getData();
+    };
+    auto copies = [] { return QoSim::control().callLog(QStringLiteral("QoFileSvc::copyFile")).size(); };
+    QStringList texts;
+    QoSim::control().clearCallLog();
+    const QMap<QString, QString> first = readItems(&texts);
+    QCOMPARE(percents, (QVector<int>{85, 86, 87, 88, 89, 90, 91, 92}));
+    QCOMPARE(first.size(), 7);
+    QCOMPARE(first.value(QStringLiteral("ControlNCKSoftwareRelease")), QStringLiteral("V04.95.00.13"));
+    QCOMPARE(first.value(QStringLiteral("CtrlDrvDevDREVIASoftwareRelease")), QStringLiteral("V05.02.00"));
+    QCOMPARE(texts.at(4), QStringLiteral("NCK version:\n\nV04.95.00.13"));
+    const int iFirstCopies = copies();
+    QVERIFY(iFirstCopies > 0);
+    QoSim::control().clearCallLog();
+    QCOMPARE(readItems(nullptr), first);
+    QCOMPARE(copies(), 0);
+    // A new configuration change counter: the files are read anew.
+    QoSim::drives().setChangeCounter(7);
+    QCOMPARE(readItems(nullptr), first);
+    QCOMPARE(copies(), iFirstCopies);
+    // Without the PLC release both PLC items show "---".
+    QVERIFY(QFile::remove(m_hmi->path(QStringLiteral("nc_cf_card/orvanta/korvan/plc/versions.xml"))));
+    QoSim::drives().setChangeCounter(8);
+    const QMap<QString, QString> withoutPlc = readItems(&texts);
+    QCOMPARE(withoutPlc.value(QStringLiteral("ControlPLCSoftwareRelease")), QStringLiteral("---"));
+    QCOMPARE(withoutPlc.value(QStringLiteral("ControlPLCType")), QStringLiteral("---"));
+    QCOMPARE(texts.at(3), QStringLiteral("PLC type:\n\nNCU 730.3 PN with PLC Ktr62"));
+    QoPekXmlVersion::getInstance(QStringLiteral("test"))->clearAllData();
 }
 
 void tst_QoPekConfigRead::outcomes_data()
