@@ -522,7 +522,9 @@ void tst_QoPekConfigRead::completeRead()
     QCOMPARE(pConfig->getDrives().at(1)->getCU(), pConfig->getCUs().at(0));
     QCOMPARE(pConfig->getAxes().size(), 6);
     QCOMPARE(pConfig->getNcGlSafetyAxes().size(), 4);
-    QCOMPARE(pConfig->getElectronicNCAxesNcGL().size(), 1);
+    // X1, Z1 and EL1; the drives of X1 and Z1 are those the NC-based tests run on.
+    QCOMPARE(pConfig->getElectronicNCAxesNcGL().size(), 3);
+    QCOMPARE(pConfig->getNcGlSafetyDrives().size(), 2);
     QCOMPARE(pConfig->getAxes().at(0)->getAssignedDrive(), pConfig->getDrives().at(0));
     QVERIFY(pConfig->hasNcGlSafetyAxes());
     QCOMPARE(pConfig->getNCK()->getTypeName(), QStringLiteral("KORVAN K5L"));

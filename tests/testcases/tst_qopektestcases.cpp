@@ -753,14 +753,17 @@ private Q_SLOTS:
         QCOMPARE(offered, available);
     }
 
-    // Of several drives a type offers those it runs on. (An NC-based test
-    // offers the drives of the electronic NC axes only, of which the shipped
-    // machines have none with a drive.)
+    // Of several drives a type offers those it runs on (an NC-based test those
+    // of the electronic NC axes).
     void selectListOnShippedMachines_data()
     {
         QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("labels");
+        QTest::newRow("SE on the mill") << "machine.xml"
+                                        << "SE" << QStringList{"Z1"};
+        QTest::newRow("SG on the mill") << "machine.xml"
+                                        << "SG" << QStringList{"X1", "Z1"};
         QTest::newRow("SBC on the mill") << "machine.xml"
                                          << "SBC" << QStringList{"Y1"};
         QTest::newRow("SLS on the mill") << "machine.xml"
