@@ -5,6 +5,7 @@
 
 #include "../foundation/qopektrace_p.h"
 #include "qopekconfdata.h"
+#include "qopekconfreadrelay_p.h"
 #include "qopekinifile.h"
 #include "qopeklogicbasics.h"
 #include "qopeklogicpriv_p.h"
@@ -133,7 +134,9 @@ bool QoPekLogic::setLogicConnections(bool bConnect)
 {
     PEK_TRC1("->QoPekLogic::setLogicConnections, bConnect=%d", bConnect);
     QoPekLogicPriv* d = m_pPriv;
-    QoPekConfigData* pConfigData = QoPekConfigData::getInstance(nullptr);
+    // The job's reports come through the singleton's relay, which takes the
+    // undelivered ones of a replaced singleton with it.
+    QoPekConfReadRelay* pRelay = QoPekConfReadRelay::of(QoPekConfigData::getInstance(nullptr));
     // Sender, its signal, the slot or signal of the logic; in this order.
     const struct
     {
@@ -141,10 +144,10 @@ bool QoPekLogic::setLogicConnections(bool bConnect)
         const char* szSignal;
         const char* szMember;
     } connections[] = {
-        {pConfigData, SIGNAL(readProgressChanged(const QString&, int)), SIGNAL(progressChanged(const QString&, int))},
+        {pRelay, SIGNAL(readProgressChanged(const QString&, int)), SIGNAL(progressChanged(const QString&, int))},
         {&d->m_AtcGen, SIGNAL(processReady(int, long)), SLOT(onAtcProcessReady(int, long))},
-        {pConfigData, SIGNAL(jobStarted()), SIGNAL(startReadConfData())},
-        {pConfigData, SIGNAL(jobFinished(long)), SLOT(onFinishedReadConfData(long))},
+        {pRelay, SIGNAL(jobStarted()), SIGNAL(startReadConfData())},
+        {pRelay, SIGNAL(jobFinished(long)), SLOT(onFinishedReadConfData(long))},
         {&d->m_PEKBasicLengthMonitor, SIGNAL(ValueChangedSignal(long, const QStringList&)),
          SLOT(onPekGlobalHotlinkChanged(long, const QStringList&))},
     };

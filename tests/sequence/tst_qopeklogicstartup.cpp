@@ -166,6 +166,29 @@ private Q_SLOTS:
         QCOMPARE(QoSim::runningHotlinks(), 0);
     }
 
+    void endOfAReplacedReadIgnored()
+    {
+        StartedLogic env;
+        QVERIFY(env.bReady);
+        QoPekLogic logic(&env.callback);
+        QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
+        logic.initLogic();
+        QoPekConfigData* pOld = logic.getConfigData();
+        logic.startConfDataReadAsync();
+        // The run ends on the worker thread; its end waits, undelivered, in the queue.
+        while (pOld->isJobPending() || pOld->isJobRunning())
+            QThread::yieldCurrentThread();
+        logic.initLogic();
+        SignalLog log(logic);
+        QCoreApplication::processEvents();
+        QCOMPARE(log.count(QStringLiteral("finished")), 0);
+        QVERIFY(!d->m_configdata_initialized);
+        // The current singleton's own read still completes the start-up.
+        logic.startConfDataReadAsync();
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("finished")), 1, 60000);
+        QVERIFY(d->m_configdata_initialized);
+    }
+
     void parameterNamesMergedInOrder()
     {
         HmiTree tree;
