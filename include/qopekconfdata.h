@@ -35,6 +35,8 @@ public:
     // replaces an existing object by a new one with the names, keeping the language.
     static QoPekConfigData* getInstance(TestSpecificParameterNames* pNames);
     static QoPekConfigData* getInstance();
+    // The existing object or null; never creates one (safe for queries without side effects).
+    static QoPekConfigData* getExistingInstance();
     static void destroyInstance();
 
     // "0-BICO", "1-BICO" or "BICO <bits 10-15>:<bits 16-31>.<bits 0-9>".

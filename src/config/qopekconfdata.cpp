@@ -246,6 +246,11 @@ QoPekConfigData* QoPekConfigData::getInstance()
     return getInstance(nullptr);
 }
 
+QoPekConfigData* QoPekConfigData::getExistingInstance()
+{
+    return m_instance;
+}
+
 void QoPekConfigData::destroyInstance()
 {
     delete m_instance;
@@ -1071,6 +1076,8 @@ bool QoPekConfigData::isPekTestPhaseActive() const
 
 bool QoPekConfigData::isCheckSplConditionOk()
 {
+    // A read on the worker thread may replace the general machine data meanwhile.
+    QoPekConfigLock lock;
     const QoPekGeneralMachineData* pGeneralMD = d->m_generalMD;
     if (!d->m_hasNcGlSafetyAxes || !pGeneralMD)
         return true;

@@ -241,7 +241,8 @@ bool QoPekLogic::isReadOnlyModeActive()
 
 bool QoPekLogic::isOnline()
 {
-    QoPekConfigData* pConfigData = QoPekConfigData::getInstance(nullptr);
+    // A query without side effects, also asked from the worker thread: no configuration, not online.
+    QoPekConfigData* pConfigData = QoPekConfigData::getExistingInstance();
     return pConfigData && pConfigData->getCommunicationState();
 }
 

@@ -17,7 +17,7 @@ QString doubleText(double d)
 }
 
 // Handles are 32-bit values held sign-extended: a negative one shows its
-// 32-bit pattern, as on the original platform.
+// 32-bit pattern, as the files of a 32-bit build did.
 QString handleText(long lHandle)
 {
     const long long ll = lHandle;

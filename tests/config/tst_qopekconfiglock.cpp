@@ -68,6 +68,7 @@ const QVector<Row>& rows()
          [](QoPekConfigData* p) {
              QMetaObject::invokeMethod(p, "dcCfgStateChanged", Qt::DirectConnection, Q_ARG(long, 3));
          }},
+        {"isCheckSplConditionOk", true, [](QoPekConfigData* p) { p->isCheckSplConditionOk(); }},
         {"abortJob", false, [](QoPekConfigData* p) { p->abortJob(); }},
         {"findAxisByName", false, [](QoPekConfigData* p) { p->findAxisByName(QStringLiteral("X1")); }},
         {"getDrives", false, [](QoPekConfigData* p) { p->getDrives(); }},

@@ -27,6 +27,14 @@ private Q_SLOTS:
     {
         QoSim::control().setCallLogEnabled(true);
     }
+    void isOnlineCreatesNoConfiguration()
+    {
+        HmiTree tree;
+        QoPekLogic logic(nullptr);
+        QoPekConfigData::destroyInstance();
+        QVERIFY(!logic.isOnline());
+        QCOMPARE(QoPekConfigData::getExistingInstance(), static_cast<QoPekConfigData*>(nullptr));
+    }
     void freshLogic()
     {
         HmiTree tree;
