@@ -203,7 +203,8 @@ QoPekLimitItem::QoPekLimitCompare QoPekLimitItem::compareValueLimit() const
         bool bLimitOk = false;
         const double dValue = m_varValue.toDouble(&bValueOk);
         const double dLimit = m_varLimit.toDouble(&bLimitOk);
-        if (!bValueOk || !bLimitOk)
+        // "nan" and "inf" convert, but are no numbers to compare.
+        if (!bValueOk || !bLimitOk || !std::isfinite(dValue) || !std::isfinite(dLimit))
             return QOPEKLIMITCMP_NOT_COMPARABLE;
         if (dValue > dLimit)
             return QOPEKLIMITCMP_ABOVE_LIMIT;
@@ -563,13 +564,16 @@ QoPekLimitItemVector& QoPekLimitItemVector::operator=(const QoPekLimitItemVector
 {
     if (this == &other)
         return *this;
-    cleanItemVector();
+    // Copy first: the source may hold an item of this vector.
+    QVector<QoPekLimitItem*> copies;
     for (const QoPekLimitItem* pItem : other) {
         if (!pItem)
             continue;
         if (QoPekLimitItem* pCopy = QoPekLimitItemFactory::copyLimitItem(pItem))
-            append(pCopy);
+            copies.append(pCopy);
     }
+    cleanItemVector();
+    QVector<QoPekLimitItem*>::operator=(copies);
     return *this;
 }
 

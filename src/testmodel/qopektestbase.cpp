@@ -756,7 +756,8 @@ QStringList QoPekTestBase::getAllAlreadyTestedAxisList(const QString& szTypKey)
         QString szLabel;
         QString szList;
         pTest->getAxisGroup(szLabel, szList);
-        szJoined += szList;
+        // A list without its closing "|" must not run into the next one.
+        szJoined += szList + QLatin1Char('|');
     }
     QStringList axes = szJoined.split(QLatin1Char('|'), Qt::SkipEmptyParts);
     axes.sort(Qt::CaseSensitive);

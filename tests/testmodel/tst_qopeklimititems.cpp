@@ -232,6 +232,12 @@ private Q_SLOTS:
             << QVariant("10") << QVariant("SBC") << 0 << false << false << C::QOPEKLIMITCMP_NOT_COMPARABLE;
         QTest::newRow("numeric with unit text")
             << QVariant("10 mm") << QVariant("10") << 0 << false << false << C::QOPEKLIMITCMP_NOT_COMPARABLE;
+        QTest::newRow("numeric nan value") << QVariant("nan") << QVariant("10") << 0 << false << false
+                                           << C::QOPEKLIMITCMP_NOT_COMPARABLE;
+        QTest::newRow("numeric nan limit") << QVariant("1") << QVariant("nan") << 0 << false << false
+                                           << C::QOPEKLIMITCMP_NOT_COMPARABLE;
+        QTest::newRow("numeric infinite value") << QVariant("inf") << QVariant("10") << 0 << false << false
+                                                << C::QOPEKLIMITCMP_NOT_COMPARABLE;
         QTest::newRow("german: point still decimal")
             << QVariant("10.5") << QVariant("10") << 0 << false << true << C::QOPEKLIMITCMP_ABOVE_LIMIT;
         QTest::newRow("german: comma is no decimal")
@@ -662,6 +668,23 @@ private Q_SLOTS:
         // Assigning an empty vector deletes everything.
         target = QoPekLimitItemVector();
         QVERIFY(target.isEmpty());
+    }
+
+    void assignmentFromAVectorSharingAnItem()
+    {
+        auto* pShared = new QoPekLimitItem;
+        pShared->setValue(QVariant(QStringLiteral("12.5")), QStringLiteral("mm"));
+        QoPekLimitItemVector target;
+        target.append(pShared);
+        QoPekLimitItemVector source;
+        source.append(pShared);
+        target = source; // reads the shared item before it deletes it
+        static_cast<QVector<QoPekLimitItem*>&>(source).clear(); // the shared item was the target's
+        QCOMPARE(target.size(), 1);
+        QVERIFY(target.first() != pShared);
+        QString szValue;
+        target.first()->getData(nullptr, &szValue, nullptr, nullptr);
+        QCOMPARE(szValue, QStringLiteral("12.5"));
     }
 
     void vectorOfThreeWithNull()

@@ -509,9 +509,11 @@ private Q_SLOTS:
         addTest(QStringLiteral("SBH"), true, QStringLiteral("AX9|"), own.y1);
         DriveTestCase* pFirst = addTest(QStringLiteral("SBH"), false, QStringLiteral("AX3|AX1|"), own.x1);
         addTest(QStringLiteral("SG"), false, QStringLiteral("AX5|"), own.spindle);
-        addTest(QStringLiteral("SBH"), false, QStringLiteral("AX2"), nullptr);
+        addTest(QStringLiteral("SBH"), false, QStringLiteral("AX2"), nullptr); // no closing bar
+        addTest(QStringLiteral("SBH"), false, QStringLiteral("AX4|"), nullptr);
 
-        QCOMPARE(pFirst->getAllAlreadyTestedAxisList(QStringLiteral("SBH")), (QStringList{"AX1", "AX2", "AX3"}));
+        QCOMPARE(pFirst->getAllAlreadyTestedAxisList(QStringLiteral("SBH")),
+                 (QStringList{"AX1", "AX2", "AX3", "AX4"}));
         QCOMPARE(pFirst->getAllAlreadyTestedAxisList(QStringLiteral("sbh")), QStringList());
         QVERIFY(pFirst->getIsTestedIn(QStringLiteral("SBH"), own.x1));  // the caller itself counts
         QVERIFY(!pFirst->getIsTestedIn(QStringLiteral("SBH"), own.y1)); // only the root runs on it
