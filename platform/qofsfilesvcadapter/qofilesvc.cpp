@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -22,16 +26,45 @@ bool injected(const char* call, const QString& detail, long* code)
     return QoSim::control().takeFault(QString::fromLatin1(call), code);
 }
 
-// Makes room for a copy or move onto `target`; 0 when the target is free.
-long clearTarget(const QString& target, bool overwrite)
+// Whether `target` may receive a copy or move; 0 when it may. The target is
+// left in place: it is replaced only once the new content is complete.
+long checkTarget(const QString& target, bool overwrite)
 {
     if (!QFileInfo::exists(target))
         return 0;
     if (!overwrite)
         return QoSim::SIM_ERR_EXISTS;
-    if (QFileInfo(target).isDir() || !QFile::remove(target))
+    if (QFileInfo(target).isDir())
         return QoSim::SIM_ERR_IO;
     return 0;
+}
+
+// Copies into a temporary file beside the target and renames it over the
+// target, so that a failed copy leaves the target as it was. The simulated
+// control's fault "QoFileSvc::copyData" makes the copy fail half way.
+long copyReplacing(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return QoSim::SIM_ERR_IO;
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly))
+        return QoSim::SIM_ERR_IO;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = source.read(buffer, sizeof buffer);
+        if (n < 0)
+            return QoSim::SIM_ERR_IO;
+        if (n == 0)
+            break;
+        if (out.write(buffer, n) != n)
+            return QoSim::SIM_ERR_IO;
+        long code = 0;
+        if (QoSim::control().takeFault(QStringLiteral("QoFileSvc::copyData"), &code))
+            return code;
+    }
+    out.setPermissions(source.permissions());
+    return out.commit() ? 0 : QoSim::SIM_ERR_IO;
 }
 
 } // namespace
@@ -103,9 +136,9 @@ long QoFileSvc::copyFile(const QString& source, const QString& target, bool over
     const QString to = localPath(target);
     if (!QFileInfo(from).isFile())
         return QoSim::SIM_ERR_NOT_FOUND;
-    if (const long lError = clearTarget(to, overwrite))
+    if (const long lError = checkTarget(to, overwrite))
         return lError;
-    return QFile::copy(from, to) ? 0 : QoSim::SIM_ERR_IO;
+    return copyReplacing(from, to);
 }
 
 long QoFileSvc::moveFile(const QString& source, const QString& target, bool overwrite)
@@ -117,12 +150,14 @@ long QoFileSvc::moveFile(const QString& source, const QString& target, bool over
     const QString to = localPath(target);
     if (!QFileInfo(from).isFile())
         return QoSim::SIM_ERR_NOT_FOUND;
-    if (const long lError = clearTarget(to, overwrite))
+    if (const long lError = checkTarget(to, overwrite))
         return lError;
-    if (QFile::rename(from, to))
+    // rename() replaces the target in one step; across file systems: copy, then remove the source.
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return 0;
-    // Across file systems: copy, then remove the source.
-    if (!QFile::copy(from, to))
+    if (errno != EXDEV)
         return QoSim::SIM_ERR_IO;
+    if (const long lError = copyReplacing(from, to))
+        return lError;
     return QFile::remove(from) ? 0 : QoSim::SIM_ERR_IO;
 }

@@ -58,6 +58,20 @@ private Q_SLOTS:
         QCOMPARE(b.readAll(), QByteArray("new"));
         b.close();
         QVERIFY(QoFileSvc::copyFile(tree.path(QStringLiteral("user/none")), tree.path(QStringLiteral("user/c.txt")), true) < 0);
+        // A copy that fails half way leaves the target as it was, and no stray file.
+        QVERIFY(tree.writeFile(QStringLiteral("user/c.txt"), "kept"));
+        QoSim::control().injectFault(QStringLiteral("QoFileSvc::copyData"), QoSim::SIM_ERR_IO, 1);
+        QCOMPARE(QoFileSvc::copyFile(tree.path(QStringLiteral("user/a.txt")), tree.path(QStringLiteral("user/c.txt")), true),
+                 QoSim::SIM_ERR_IO);
+        QFile c(tree.path(QStringLiteral("user/c.txt")));
+        QVERIFY(c.open(QIODevice::ReadOnly));
+        QCOMPARE(c.readAll(), QByteArray("kept"));
+        c.close();
+        QCOMPARE(QDir(tree.path(QStringLiteral("user"))).entryList(QDir::Files).size(), 3);
+        // A folder as target is refused and stays.
+        QVERIFY(QDir().mkpath(tree.path(QStringLiteral("user/dir"))));
+        QVERIFY(QoFileSvc::copyFile(tree.path(QStringLiteral("user/a.txt")), tree.path(QStringLiteral("user/dir")), true) < 0);
+        QVERIFY(QFileInfo(tree.path(QStringLiteral("user/dir"))).isDir());
 
         QCOMPARE(QoFileSvc::moveFile(tree.path(QStringLiteral("user/a.txt")), tree.path(QStringLiteral("user/b.txt")), true),
                  0L);
