@@ -190,7 +190,11 @@ template <class Handler> Handler* renewHandler(std::unique_ptr<Handler>& kept)
     return kept.get();
 }
 
-// The reference for a character that must be escaped, or null.
+// Marks a character that XML 1.0 cannot hold (a control character other than
+// tab, line feed and carriage return, U+FFFE, U+FFFF): it is written as U+FFFD.
+const char s_szNoXmlChar[] = "";
+
+// The reference for a character that must be escaped, s_szNoXmlChar, or null.
 inline const char* textReference(ushort u)
 {
     switch (u) {
@@ -200,8 +204,12 @@ inline const char* textReference(ushort u)
         return "&lt;";
     case '>':
         return "&gt;";
-    default:
+    case '\t':
+    case '\n':
+    case '\r':
         return nullptr;
+    default:
+        return u < 0x20 || u >= 0xFFFE ? s_szNoXmlChar : nullptr;
     }
 }
 
@@ -218,7 +226,13 @@ template <const char* (*reference)(ushort)> void appendEscaped(QString& out, con
     for (int i = 0; i < n; ++i) {
         if (const char* ref = reference(p[i].unicode())) {
             out.append(p + start, i - start);
-            out.append(QLatin1String(ref));
+            if (ref == s_szNoXmlChar) {
+                PEK_TRC1("QoPekXmlUtils: character 0x%04X cannot stand in XML, written as U+FFFD",
+                         unsigned(p[i].unicode()));
+                out.append(QChar(0xFFFD));
+            } else {
+                out.append(QLatin1String(ref));
+            }
             start = i + 1;
         }
     }

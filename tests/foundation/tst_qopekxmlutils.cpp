@@ -1,6 +1,7 @@
 // The XML line writer, its file handling and the element-list reading entry point.
 
 #include "qopekxmlutils.h"
+#include "tracecapture.h"
 
 #include <qosimcontrol.h>
 
@@ -195,6 +196,11 @@ private Q_SLOTS:
             << WriterCalls{el(2, "A", 1, QStringLiteral("Prüfung äöü € 中"))}
             << QByteArray("<A>Pr\xC3\xBC"
                           "fung \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x82\xAC \xE4\xB8\xAD</A>\n");
+        QTest::newRow("characters XML cannot hold become U+FFFD")
+            << WriterCalls{el(2, "A", 1, QString::fromUtf16(u"a\u0001b\u001Fc\tz\r\uFFFF")),
+                           at(2, "B", {QoPekXmlAttribute("v", QString::fromUtf16(u"x\u0008y"))})}
+            << QByteArray("<A>a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\tz\r\xEF\xBF\xBD</A>\n"
+                          "<B v=\"x\xEF\xBF\xBDy\"></B>\n");
         QTest::newRow("line feeds in a value are kept")
             << WriterCalls{el(2, "A", 1, "one\ntwo")} << QByteArray("<A>one\ntwo</A>\n");
 
@@ -227,6 +233,29 @@ private Q_SLOTS:
         run(utils, calls);
         QVERIFY(utils.closeFile());
         QCOMPARE(readAll(path), expected);
+    }
+
+    // A value with control characters still gives a well-formed file, and the replacement is traced.
+    void controlCharactersKeepTheFileWellFormed()
+    {
+        const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+        QVERIFY2(!xmllint.isEmpty(), "xmllint (libxml2-utils) is not installed");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.xml"));
+        QoPekXmlUtils utils;
+        const QStringList texts = captureTraceTexts([&] {
+            QVERIFY(utils.openFile(path, true));
+            utils.writeLine(g_szPekXmlDeclaration);
+            utils.writeElement(0, QStringLiteral("Root"), 0, QString(), false);
+            utils.writeElement(2, QStringLiteral("A"), 1, QString::fromUtf16(u"bell\u0007 escape\u001B"), false);
+            utils.writeElement(1, QStringLiteral("Root"), 0, QString(), false);
+            QVERIFY(utils.closeFile());
+        });
+        QVERIFY(texts.contains(QStringLiteral("QoPekXmlUtils: character 0x0007 cannot stand in XML, written as U+FFFD")));
+        QProcess process;
+        process.start(xmllint, {QStringLiteral("--noout"), path});
+        QVERIFY(process.waitForFinished(30000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
     }
 
     void valueEscaping_data()
