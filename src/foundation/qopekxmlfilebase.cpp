@@ -87,7 +87,8 @@ QString QoPekXmlFileBase::getXmlValue(const QString& name)
 {
     const QoPekXmlTplElement* pElement = findElement(name);
     if (!pElement) {
-        PEK_TRC1("QoPekXmlFileBase::getXmlValue : Error: Element not found, name=%s", PEK_CZ(name));
+        PEK_TRC1("QoPekXmlFileBase::getXmlValue : Error: Element not found");
+        PEK_TRC1("QoPekXmlFileBase::getXmlValue : name=%s", PEK_CZ(name));
         return QString();
     }
     return pElement->m_szValue;
@@ -98,7 +99,8 @@ bool QoPekXmlFileBase::getXmlAttribute(const QString& name, const QString& attri
     value.clear();
     const QoPekXmlTplElement* pElement = findElement(name);
     if (!pElement) {
-        PEK_TRC1("QoPekXmlFileBase::getXmlAttribute : Error: Element not found, name=%s", PEK_CZ(name));
+        PEK_TRC1("QoPekXmlFileBase::getXmlAttribute : Error: Element not found");
+        PEK_TRC1("QoPekXmlFileBase::getXmlAttribute : name=%s", PEK_CZ(name));
         return false;
     }
     bool bFound = false;
@@ -115,7 +117,8 @@ long QoPekXmlFileBase::setXmlValue(const QString& name, const QString& value)
 {
     QoPekXmlTplElement* pElement = findElement(name);
     if (!pElement) {
-        PEK_TRC1("QoPekXmlFileBase::setXmlValue : Error: Element not found, name=%s", PEK_CZ(name));
+        PEK_TRC1("QoPekXmlFileBase::setXmlValue : Error: Element not found");
+        PEK_TRC1("QoPekXmlFileBase::setXmlValue : name=%s", PEK_CZ(name));
         return -1;
     }
     pElement->m_szValue = value;
@@ -127,7 +130,8 @@ long QoPekXmlFileBase::setXmlValue(const QString& name, const QString& value, co
 {
     QoPekXmlTplElement* pElement = findElement(name);
     if (!pElement) {
-        PEK_TRC1("QoPekXmlFileBase::setXmlValue : Error: Element not found, name=%s", PEK_CZ(name));
+        PEK_TRC1("QoPekXmlFileBase::setXmlValue : Error: Element not found");
+        PEK_TRC1("QoPekXmlFileBase::setXmlValue : name=%s", PEK_CZ(name));
         return -1;
     }
     pElement->m_szValue = value;
@@ -137,8 +141,8 @@ long QoPekXmlFileBase::setXmlValue(const QString& name, const QString& value, co
             return 0;
         }
     }
-    PEK_TRC1("QoPekXmlFileBase::setXmlValue : Error: attribute not found, name=%s, attribute=%s", PEK_CZ(name),
-             PEK_CZ(attributeName));
+    PEK_TRC1("QoPekXmlFileBase::setXmlValue : Error: attribute not found");
+    PEK_TRC1("QoPekXmlFileBase::setXmlValue : name=%s, attribute=%s", PEK_CZ(name), PEK_CZ(attributeName));
     return -1;
 }
 
@@ -146,7 +150,8 @@ long QoPekXmlFileBase::setXmlAttribute(const QString& name, const QString& attri
 {
     QoPekXmlTplElement* pElement = findElement(name);
     if (!pElement) {
-        PEK_TRC1("QoPekXmlFileBase::setXmlAttribute : Error: Element not found, name=%s", PEK_CZ(name));
+        PEK_TRC1("QoPekXmlFileBase::setXmlAttribute : Error: Element not found");
+        PEK_TRC1("QoPekXmlFileBase::setXmlAttribute : name=%s", PEK_CZ(name));
         return -1;
     }
     for (QoPekXmlAttribute& attribute : pElement->m_attributes) {
@@ -155,8 +160,8 @@ long QoPekXmlFileBase::setXmlAttribute(const QString& name, const QString& attri
             return 0;
         }
     }
-    PEK_TRC1("QoPekXmlFileBase::setXmlAttribute : Error: attribute not found, name=%s, attribute=%s", PEK_CZ(name),
-             PEK_CZ(attributeName));
+    PEK_TRC1("QoPekXmlFileBase::setXmlAttribute : Error: attribute not found");
+    PEK_TRC1("QoPekXmlFileBase::setXmlAttribute : name=%s, attribute=%s", PEK_CZ(name), PEK_CZ(attributeName));
     return -1;
 }
 

@@ -83,12 +83,10 @@ void traceOff()
         module->setBits(0);
 }
 
-bool traced(const QString& start)
+// The trace lines are quoted exactly: detail goes into a line of its own.
+bool traced(const QString& line)
 {
-    for (const QString& text : QoTrc::capturedTexts())
-        if (text.startsWith(start))
-            return true;
-    return false;
+    return QoTrc::capturedTexts().contains(line);
 }
 
 QoPekTest* const s_someTest = reinterpret_cast<QoPekTest*>(uintptr_t(0x1000));
