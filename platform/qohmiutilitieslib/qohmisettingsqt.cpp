@@ -35,6 +35,21 @@ void traceBadLine(const QString& file, int line)
             QoTrc::QString2cz(file).constData(), line);
 }
 
+// A group header "[name]", possibly followed by a comment ("[debug] ; text").
+bool groupHeader(const QString& trimmed, QString* name)
+{
+    if (!trimmed.startsWith(QLatin1Char('[')))
+        return false;
+    const int close = trimmed.indexOf(QLatin1Char(']'));
+    if (close < 0)
+        return false;
+    const QString rest = trimmed.mid(close + 1).trimmed();
+    if (!rest.isEmpty() && !rest.startsWith(QLatin1Char(';')) && !rest.startsWith(QLatin1Char('#')))
+        return false;
+    *name = trimmed.mid(1, close - 1).trimmed();
+    return true;
+}
+
 // Parses one ini file; a missing file gives no groups.
 QList<IniGroup> parseIni(const QString& path)
 {
@@ -51,8 +66,8 @@ QList<IniGroup> parseIni(const QString& path)
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
             continue;
-        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
+        QString name;
+        if (groupHeader(trimmed, &name)) {
             current = nullptr;
             for (IniGroup& group : groups)
                 if (group.name == name)
@@ -211,20 +226,23 @@ long QoHmiSettingsQt::writeEntry(const QString& key, const QString& entry, const
             lines.removeLast();
         in.close();
     }
-    // Find the group and, inside it, the entry's line or the last entry line.
+    // Reads take the last line of the entry in any copy of the group, so the
+    // write goes there; a new entry goes after the last line of the group's
+    // last copy.
     int groupLine = -1, entryLine = -1, lastInGroup = -1;
+    bool bInGroup = false;
     for (int i = 0; i < lines.size(); ++i) {
         const QString trimmed = lines.at(i).trimmed();
-        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            if (groupLine >= 0)
-                break; // left the group
-            if (trimmed.mid(1, trimmed.size() - 2).trimmed() == groupName) {
+        QString name;
+        if (groupHeader(trimmed, &name)) {
+            bInGroup = name == groupName;
+            if (bInGroup) {
                 groupLine = i;
                 lastInGroup = i;
             }
             continue;
         }
-        if (groupLine < 0 || trimmed.isEmpty())
+        if (!bInGroup || trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
             continue;
         lastInGroup = i;
         const int eq = lines.at(i).indexOf(QLatin1Char('='));

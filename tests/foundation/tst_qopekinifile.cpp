@@ -146,6 +146,43 @@ private Q_SLOTS:
         QVERIFY(QoSim::control().callLog().contains(QStringLiteral("QoHmiSettingsQt::defineDefaultFormat ini")));
     }
 
+    // Headers with a comment and groups that appear twice: a write lands where reads look.
+    void writesLandWhereReadsLook_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("header with a comment")
+            << QByteArray("[General]\nx=1\n[debug] ; switches\nuseDebugSettings=0\n") << "debug"
+            << "useDebugSettings" << "0" << QByteArray("[General]\nx=1\n[debug] ; switches\nuseDebugSettings=5\n");
+        QTest::newRow("group twice, entry in the second copy")
+            << QByteArray("[debug]\na=1\n[General]\nx=1\n[debug]\na=2\n") << "debug"
+            << "a" << "2" << QByteArray("[debug]\na=1\n[General]\nx=1\n[debug]\na=5\n");
+        QTest::newRow("group twice, new entry in the last copy")
+            << QByteArray("[debug]\na=1\n[General]\nx=1\n[debug]\nb=2\n") << "debug"
+            << "c" << "" << QByteArray("[debug]\na=1\n[General]\nx=1\n[debug]\nb=2\nc=5\n");
+    }
+
+    void writesLandWhereReadsLook()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, section);
+        QFETCH(QString, entry);
+        QFETCH(QString, before);
+        QFETCH(QByteArray, written);
+        HmiTree tree;
+        QVERIFY(tree.writeIni(QStringLiteral("user"), ini));
+        QCOMPARE(QoPekIniFile::ReadQopekIni(section, entry), before);
+        QCOMPARE(QoPekIniFile::ReadQopekIni(QStringLiteral("General"), QStringLiteral("x")), QStringLiteral("1"));
+        QCOMPARE(QoPekIniFile::WriteQopekIni(section, entry, QStringLiteral("5")), 0L);
+        QCOMPARE(QoPekIniFile::ReadQopekIni(section, entry), QStringLiteral("5"));
+        QFile file(QoHmiSettingsQt::userIniPath(QStringLiteral("qopek")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), written);
+    }
+
     void writeResults_data()
     {
         QTest::addColumn<long>("serviceResult");
