@@ -131,16 +131,18 @@ QString QoHmiSettingsQt::userIniPath(const QString& fileBase)
     return iniPaths(fileBase).first();
 }
 
-long QoHmiSettingsQt::readConfigEntry(const QString& key, const QString& entry, QVariant& value)
+namespace {
+
+long readEntry(const QString& key, const QString& entry, QVariant& value, bool bInstallationOnly)
 {
-    long code = 0;
-    if (failInjected("QoHmiSettingsQt::readConfigEntry", &code))
-        return code;
     value = QVariant();
     QString fileBase, groupName;
     if (!splitKey(key, fileBase, groupName))
         return QoSim::SIM_ERR_NOT_FOUND;
-    for (const QString& path : iniPaths(fileBase)) {
+    QStringList paths = iniPaths(fileBase);
+    if (bInstallationOnly)
+        paths.removeFirst(); // the user area comes first
+    for (const QString& path : qAsConst(paths)) {
         const QList<IniGroup> groups = parseIni(path);
         const IniGroup* group = findGroup(groups, groupName);
         if (group && group->values.contains(entry)) {
@@ -149,6 +151,24 @@ long QoHmiSettingsQt::readConfigEntry(const QString& key, const QString& entry, 
         }
     }
     return 0;
+}
+
+} // namespace
+
+long QoHmiSettingsQt::readConfigEntry(const QString& key, const QString& entry, QVariant& value)
+{
+    long code = 0;
+    if (failInjected("QoHmiSettingsQt::readConfigEntry", &code))
+        return code;
+    return readEntry(key, entry, value, false);
+}
+
+long QoHmiSettingsQt::readInstallationEntry(const QString& key, const QString& entry, QVariant& value)
+{
+    long code = 0;
+    if (failInjected("QoHmiSettingsQt::readInstallationEntry", &code))
+        return code;
+    return readEntry(key, entry, value, true);
 }
 
 long QoHmiSettingsQt::listEntries(const QString& key, QStringList& entries, int)

@@ -19,6 +19,9 @@ public:
 
     // Negative on error; an entry that does not exist gives an invalid variant.
     long readConfigEntry(const QString& key, const QString& entry, QVariant& value);
+    // As readConfigEntry, from the installation's areas only (oem, addon, the
+    // product tree): what a user writes into the user area never counts here.
+    long readInstallationEntry(const QString& key, const QString& entry, QVariant& value);
     // Entry names of the group (first appearance order); negative when no area has the group.
     long listEntries(const QString& key, QStringList& entries, int caseSensitivity);
     // One value per name, invalid for a missing entry; negative on error.

@@ -45,11 +45,15 @@ constexpr int s_iLastDriveAccType = 21;
 // One entry of the application's ini file, cut at a ";" after its first
 // character and trimmed, read without a trace line: the release code of the
 // SPL tests must never reach the trace.
-QString readIniUntraced(const QString& szSection, const QString& szEntry)
+// With bInstallationOnly the user's own ini does not count.
+QString readIniUntraced(const QString& szSection, const QString& szEntry, bool bInstallationOnly = false)
 {
     QoHmiSettingsQt settings;
     QVariant value;
-    if (settings.readConfigEntry(QStringLiteral("qopek/") + szSection, szEntry, value) < 0 || !value.isValid())
+    const QString szKey = QStringLiteral("qopek/") + szSection;
+    const long lError = bInstallationOnly ? settings.readInstallationEntry(szKey, szEntry, value)
+                                          : settings.readConfigEntry(szKey, szEntry, value);
+    if (lError < 0 || !value.isValid())
         return QString();
     QString szText = value.toString();
     const int iPos = szText.indexOf(QLatin1Char(';'));
@@ -61,10 +65,13 @@ QString readIniUntraced(const QString& szSection, const QString& szEntry)
 // The installation may release the SPL tests although the synchronous-action
 // locks are not set: [debug] "ForceSPLTests" must then equal the five-digit
 // code of [installation] "ForceSPLTestsCode". Nothing set, nothing released.
+// The code comes from the installation's areas only: a user who could write
+// it into his own ini could release the tests himself.
 bool isSplTestReleaseSet()
 {
     static const QRegularExpression fiveDigits(QStringLiteral("^\\d{5}$"));
-    const QString szCode = readIniUntraced(QStringLiteral("installation"), QStringLiteral("ForceSPLTestsCode"));
+    const QString szCode =
+        readIniUntraced(QStringLiteral("installation"), QStringLiteral("ForceSPLTestsCode"), true);
     if (!fiveDigits.match(szCode).hasMatch())
         return false;
     return readIniUntraced(QStringLiteral("debug"), QStringLiteral("ForceSPLTests")) == szCode;

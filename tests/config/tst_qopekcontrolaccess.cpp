@@ -71,6 +71,8 @@ private Q_SLOTS:
     void testPhaseMultipleUsersInDebugMode();
     void splCondition_data();
     void splCondition();
+    void splReleaseCodeFromTheInstallationOnly_data();
+    void splReleaseCodeFromTheInstallationOnly();
     void splReleaseCodeNeverTraced();
     void stopTrigger();
     void wizardRunningBit();
@@ -401,8 +403,12 @@ void tst_QoPekControlAccess::splCondition()
     QFETCH(bool, ok);
     if (debug)
         setDebugMode(true);
+    // The operator's switch in the user's ini, the release code in the installation's.
+    const int iInstallation = ini.indexOf("[installation]");
     if (!ini.isEmpty())
-        QVERIFY(m_tree->writeIni(QStringLiteral("user"), ini));
+        QVERIFY(m_tree->writeIni(QStringLiteral("user"), iInstallation < 0 ? ini : ini.left(iInstallation)));
+    if (iInstallation >= 0)
+        QVERIFY(m_tree->writeIni(QStringLiteral("oem"), ini.mid(iInstallation)));
     QoPekConfigData* pConfig = config();
     ConfigModelBuilder builder(pConfig);
     builder.priv()->m_hasNcGlSafetyAxes = ncSafetyAxes;
@@ -417,10 +423,39 @@ void tst_QoPekControlAccess::splCondition()
     QCOMPARE(pConfig->isCheckSplConditionOk(), ok);
 }
 
+void tst_QoPekControlAccess::splReleaseCodeFromTheInstallationOnly_data()
+{
+    QTest::addColumn<QString>("codeArea");
+    QTest::addColumn<bool>("released");
+    QTest::newRow("oem") << "oem" << true;
+    QTest::newRow("addon") << "addon" << true;
+    QTest::newRow("product tree") << "orvanta" << true;
+    QTest::newRow("the user's own ini") << "user" << false;
+}
+
+void tst_QoPekControlAccess::splReleaseCodeFromTheInstallationOnly()
+{
+    QFETCH(QString, codeArea);
+    QFETCH(bool, released);
+    const QByteArray debug("[debug]\nForceSPLTests=40417\n");
+    const QByteArray code("[installation]\nForceSPLTestsCode=40417\n");
+    QVERIFY(m_tree->writeIni(QStringLiteral("user"), codeArea == QLatin1String("user") ? debug + code : debug));
+    if (codeArea != QLatin1String("user"))
+        QVERIFY(m_tree->writeIni(codeArea, code));
+    QoPekConfigData* pConfig = config();
+    ConfigModelBuilder builder(pConfig);
+    builder.priv()->m_hasNcGlSafetyAxes = true;
+    QoPekGeneralMachineDataIO record;
+    record.setData(QStringLiteral("$MN_PREVENT_SYNACT_LOCK[0]"), 0);
+    record.setData(QStringLiteral("$MN_PREVENT_SYNACT_LOCK[1]"), 0);
+    builder.setGeneralMD(record);
+    QCOMPARE(pConfig->isCheckSplConditionOk(), released);
+}
+
 void tst_QoPekControlAccess::splReleaseCodeNeverTraced()
 {
-    QVERIFY(m_tree->writeIni(QStringLiteral("user"),
-                             "[debug]\nForceSPLTests=73519\n[installation]\nForceSPLTestsCode=73519\n"));
+    QVERIFY(m_tree->writeIni(QStringLiteral("user"), "[debug]\nForceSPLTests=73519\n"));
+    QVERIFY(m_tree->writeIni(QStringLiteral("oem"), "[installation]\nForceSPLTestsCode=73519\n"));
     QoPekConfigData* pConfig = config();
     ConfigModelBuilder builder(pConfig);
     builder.priv()->m_hasNcGlSafetyAxes = true;
