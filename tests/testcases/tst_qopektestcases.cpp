@@ -326,52 +326,61 @@ private Q_SLOTS:
     // Limit items of each choice show their value, read from the simulated control.
     void limitValuesOfEachChoice_data()
     {
+        QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("driveId");
-        QTest::addColumn<QString>("step");
-        QTest::addColumn<QString>("choice");
+        QTest::addColumn<Values>("selections");
         QTest::addColumn<QStringList>("shown"); // text id=value read, of the items a filter shows
-        QTest::newRow("SLS2 of Z1") << "SLS"
-                                    << "3.3:3"
-                                    << "SLSSelection"
-                                    << "SLS2" << QStringList{"LIMIT_SLS2_SPEED_LIMIT=4000"};
-        QTest::newRow("SLS3 of Z1") << "SLS"
-                                    << "3.3:3"
-                                    << "SLSSelection"
-                                    << "SLS3" << QStringList{"LIMIT_SLS3_SPEED_LIMIT=8000"};
-        QTest::newRow("SLP2 of Z1") << "SLP"
-                                    << "3.3:3"
-                                    << "SlpPosition"
-                                    << "SLP2" << QStringList{"LIMIT_SLP2_UPPER=400", "LIMIT_SLP2_LOWER=100"};
-        QTest::newRow("STOP_B of X1") << "SS2"
-                                      << "3.3:2"
-                                      << "StopReaction"
-                                      << "STOP_B" << QStringList{"LIMIT_STOP_DELAY_B=0.1"};
-        QTest::newRow("STOP_A of X1") << "SS2"
-                                      << "3.3:2"
-                                      << "StopReaction"
-                                      << "STOP_A" << QStringList{};
+        const QString lathe = QStringLiteral("machine_lathe.xml");
+        const QString mill = QStringLiteral("machine.xml");
+        QTest::newRow("SLS2 of Z1") << lathe << "SLS"
+                                    << "3.3:3" << Values{{"SLSSelection", "SLS2"}}
+                                    << QStringList{"LIMIT_SLS2_SPEED_LIMIT=4000"};
+        QTest::newRow("SLS3 of Z1") << lathe << "SLS"
+                                    << "3.3:3" << Values{{"SLSSelection", "SLS3"}}
+                                    << QStringList{"LIMIT_SLS3_SPEED_LIMIT=8000"};
+        QTest::newRow("SLP2 of Z1") << lathe << "SLP"
+                                    << "3.3:3" << Values{{"SlpPosition", "SLP2"}}
+                                    << QStringList{"LIMIT_SLP2_UPPER=400", "LIMIT_SLP2_LOWER=100"};
+        QTest::newRow("STOP_B of X1") << lathe << "SS2"
+                                      << "3.3:2" << Values{{"StopReaction", "STOP_B"}}
+                                      << QStringList{"LIMIT_STOP_DELAY_B=0.1"};
+        QTest::newRow("STOP_A of X1") << lathe << "SS2"
+                                      << "3.3:2" << Values{{"StopReaction", "STOP_A"}} << QStringList{};
+        QTest::newRow("SG2 of X1") << mill << "SG"
+                                   << "3.3:2" << Values{{"SGSelection", "SG2"}}
+                                   << QStringList{"LIMIT_SG2_SPEED_LIMIT=5000"};
+        QTest::newRow("SE1 upper of Z1") << mill << "SE"
+                                         << "3.3:4"
+                                         << Values{{"SePosition", "SE1"}, {"SeLimitType", "SE_UPPER_POSITIVE"}}
+                                         << QStringList{"LIMIT_SE1_PLUS=450"};
+        QTest::newRow("SE2 lower of Z1") << mill << "SE"
+                                         << "3.3:4"
+                                         << Values{{"SePosition", "SE2"}, {"SeLimitType", "SE_LOWER_NEGATIVE"}}
+                                         << QStringList{"LIMIT_SE2_MINUS=10"};
     }
 
     void limitValuesOfEachChoice()
     {
+        QFETCH(QString, machine);
         QFETCH(QString, key);
         QFETCH(QString, driveId);
-        QFETCH(QString, step);
-        QFETCH(QString, choice);
+        QFETCH(Values, selections);
         QFETCH(QStringList, shown);
-        ShippedMachine lathe;
-        const QString error = lathe.start(QStringLiteral("machine_lathe.xml"));
+        ShippedMachine shipped;
+        const QString error = shipped.start(machine);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const std::unique_ptr<QoPekTest> test = newInstance(key);
         QoPekTestBase* pTestCase = test->getTestBasePtr();
         pTestCase->setSelection(QStringLiteral("AxList"), driveId);
         QVERIFY(pTestCase->getSelectedDrive());
-        pTestCase->setSelection(step, choice);
+        for (auto it = selections.cbegin(); it != selections.cend(); ++it)
+            pTestCase->setSelection(it.key(), it.value().toString());
         test->updateLimitItemsFromTest();
         QStringList read;
         for (const QoPekLimitItem* pItem : test->getPageResultDataPtr().m_LimitItems) {
-            if (!pItem->isItemVisible() || !dynamic_cast<const QoPekLimitItemParam*>(pItem))
+            if (!pItem->isItemVisible() || (!dynamic_cast<const QoPekLimitItemParam*>(pItem) &&
+                                            !dynamic_cast<const QoPekLimitItemAxisMdValue*>(pItem)))
                 continue;
             QString id, value;
             pItem->getData(&id, &value, nullptr, nullptr);
