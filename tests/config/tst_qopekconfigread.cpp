@@ -101,6 +101,8 @@ private Q_SLOTS:
     void completeRead();
     void cancelAtEveryStep();
     void sectionsGolden();
+    void readOnWorkerThread();
+    void cancelWaitOnWorkerThread();
 
 private:
     void loadDefaultMachine();
@@ -692,6 +694,50 @@ void tst_QoPekConfigRead::sectionsGolden()
     const QStringList actual = dump.split(QLatin1Char('\n'));
     for (int i = 0; i < qMax(expected.size(), actual.size()); ++i)
         QCOMPARE(actual.value(i), expected.value(i));
+}
+
+// The read as the logic starts it: on its worker thread, the result queued back.
+void tst_QoPekConfigRead::readOnWorkerThread()
+{
+    loadDefaultMachine();
+    QVERIFY(m_hmi->installTestCasesPlugin());
+    QoPekLogic logic(nullptr);
+    QCOMPARE(logic.initLogic(), 0L);
+    QSignalSpy finished(&logic, &QoPekLogic::finishedReadConfData);
+    QSignalSpy progress(&logic, &QoPekLogic::progressChanged);
+    QCOMPARE(logic.startConfDataReadAsync(), 0L);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().first().toLongLong(), 0ll);
+    QoPekConfigData* pConfig = QoPekConfigData::getInstance();
+    QCOMPARE(pConfig->getDrives().size(), 6);
+    QCOMPARE(pConfig->getDbGLParameterList().size(), 3);
+    QVERIFY(pConfig->getCheckSumsGlobal());
+    QVERIFY(!progress.isEmpty());
+}
+
+// Cancelled while it waits for the drives: -1, and the logic is told to wait.
+void tst_QoPekConfigRead::cancelWaitOnWorkerThread()
+{
+    loadDefaultMachine();
+    QVERIFY(m_hmi->installTestCasesPlugin());
+    QoSim::drives().setDrivesAccessible(0);
+    QSemaphore waiting;
+    QSemaphore go;
+    QoPekConfigDataPriv::s_sleep = [&](unsigned long) {
+        waiting.release();
+        go.acquire();
+    };
+    QoPekLogic logic(nullptr);
+    QCOMPARE(logic.initLogic(), 0L);
+    QSignalSpy finished(&logic, &QoPekLogic::finishedReadConfData);
+    logic.startConfDataReadAsync();
+    QVERIFY(waiting.tryAcquire(1, 60000));
+    logic.cancelConfDataReadAsync();
+    go.release(300);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().first().toLongLong(), -1ll);
+    QVERIFY(logic.isWaitForDrives());
+    QVERIFY(QoPekConfigData::getInstance()->getDrives().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_QoPekConfigRead)
