@@ -550,8 +550,11 @@ private Q_SLOTS:
         QCOMPARE(subtypes, QStringList({"B_CU_SBC", "B_PS_SBC"}));
         pTestCase->setSelection(QStringLiteral("SubType"), QStringLiteral("B_CU_SBC"));
         QCOMPARE(pTestCase->getNextActiveStep(1), 2); // the wiring check
+        QCOMPARE(test->setNextActiveStep(0), 2);
         pTestCase->setSelection(QStringLiteral("SubType"), QStringLiteral("B_PS_SBC"));
         QCOMPARE(pTestCase->getNextActiveStep(1), 3);
+        // The command page's walk passes the made selections and the hidden check.
+        QCOMPARE(test->setNextActiveStep(0), 3);
     }
 
     // ---------------------------------------------------------------- the shipped data
