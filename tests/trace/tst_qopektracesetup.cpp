@@ -78,6 +78,11 @@ private Q_SLOTS:
         row("drive test, level 0: trigger kept", in, false, true, 0, 0, false, 0, 0, -1, false, 0, kDriveX1, false, 0, {});
         row("level 2.5, level2 negated", in, false, true, 2.5, 9, false, 0, 0, -1, false, 0, kDriveX1, false, 0,
             {"level=\"10\"=>level=\"2.5\"", "level2=\"-10\"=>level2=\"-2.5\""});
+        row("every equal level, the stop trigger's too",
+            variant("mode=\"less\" level=\"1\"", "mode=\"less\" level=\"10\""), false, true, 2.5, 0, false, 0, 0,
+            -1, false, 0, kDriveX1, false, 0,
+            {"level=\"10\" level2=\"-10\"=>level=\"2.5\" level2=\"-2.5\"",
+             "mode=\"less\" level=\"10\"=>mode=\"less\" level=\"2.5\""});
         row("level2 of the record", in, false, true, 2.5, 0.5, true, 0, 0, -1, false, 0, kDriveX1, false, 0,
             {"level=\"10\"=>level=\"2.5\"", "level2=\"-10\"=>level2=\"0.5\""});
         row("NC-GL, positive, small level raised", in, true, true, 0.05, 0, false, 0, 0, -1, false, 0, kDriveX1, false,
