@@ -21,21 +21,21 @@ class QOPEKLOGIC_EXPORT QoPekTraceSrv : public QObject
 public:
     enum ePEKError : int {
         PEK_TRACE_OK = 0,
-        PEK_TRACE_NO_SESSION = 1,           // the service refused a session or gave no connection
-        PEK_TRACE_SETTINGS_NOT_READ = 2,    // the trace settings file could not be read
-        PEK_TRACE_CAPTURE_REJECTED = 4,     // the service rejected the capture setup
-        PEK_TRACE_DISPLAY_REJECTED = 5,     // the service rejected the display setup
-        PEK_TRACE_NO_TIME_LIMIT = 6,        // the settings file holds no time limit
-        PEK_TRACE_NOT_CONNECTED = 7,        // the session's data-ready signal could not be connected
-        PEK_TRACE_START_REFUSED = 8,        // the service refused to start the recording
-        PEK_TRACE_FETCH_FAILED = 9,         // fetching the recorded data failed
-        PEK_TRACE_FILE_NOT_OPENED = 10,     // a file could not be opened or written, or the session was gone
-        PEK_TRACE_SESSION_FAULT = 11,       // fault while recording, or no connection when the data was complete
-        PEK_TRACE_STOP_REFUSED = 12,        // the service refused to stop the recording
-        PEK_TRACE_STOP_NO_SESSION = 13,     // stop without a session connection
+        PEK_TRACE_NO_SESSION = 1,             // the service refused a session or gave no connection
+        PEK_TRACE_SETTINGS_NOT_READ = 2,      // the trace settings file could not be read
+        PEK_TRACE_CAPTURE_REJECTED = 4,       // the service rejected the capture setup
+        PEK_TRACE_DISPLAY_REJECTED = 5,       // the service rejected the display setup
+        PEK_TRACE_NO_TIME_LIMIT = 6,          // the settings file holds no time limit
+        PEK_TRACE_NOT_CONNECTED = 7,          // the session's data-ready signal could not be connected
+        PEK_TRACE_START_REFUSED = 8,          // the service refused to start the recording
+        PEK_TRACE_FETCH_FAILED = 9,           // fetching the recorded data failed
+        PEK_TRACE_FILE_NOT_OPENED = 10,       // a file could not be opened or written, or the session was gone
+        PEK_TRACE_SESSION_FAULT = 11,         // fault while recording, or no connection when the data was complete
+        PEK_TRACE_STOP_REFUSED = 12,          // the service refused to stop the recording
+        PEK_TRACE_STOP_NO_SESSION = 13,       // stop without a session connection
         PEK_TRACE_SAMPLE_RATES_REJECTED = 14, // a drive time slice or the servo and IPO rates do not fit
-        PEK_TRACE_DRIVE_NOT_RESOLVED = 15,  // a drive handle of the setup could not be resolved
-        PEK_TRACE_NO_CONNECTION = 99,       // no session connection after the setups were put
+        PEK_TRACE_DRIVE_NOT_RESOLVED = 15,    // a drive handle of the setup could not be resolved
+        PEK_TRACE_NO_CONNECTION = 99,         // no session connection after the setups were put
     };
     Q_ENUM(ePEKError)
 

@@ -143,10 +143,11 @@ QoTraceErrEnum QoTraceAdapter::GetServiceErrorText(unsigned int uiCode, QString&
 {
     QoSim::control().logCall(QStringLiteral("QoTraceAdapter::GetServiceErrorText"),
                              QStringLiteral("0x%1").arg(uiCode, 8, 16, QLatin1Char('0')));
-    szText = QStringLiteral("Trace service error 0x%1").arg(QStringLiteral("%1").arg(uiCode, 8, 16, QLatin1Char('0')).toUpper());
+    szText = QStringLiteral("Trace service error 0x%1")
+                 .arg(QStringLiteral("%1").arg(uiCode, 8, 16, QLatin1Char('0')).toUpper());
     QMutexLocker lock(&s_mutex);
-    szDetail = (s_lastRefusalCode != 0 && static_cast<unsigned int>(s_lastRefusalCode) == uiCode) ? s_lastRefusal
-                                                                                                 : QString();
+    szDetail =
+        (s_lastRefusalCode != 0 && static_cast<unsigned int>(s_lastRefusalCode) == uiCode) ? s_lastRefusal : QString();
     return QOTRACE_OK;
 }
 
@@ -155,13 +156,13 @@ QoTraceErrEnum QoTraceAdapter::GetServiceErrorText(unsigned int uiCode, QString&
 QoTraceSessConn::QoTraceSessConn(int iSession, const QString& szName)
     : QObject(nullptr), m_iSession(iSession), m_szName(szName)
 {
-    QoSim::trace().setListener(m_iSession, [this](QoSim::Trace::Event event, int state, long error,
-                                                  unsigned long value) {
-        if (event == QoSim::Trace::Event::DataReady)
-            emit DataReady(value);
-        else
-            emit StateChange(static_cast<TraceSessStateEnum>(state), static_cast<QoTraceErrEnum>(error));
-    });
+    QoSim::trace().setListener(
+        m_iSession, [this](QoSim::Trace::Event event, int state, long error, unsigned long value) {
+            if (event == QoSim::Trace::Event::DataReady)
+                emit DataReady(value);
+            else
+                emit StateChange(static_cast<TraceSessStateEnum>(state), static_cast<QoTraceErrEnum>(error));
+        });
 }
 
 QoTraceSessConn::~QoTraceSessConn()
@@ -260,11 +261,10 @@ QoTraceErrEnum QoTraceSessConn::GetSessionState(TraceSessStateEnum& eState, QoTr
     return err(code);
 }
 
-QoTraceErrEnum QoTraceSessConn::GetDataBin(unsigned long ulRequest, unsigned long& ulIntervals,
-                                           QString& szFrameHeader, QString& szDescriptor, QVector<double>& times,
-                                           QVector<QVector<unsigned char>>& signalIds,
-                                           QVector<QVector<QVariant>>& rows, QVector<double>& reserved1,
-                                           QVector<long>& reserved2, bool& bMore)
+QoTraceErrEnum QoTraceSessConn::GetDataBin(unsigned long ulRequest, unsigned long& ulIntervals, QString& szFrameHeader,
+                                           QString& szDescriptor, QVector<double>& times,
+                                           QVector<QVector<unsigned char>>& signalIds, QVector<QVector<QVariant>>& rows,
+                                           QVector<double>& reserved1, QVector<long>& reserved2, bool& bMore)
 {
     Q_UNUSED(ulRequest);
     reserved1.clear();
@@ -338,6 +338,6 @@ bool SessionFileParser::GetTraceSetup(const QString& szFile, QString& szCaptureS
         out = text.mid(from, to + end.size() - from);
         return true;
     };
-    return !(cut(QStringLiteral("traceCaptureSetup"), szCaptureSetup)
-             && cut(QStringLiteral("traceDisplaySetup"), szDisplaySetup));
+    return !(cut(QStringLiteral("traceCaptureSetup"), szCaptureSetup) &&
+             cut(QStringLiteral("traceDisplaySetup"), szDisplaySetup));
 }

@@ -32,9 +32,9 @@ public:
     // The request value, the interval count and the last two vectors are kept
     // for the service's other clients; they carry nothing here.
     QoTraceErrEnum GetDataBin(unsigned long ulRequest, unsigned long& ulIntervals, QString& szFrameHeader,
-                              QString& szDescriptor, QVector<double>& times,
-                              QVector<QVector<unsigned char>>& signalIds, QVector<QVector<QVariant>>& rows,
-                              QVector<double>& reserved1, QVector<long>& reserved2, bool& bMore);
+                              QString& szDescriptor, QVector<double>& times, QVector<QVector<unsigned char>>& signalIds,
+                              QVector<QVector<QVariant>>& rows, QVector<double>& reserved1, QVector<long>& reserved2,
+                              bool& bMore);
 
     QString sessionName() const { return m_szName; }
     bool isClosed() const { return m_bClosed; }

@@ -2,7 +2,6 @@
 
 #include "qosimcontrol.h"
 
-
 #include <algorithm>
 
 namespace QoSim {
@@ -67,9 +66,9 @@ void Motion::rampSpeed(unsigned long axis, double tStart, double target, double 
         std::lock_guard<std::mutex> lock(m_mutex);
         Timeline& line = m_axes[axis];
         const double v0 = speedAt(line, tStart);
-        line.speed.erase(std::remove_if(line.speed.begin(), line.speed.end(),
-                                        [&](const Step& s) { return s.t >= tStart; }),
-                         line.speed.end());
+        line.speed.erase(
+            std::remove_if(line.speed.begin(), line.speed.end(), [&](const Step& s) { return s.t >= tStart; }),
+            line.speed.end());
         line.speed.append(Step{tStart, v0});
         // A step is a ramp of no length: the later breakpoint wins at tStart.
         line.speed.append(Step{tStart + qMax(0.0, duration), target});

@@ -10,9 +10,9 @@
 // minute (mm/min, degrees/min), as the NC shows them.
 
 #include <QMap>
-#include <mutex>
 #include <QString>
 #include <QVector>
+#include <mutex>
 
 #include <functional>
 

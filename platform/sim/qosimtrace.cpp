@@ -173,11 +173,11 @@ double attrDouble(const QXmlStreamAttributes& a, const char* name, double fallba
 Quantity quantityOf(const QString& item)
 {
     static const QMap<QString, Quantity> s_drive = {
-        {QStringLiteral("r21"), Quantity::Speed},        {QStringLiteral("r61"), Quantity::Speed},
-        {QStringLiteral("r63"), Quantity::Speed},        {QStringLiteral("r479"), Quantity::Position},
-        {QStringLiteral("r482"), Quantity::Position},    {QStringLiteral("r9713"), Quantity::Position},
-        {QStringLiteral("r80"), Quantity::Torque},       {QStringLiteral("r9720"), Quantity::Status},
-        {QStringLiteral("r9721"), Quantity::Status},     {QStringLiteral("r9722"), Quantity::Status},
+        {QStringLiteral("r21"), Quantity::Speed},     {QStringLiteral("r61"), Quantity::Speed},
+        {QStringLiteral("r63"), Quantity::Speed},     {QStringLiteral("r479"), Quantity::Position},
+        {QStringLiteral("r482"), Quantity::Position}, {QStringLiteral("r9713"), Quantity::Position},
+        {QStringLiteral("r80"), Quantity::Torque},    {QStringLiteral("r9720"), Quantity::Status},
+        {QStringLiteral("r9721"), Quantity::Status},  {QStringLiteral("r9722"), Quantity::Status},
     };
     const QString lower = item.toLower();
     if (s_drive.contains(lower))
@@ -372,8 +372,8 @@ long parseCapture(const QString& text, Capture* c, long* offset)
             Signal s;
             s.number = a.value(QLatin1String("id")).toInt();
             s.name = a.value(QLatin1String("name")).toString();
-            if (s.number <= 0 || s.number > 255 || numberToIndex.contains(QString::number(s.number))
-                || !resolveSignal(s)) {
+            if (s.number <= 0 || s.number > 255 || numberToIndex.contains(QString::number(s.number)) ||
+                !resolveSignal(s)) {
                 *offset = here;
                 return TRACE_ERR_SIGNAL_REJECTED;
             }

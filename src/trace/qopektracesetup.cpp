@@ -62,8 +62,7 @@ void replaceEqual(QString& text, const QString& name, const QString& value)
 }
 
 // Replaces every match by what make() builds from it.
-template <typename Make>
-void replaceMatches(QString& text, const QRegularExpression& re, Make make)
+template <typename Make> void replaceMatches(QString& text, const QRegularExpression& re, Make make)
 {
     QString result;
     int iLast = 0;
@@ -186,10 +185,10 @@ long QoPekTraceSrvPriv::replaceTriggerMode(const QString& szValue, QString& szSe
 }
 
 long QoPekTraceSrvPriv::replaceNcGlStartStopTrigger(bool bStart, const QString& szMode, double dLevel,
-                                                     QString& szCaptureSetup)
+                                                    QString& szCaptureSetup)
 {
-    PEK_TRC1("->QoPekTraceSrvPriv::replaceNcGlStartStopTrigger start=%d mode=%s level=%g", int(bStart),
-             PEK_CZ(szMode), dLevel);
+    PEK_TRC1("->QoPekTraceSrvPriv::replaceNcGlStartStopTrigger start=%d mode=%s level=%g", int(bStart), PEK_CZ(szMode),
+             dLevel);
     int iFrom = 0;
     if (!bStart) {
         // A stop trigger on the test's own NC variable stays as the file has it.
@@ -218,7 +217,8 @@ long QoPekTraceSrvPriv::getUnitFromHandle(unsigned long ulDriveHdl, QString& szD
     CCfgDrvObj drive;
     long lResult = drive.Create(ulDriveHdl);
     if (lResult < 0) {
-        PEK_TRC1("<-QoPekTraceSrvPriv::getUnitFromHandle, CCfgDrvObj::Create=0x%lX", static_cast<unsigned long>(uint32_t(lResult)));
+        PEK_TRC1("<-QoPekTraceSrvPriv::getUnitFromHandle, CCfgDrvObj::Create=0x%lX",
+                 static_cast<unsigned long>(uint32_t(lResult)));
         return lResult;
     }
     szDriveUnit = unitText(drive.GetCuBusNr(), drive.GetCuBusAddr(), drive.GetDoId());
@@ -227,13 +227,15 @@ long QoPekTraceSrvPriv::getUnitFromHandle(unsigned long ulDriveHdl, QString& szD
     CDcApi api;
     lResult = api.CfgCuObjHdlObj(&ulCuHandle, ulDriveHdl);
     if (lResult < 0) {
-        PEK_TRC1("<-QoPekTraceSrvPriv::getUnitFromHandle, CfgCuObjHdlObj=0x%lX", static_cast<unsigned long>(uint32_t(lResult)));
+        PEK_TRC1("<-QoPekTraceSrvPriv::getUnitFromHandle, CfgCuObjHdlObj=0x%lX",
+                 static_cast<unsigned long>(uint32_t(lResult)));
         return lResult;
     }
     CCfgDoObj cu;
     lResult = cu.Create(ulCuHandle);
     if (lResult < 0) {
-        PEK_TRC1("<-QoPekTraceSrvPriv::getUnitFromHandle, CCfgDoObj::Create=0x%lX", static_cast<unsigned long>(uint32_t(lResult)));
+        PEK_TRC1("<-QoPekTraceSrvPriv::getUnitFromHandle, CCfgDoObj::Create=0x%lX",
+                 static_cast<unsigned long>(uint32_t(lResult)));
         return lResult;
     }
     szCuUnit = unitText(cu.GetCuBusNr(), cu.GetCuBusAddr(), cu.GetDoId());
@@ -253,18 +255,20 @@ long QoPekTraceSrvPriv::replaceObjHdl(long lDriveHdl, QString& szSetup)
         return QoPekTraceSrv::PEK_TRACE_DRIVE_NOT_RESOLVED;
     }
     static const QRegularExpression s_patterns[] = {
-        QRegularExpression(QStringLiteral("(name=\"\\/DRIVE\\/SERVO\\/\\s*[rp]\\d+\\s*\\[)\\d{7}(,\\s*\\d{1,3},\\s*-*\\d{1,3}\\]\")")),
-        QRegularExpression(QStringLiteral("(name=\"\\/DRIVE\\/HLA\\/\\s*[rp]\\d+\\s*\\[)\\d{7}(,\\s*\\d{1,3},\\s*-*\\d{1,3}\\]\")")),
+        QRegularExpression(
+            QStringLiteral("(name=\"\\/DRIVE\\/SERVO\\/\\s*[rp]\\d+\\s*\\[)\\d{7}(,\\s*\\d{1,3},\\s*-*\\d{1,3}\\]\")")),
+        QRegularExpression(
+            QStringLiteral("(name=\"\\/DRIVE\\/HLA\\/\\s*[rp]\\d+\\s*\\[)\\d{7}(,\\s*\\d{1,3},\\s*-*\\d{1,3}\\]\")")),
         QRegularExpression(QStringLiteral("(name=\"\\+?\\/Nck\\/!SD\\/.{1,40}\\s*\\[u\\d{1,2},\\s*)-?\\d{1,3}(\\]\")")),
-        QRegularExpression(QStringLiteral("(name=\"\\+?\\/Nck\\/!SEMA\\/.{1,40}\\s*\\[u\\d{1,2},\\s*)-?\\d{1,3}(\\]\")")),
+        QRegularExpression(
+            QStringLiteral("(name=\"\\+?\\/Nck\\/!SEMA\\/.{1,40}\\s*\\[u\\d{1,2},\\s*)-?\\d{1,3}(\\]\")")),
     };
     const QString szAxis = QString::number(ulAxis);
     for (int i = 0; i < 4; ++i) {
         PEK_TRC3("D--QoPekTraceSrvPriv::replaceObjHdl before %d:\n%s", i, PEK_CZ(szSetup));
         const QString& szNew = i < 2 ? szDriveUnit : szAxis;
-        replaceMatches(szSetup, s_patterns[i], [&](const QRegularExpressionMatch& m) {
-            return m.captured(1) + szNew + m.captured(2);
-        });
+        replaceMatches(szSetup, s_patterns[i],
+                       [&](const QRegularExpressionMatch& m) { return m.captured(1) + szNew + m.captured(2); });
     }
     PEK_TRC3("D--QoPekTraceSrvPriv::replaceObjHdl after:\n%s", PEK_CZ(szSetup));
     PEK_TRC1("<-QoPekTraceSrvPriv::replaceObjHdl, lError=0");
@@ -329,8 +333,7 @@ bool QoPekTraceSrvPriv::canUseCompressedValues(const QString& szCaptureSetup)
     return bCompress;
 }
 
-long QoPekTraceSrvPriv::replaceSettings(QString& szCaptureSetup, QString& szDisplaySetup,
-                                        const QoPekTraceSettings& s)
+long QoPekTraceSrvPriv::replaceSettings(QString& szCaptureSetup, QString& szDisplaySetup, const QoPekTraceSettings& s)
 {
     PEK_TRC1("->QoPekTraceSrvPriv::replaceSettings");
     const double dDriveRate =
@@ -343,10 +346,10 @@ long QoPekTraceSrvPriv::replaceSettings(QString& szCaptureSetup, QString& szDisp
     if (lError == 0)
         lError = replaceObjHdl(s.m_lDriveHdl, szDisplaySetup);
     if (s.m_iEncChoice == 2) {
-        szCaptureSetup.replace(QStringLiteral("nckServoDataActPos1stEnc64"), QStringLiteral("nckServoDataActPos2ndEnc64"),
-                               Qt::CaseInsensitive);
-        szDisplaySetup.replace(QStringLiteral("nckServoDataActPos1stEnc64"), QStringLiteral("nckServoDataActPos2ndEnc64"),
-                               Qt::CaseInsensitive);
+        szCaptureSetup.replace(QStringLiteral("nckServoDataActPos1stEnc64"),
+                               QStringLiteral("nckServoDataActPos2ndEnc64"), Qt::CaseInsensitive);
+        szDisplaySetup.replace(QStringLiteral("nckServoDataActPos1stEnc64"),
+                               QStringLiteral("nckServoDataActPos2ndEnc64"), Qt::CaseInsensitive);
     }
     if (lError == 0) {
         lError = replaceSessionName(PEK_SESS_NAME, szCaptureSetup);
@@ -389,7 +392,8 @@ long QoPekTraceSrvPriv::replaceSettings(QString& szCaptureSetup, QString& szDisp
     if (lError == 0 && s.m_dStartTriggerDelay != 0.0)
         replaceStartDelay(s.m_dStartTriggerDelay / 1000.0, szCaptureSetup);
     bool bOk = false;
-    const int iIgnore = QoPekIniFile::ReadQopekIni(QStringLiteral("debug"), QStringLiteral("IgnoreStartTrigger")).toInt(&bOk, 10);
+    const int iIgnore =
+        QoPekIniFile::ReadQopekIni(QStringLiteral("debug"), QStringLiteral("IgnoreStartTrigger")).toInt(&bOk, 10);
     if (bOk && iIgnore != 0)
         replaceStartTrigger(QStringLiteral("false"), szCaptureSetup);
     PEK_TRC1("<-QoPekTraceSrvPriv::replaceSettings, lError=%ld", lError);

@@ -21,7 +21,8 @@ QString PEK_SESS_PASSWORD()
     // Read directly: the ini reader traces the values it returns.
     QoHmiSettingsQt settings;
     QVariant value;
-    if (settings.readConfigEntry(QStringLiteral("qopek/installation"), QStringLiteral("TraceClientPassword"), value) < 0)
+    if (settings.readConfigEntry(QStringLiteral("qopek/installation"), QStringLiteral("TraceClientPassword"), value) <
+        0)
         return QString();
     return value.toString().trimmed();
 }
@@ -70,8 +71,7 @@ TraceSessStateEnum QoPekTraceSrvPriv::getActSessionState()
     QoTraceErrEnum eError = QOTRACE_OK;
     const QoTraceErrEnum eResult = m_pISessConn->GetSessionState(eState, eError);
     if (eResult != QOTRACE_OK)
-        PEK_TRC1("E--QoPekTraceSrvPriv::getActSessionState GetSessionState=%s",
-                 PEK_CZ(getTraceErrorText(eResult)));
+        PEK_TRC1("E--QoPekTraceSrvPriv::getActSessionState GetSessionState=%s", PEK_CZ(getTraceErrorText(eResult)));
     PEK_TRC2("D--QoPekTraceSrvPriv::getActSessionState %s", PEK_CZ(getTraceStateText(eState)));
     return eState;
 }

@@ -101,7 +101,8 @@ private Q_SLOTS:
             << capture("driveSampleRate1=\"0.0002\" servoSampleRate=\"0.002\"", QString(), kSignals)
             << QoSim::TRACE_ERR_TIMESLICE << "driveSampleRate1";
         QTest::newRow("IPO rate off the servo rate")
-            << capture("driveSampleRate1=\"0.001\" servoSampleRate=\"0.002\" ipo1SampleRate=\"0.003\"", QString(), kSignals)
+            << capture("driveSampleRate1=\"0.001\" servoSampleRate=\"0.002\" ipo1SampleRate=\"0.003\"", QString(),
+                       kSignals)
             << QoSim::TRACE_ERR_IPOSVOTIME_BAD << "ipo1SampleRate";
         QTest::newRow("unknown drive unit")
             << capture(kRates, QString(), "<traceSignal id=\"1\" name=\"/DRIVE/SERVO/r63[0000000, 0, 0]\"/>")
@@ -109,7 +110,8 @@ private Q_SLOTS:
         QTest::newRow("unknown axis")
             << capture(kRates, QString(), "<traceSignal id=\"1\" name=\"/Nck/!SD/nckServoDataActPos1stEnc64[u1, 0]\"/>")
             << QoSim::TRACE_ERR_SIGNAL_REJECTED << "";
-        QTest::newRow("no signals") << capture(kRates, QString(), QString()) << QoSim::TRACE_ERR_INVALID_PARAMETER << "";
+        QTest::newRow("no signals") << capture(kRates, QString(), QString()) << QoSim::TRACE_ERR_INVALID_PARAMETER
+                                    << "";
         QTest::newRow("truncated") << capture(kRates, QString(), kSignals).left(60) << QoSim::TRACE_ERR_XML_PARSE << "";
         QTest::newRow("other root") << QStringLiteral("<traceDisplaySetup/>") << QoSim::TRACE_ERR_XML_PARSE << "";
     }
@@ -137,7 +139,8 @@ private Q_SLOTS:
         QCOMPARE(long(m_pAdapter->CreateSession(kClient, kPassword, QStringLiteral("S"), pConn)),
                  QoSim::TRACE_ERR_DUPLICATE_NAME);
         QoSim::trace().addSession(QStringLiteral("Other"), QStringLiteral("OtherClient"));
-        QCOMPARE(long(m_pAdapter->DeleteSession(kClient, kPassword, QStringLiteral("Other"))), QoSim::TRACE_ERR_NO_PRIVILEGE);
+        QCOMPARE(long(m_pAdapter->DeleteSession(kClient, kPassword, QStringLiteral("Other"))),
+                 QoSim::TRACE_ERR_NO_PRIVILEGE);
         QVERIFY(!QoSim::control().callLog().join(QLatin1Char('\n')).contains(kPassword));
     }
 
@@ -148,8 +151,8 @@ private Q_SLOTS:
         QoSim::control().setCallLogEnabled(true);
         QoSim::motion().setStartPosition(1, 5.0);
         long offset = 0;
-        const QString trigger =
-            QStringLiteral("<startTrigger useStartTrigger=\"true\" signal=\"1\" mode=\"greater\" level=\"100\" delay=\"0\"/>");
+        const QString trigger = QStringLiteral(
+            "<startTrigger useStartTrigger=\"true\" signal=\"1\" mode=\"greater\" level=\"100\" delay=\"0\"/>");
         QCOMPARE(long(m_pConn->PutCaptureSetup(capture(kRates, trigger, kSignals), offset)), 0L);
         QList<TraceSessStateEnum> states;
         int ready = 0;
@@ -191,7 +194,9 @@ private Q_SLOTS:
                                         QStringLiteral("m.xml"), &szError),
                  qPrintable(szError));
         QoTraceSessConn* pConn = nullptr;
-        QCOMPARE(long(m_pAdapter->CreateSession(QStringLiteral("C2"), QStringLiteral("p2"), QStringLiteral("T"), pConn)), 0L);
+        QCOMPARE(
+            long(m_pAdapter->CreateSession(QStringLiteral("C2"), QStringLiteral("p2"), QStringLiteral("T"), pConn)),
+            0L);
         pConn->Close();
         QCOMPARE(long(m_pAdapter->CreateSession(kClient, kPassword, QStringLiteral("U"), pConn)),
                  QoSim::TRACE_ERR_NO_PRIVILEGE); // loading replaced the control's clients

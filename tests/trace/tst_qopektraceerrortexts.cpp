@@ -18,7 +18,8 @@ private Q_SLOTS:
         const QoPekTraceErrorEntry* entries = traceErrorTable(&count);
         QCOMPARE(count, 735);
         // NAME(CODE) : message, the code's hex case by the name's family.
-        static const QRegularExpression s_form(QStringLiteral("^([A-Za-z0-9_]+)\\((0x[0-9A-Fa-f]{8}|0x80300100 \\+ \\d+)\\) : .+$"));
+        static const QRegularExpression s_form(
+            QStringLiteral("^([A-Za-z0-9_]+)\\((0x[0-9A-Fa-f]{8}|0x80300100 \\+ \\d+)\\) : .+$"));
         QSet<uint32_t> codes;
         for (int i = 0; i < count; ++i) {
             const QString text = QString::fromLatin1(entries[i].text);
@@ -47,7 +48,8 @@ private Q_SLOTS:
         QTest::newRow("ok") << 0L << "C_TRACE_QO_CAP_OK(0x00000000) : No error occured, yes-answer to a question";
         QTest::newRow("unspecified") << qopekErrorCode(0x81B00001u)
                                      << "TRACE_UNSPECIFIED_ERROR(0x81B00001) : An unspecified error occured";
-        QTest::newRow("file write") << qopekErrorCode(0x81B01013u) << "E_CORE_FILE_WRITE_ERROR(0x81B01013) : File write error";
+        QTest::newRow("file write") << qopekErrorCode(0x81B01013u)
+                                    << "E_CORE_FILE_WRITE_ERROR(0x81B01013) : File write error";
         QTest::newRow("no sessions") << qopekErrorCode(0x81B02002u)
                                      << "E_TRACE_NO_SESSIONS(0x81B02002) : No sessions currently exist";
         QTest::newRow("ipo svo") << qopekErrorCode(0x81B0248Cu)
@@ -59,10 +61,11 @@ private Q_SLOTS:
         QTest::newRow("acx namespace") << qopekErrorCode(0x803001F8u)
                                        << "C_TRACE_QO_CAP_ACX_NAMESPACE_ERROR(0x803001f8) : Acxreader detected an "
                                           "unknown namespace (version problem?)";
-        QTest::newRow("drive channel") << 0x0250B008L
-                                       << "DRIVE_TRACE_NO_CHANNEL_FOR_AXIS(0x0250B008) : No channel associated with this axis.";
-        QTest::newRow("offset form") << qopekErrorCode(0x80300101u)
-                                     << "C_TRACE_QO_CAP_ACX_FILE_OPEN_ERROR(0x80300100 + 1) : Acxreader couldnt open file";
+        QTest::newRow("drive channel")
+            << 0x0250B008L << "DRIVE_TRACE_NO_CHANNEL_FOR_AXIS(0x0250B008) : No channel associated with this axis.";
+        QTest::newRow("offset form")
+            << qopekErrorCode(0x80300101u)
+            << "C_TRACE_QO_CAP_ACX_FILE_OPEN_ERROR(0x80300100 + 1) : Acxreader couldnt open file";
         // Unknown codes: the class key, then the code.
         QTest::newRow("unknown trace code") << qopekErrorCode(0x81B0FFFFu) << "QO_ERR_TRACE(0x81B0FFFF)";
         QTest::newRow("unknown, 32-bit pattern") << long(0x81B0FFFFu) << "QO_ERR_TRACE(0x81B0FFFF)";

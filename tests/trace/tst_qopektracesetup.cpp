@@ -18,7 +18,8 @@ const QString kBase = QStringLiteral(
     "<traceCaptureSetup><session sessionName=\"X\"/>"
     "<rates driveSampleRate1=\"0.000125\" servoSampleRate=\"0.001\" ipo1SampleRate=\"0.002\" ipo2SampleRate=\"0.002\"/>"
     "<recording timeLimit=\"1\" capacity=\"8000\"/>"
-    "<startTrigger useStartTrigger=\"true\" signal=\"1\" mode=\"outsideRange\" level=\"10\" level2=\"-10\" delay=\"0\"/>"
+    "<startTrigger useStartTrigger=\"true\" signal=\"1\" mode=\"outsideRange\" level=\"10\" level2=\"-10\" "
+    "delay=\"0\"/>"
     "<stopTrigger signal=\"1\" mode=\"less\" level=\"1\"/>"
     "<traceSignal id=\"1\" name=\"/DRIVE/SERVO/r63[0000000, 0, 0]\"/>"
     "<traceSignal id=\"2\" name=\"/Nck/!SD/nckServoDataActPos1stEnc64[u1, 0]\"/>"
@@ -75,41 +76,47 @@ private Q_SLOTS:
             QTest::newRow(name) << input << ncgl << dir << level << level2 << useLevel2 << delay << limit << memory
                                 << hla << enc << handle << ignore << result << edits;
         };
-        row("drive test, level 0: trigger kept", in, false, true, 0, 0, false, 0, 0, -1, false, 0, kDriveX1, false, 0, {});
+        row("drive test, level 0: trigger kept", in, false, true, 0, 0, false, 0, 0, -1, false, 0, kDriveX1, false, 0,
+            {});
         row("level 2.5, level2 negated", in, false, true, 2.5, 9, false, 0, 0, -1, false, 0, kDriveX1, false, 0,
             {"level=\"10\"=>level=\"2.5\"", "level2=\"-10\"=>level2=\"-2.5\""});
         row("every equal level, the stop trigger's too",
-            variant("mode=\"less\" level=\"1\"", "mode=\"less\" level=\"10\""), false, true, 2.5, 0, false, 0, 0,
-            -1, false, 0, kDriveX1, false, 0,
+            variant("mode=\"less\" level=\"1\"", "mode=\"less\" level=\"10\""), false, true, 2.5, 0, false, 0, 0, -1,
+            false, 0, kDriveX1, false, 0,
             {"level=\"10\" level2=\"-10\"=>level=\"2.5\" level2=\"-2.5\"",
              "mode=\"less\" level=\"10\"=>mode=\"less\" level=\"2.5\""});
         row("level2 of the record", in, false, true, 2.5, 0.5, true, 0, 0, -1, false, 0, kDriveX1, false, 0,
             {"level=\"10\"=>level=\"2.5\"", "level2=\"-10\"=>level2=\"0.5\""});
         row("NC-GL, positive, small level raised", in, true, true, 0.05, 0, false, 0, 0, -1, false, 0, kDriveX1, false,
-            0, {"mode=\"outsideRange\" level=\"10\"=>mode=\"greater\" level=\"0.2\"",
-                "mode=\"less\" level=\"1\"=>mode=\"less\" level=\"0.1\""});
+            0,
+            {"mode=\"outsideRange\" level=\"10\"=>mode=\"greater\" level=\"0.2\"",
+             "mode=\"less\" level=\"1\"=>mode=\"less\" level=\"0.1\""});
         row("NC-GL, negative level, negative direction", in, true, false, -3, 0, false, 0, 0, -1, false, 0, kDriveX1,
-            false, 0, {"mode=\"outsideRange\" level=\"10\"=>mode=\"less\" level=\"-0.2\"",
-                       "mode=\"less\" level=\"1\"=>mode=\"greater\" level=\"-0.1\""});
+            false, 0,
+            {"mode=\"outsideRange\" level=\"10\"=>mode=\"less\" level=\"-0.2\"",
+             "mode=\"less\" level=\"1\"=>mode=\"greater\" level=\"-0.1\""});
         row("NC-GL, level 2", in, true, true, 2, 0, false, 0, 0, -1, false, 0, kDriveX1, false, 0,
             {"mode=\"outsideRange\" level=\"10\"=>mode=\"greater\" level=\"4\"",
              "mode=\"less\" level=\"1\"=>mode=\"less\" level=\"2\""});
         row("NC-GL, stop trigger on the test variable kept",
-            variant("</traceCaptureSetup>", "<traceSignal id=\"3\" name=\"/Nck/State/anQOTrace[u1, 1]\"/></traceCaptureSetup>"),
+            variant("</traceCaptureSetup>",
+                    "<traceSignal id=\"3\" name=\"/Nck/State/anQOTrace[u1, 1]\"/></traceCaptureSetup>"),
             true, true, 2, 0, false, 0, 0, -1, false, 0, kDriveX1, false, 0,
             {"mode=\"outsideRange\" level=\"10\"=>mode=\"greater\" level=\"4\""});
-        row("NC-GL, no stop trigger", variant("<stopTrigger signal=\"1\" mode=\"less\" level=\"1\"/>", ""), true, true, 2,
-            0, false, 0, 0, -1, false, 0, kDriveX1, false, 0,
+        row("NC-GL, no stop trigger", variant("<stopTrigger signal=\"1\" mode=\"less\" level=\"1\"/>", ""), true, true,
+            2, 0, false, 0, 0, -1, false, 0, kDriveX1, false, 0,
             {"mode=\"outsideRange\" level=\"10\"=>mode=\"greater\" level=\"4\""});
         row("bit mask trigger kept, delay written", variant("outsideRange", "atBitmask"), true, true, 2.5, 0, false,
             200, 0, -1, false, 0, kDriveX1, false, 0, {"delay=\"0\"=>delay=\"0.2\""});
         row("R parameter: value changed",
-            variant("</traceCaptureSetup>", "<traceSignal id=\"3\" name=\"/Channel/!RP/rpa[u1, 10]\"/></traceCaptureSetup>"),
+            variant("</traceCaptureSetup>",
+                    "<traceSignal id=\"3\" name=\"/Channel/!RP/rpa[u1, 10]\"/></traceCaptureSetup>"),
             false, true, 2.5, 0, false, 0, 0, -1, false, 0, kDriveX1, false, 0,
             {"mode=\"outsideRange\"=>mode=\"valueChanged\"", "level=\"10\"=>level=\"2.5\"",
              "level2=\"-10\"=>level2=\"-2.5\""});
         row("R parameter, level 0: nothing",
-            variant("</traceCaptureSetup>", "<traceSignal id=\"3\" name=\"/Channel/!RP/rpa[u1, 10]\"/></traceCaptureSetup>"),
+            variant("</traceCaptureSetup>",
+                    "<traceSignal id=\"3\" name=\"/Channel/!RP/rpa[u1, 10]\"/></traceCaptureSetup>"),
             false, true, 0, 0, false, 0, 0, -1, false, 0, kDriveX1, false, 0, {});
         row("delay in ms written in s", in, false, true, 0, 0, false, 200, 0, -1, false, 0, kDriveX1, false, 0,
             {"delay=\"0\"=>delay=\"0.2\""});
@@ -174,11 +181,11 @@ private Q_SLOTS:
 
         QString expected = input;
         if (result == 0) {
-            for (const char* edit : {"sessionName=\"X\"=>sessionName=\"SessionPek\"",
-                                     "servoSampleRate=\"0.001\"=>servoSampleRate=\"0.002\"",
-                                     "ipo1SampleRate=\"0.002\"=>ipo1SampleRate=\"0.004\"",
-                                     "ipo2SampleRate=\"0.002\"=>ipo2SampleRate=\"0.004\"", "[0000000,=>[0300302,",
-                                     "[u1, 0]=>[u1, 1]"})
+            for (const char* edit :
+                 {"sessionName=\"X\"=>sessionName=\"SessionPek\"",
+                  "servoSampleRate=\"0.001\"=>servoSampleRate=\"0.002\"",
+                  "ipo1SampleRate=\"0.002\"=>ipo1SampleRate=\"0.004\"",
+                  "ipo2SampleRate=\"0.002\"=>ipo2SampleRate=\"0.004\"", "[0000000,=>[0300302,", "[u1, 0]=>[u1, 1]"})
                 edits.prepend(QString::fromLatin1(edit));
         }
         for (const QString& edit : qAsConst(edits)) {
@@ -186,7 +193,8 @@ private Q_SLOTS:
             QVERIFY2(expected.contains(parts.at(0)), qPrintable(edit));
             expected.replace(parts.at(0), parts.at(1));
         }
-        const QString display = QStringLiteral("<traceDisplaySetup><signal name=\"/DRIVE/SERVO/r63[0000000, 0, 0]\"/></traceDisplaySetup>");
+        const QString display =
+            QStringLiteral("<traceDisplaySetup><signal name=\"/DRIVE/SERVO/r63[0000000, 0, 0]\"/></traceDisplaySetup>");
         QString capture = input;
         QString displayOut = display;
         QoPekTraceSrvPriv priv;
@@ -204,17 +212,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("drive parameter") << "name=\"/DRIVE/SERVO/r63[0000000, 0, 0]\"" << "name=\"/DRIVE/SERVO/r63[0300302, 0, 0]\"";
+        QTest::newRow("drive parameter") << "name=\"/DRIVE/SERVO/r63[0000000, 0, 0]\""
+                                         << "name=\"/DRIVE/SERVO/r63[0300302, 0, 0]\"";
         QTest::newRow("blanks, p parameter") << "name=\"/DRIVE/SERVO/ p9722 [1234567,  2,  -1]\""
                                              << "name=\"/DRIVE/SERVO/ p9722 [0300302,  2,  -1]\"";
-        QTest::newRow("hydraulic") << "name=\"/DRIVE/HLA/r80[0000000, 0, 0]\"" << "name=\"/DRIVE/HLA/r80[0300302, 0, 0]\"";
-        QTest::newRow("six digits") << "name=\"/DRIVE/SERVO/r63[000000, 0, 0]\"" << "name=\"/DRIVE/SERVO/r63[000000, 0, 0]\"";
-        QTest::newRow("eight digits") << "name=\"/DRIVE/SERVO/r63[00000000, 0, 0]\"" << "name=\"/DRIVE/SERVO/r63[00000000, 0, 0]\"";
+        QTest::newRow("hydraulic") << "name=\"/DRIVE/HLA/r80[0000000, 0, 0]\""
+                                   << "name=\"/DRIVE/HLA/r80[0300302, 0, 0]\"";
+        QTest::newRow("six digits") << "name=\"/DRIVE/SERVO/r63[000000, 0, 0]\""
+                                    << "name=\"/DRIVE/SERVO/r63[000000, 0, 0]\"";
+        QTest::newRow("eight digits") << "name=\"/DRIVE/SERVO/r63[00000000, 0, 0]\""
+                                      << "name=\"/DRIVE/SERVO/r63[00000000, 0, 0]\"";
         QTest::newRow("NC setting data") << "name=\"/Nck/!SD/nckServoDataActPos1stEnc64[u1, 0]\""
                                          << "name=\"/Nck/!SD/nckServoDataActPos1stEnc64[u1, 1]\"";
         QTest::newRow("NC, plus, negative axis") << "name=\"+/Nck/!SEMA/safeActPos[u12, -7]\""
                                                  << "name=\"+/Nck/!SEMA/safeActPos[u12, 1]\"";
-        QTest::newRow("NC other area") << "name=\"/Nck/!MA/x[u1, 0]\"" << "name=\"/Nck/!MA/x[u1, 0]\"";
+        QTest::newRow("NC other area") << "name=\"/Nck/!MA/x[u1, 0]\""
+                                       << "name=\"/Nck/!MA/x[u1, 0]\"";
     }
 
     void objectHandles()
@@ -261,18 +274,23 @@ private Q_SLOTS:
         QTest::newRow("uneven steps") << s << 5.0 << 24000 << 0.000250;
         QTest::newRow("memory below the capacity") << s << 4.0 << 4000 << 0.000125;
         QTest::newRow("memory zero") << s << 4.0 << 0 << 0.000125;
-        QTest::newRow("capacity zero") << QStringLiteral("<r capacity=\"0\" timeLimit=\"1\" driveSampleRate1=\"0.000125\"/>")
+        QTest::newRow("capacity zero") << QStringLiteral(
+                                              "<r capacity=\"0\" timeLimit=\"1\" driveSampleRate1=\"0.000125\"/>")
                                        << 4.0 << 16000 << 0.000125;
-        QTest::newRow("file time zero") << QStringLiteral("<r capacity=\"8000\" timeLimit=\"0\" driveSampleRate1=\"0.000125\"/>")
+        QTest::newRow("file time zero") << QStringLiteral(
+                                               "<r capacity=\"8000\" timeLimit=\"0\" driveSampleRate1=\"0.000125\"/>")
                                         << 4.0 << 16000 << 0.000125;
-        QTest::newRow("negative file time") << QStringLiteral("<r capacity=\"8000\" timeLimit=\"-1\" driveSampleRate1=\"0.000125\"/>")
-                                            << 4.0 << 16000 << 0.000125;
-        QTest::newRow("huge ratio clamped") << QStringLiteral("<r capacity=\"1\" timeLimit=\"1e-300\" driveSampleRate1=\"1e300\"/>")
-                                            << 1e10 << 2 << double(INT_MAX) * 0.000125;
-        QTest::newRow("capacity missing") << QStringLiteral("<r timeLimit=\"1\" driveSampleRate1=\"0.000125\"/>") << 4.0
-                                          << 16000 << 0.000125;
-        QTest::newRow("capacity not a number") << QStringLiteral("<r capacity=\"8k\" timeLimit=\"1\" driveSampleRate1=\"0.000125\"/>")
-                                               << 4.0 << 16000 << 0.000125;
+        QTest::newRow("negative file time")
+            << QStringLiteral("<r capacity=\"8000\" timeLimit=\"-1\" driveSampleRate1=\"0.000125\"/>") << 4.0 << 16000
+            << 0.000125;
+        QTest::newRow("huge ratio clamped")
+            << QStringLiteral("<r capacity=\"1\" timeLimit=\"1e-300\" driveSampleRate1=\"1e300\"/>") << 1e10 << 2
+            << double(INT_MAX) * 0.000125;
+        QTest::newRow("capacity missing")
+            << QStringLiteral("<r timeLimit=\"1\" driveSampleRate1=\"0.000125\"/>") << 4.0 << 16000 << 0.000125;
+        QTest::newRow("capacity not a number")
+            << QStringLiteral("<r capacity=\"8k\" timeLimit=\"1\" driveSampleRate1=\"0.000125\"/>") << 4.0 << 16000
+            << 0.000125;
     }
 
     void driveSampleRate()
@@ -355,8 +373,10 @@ private Q_SLOTS:
                 long offset = -1;
                 const long code = pConn->PutCaptureSetup(capture, offset);
                 QVERIFY2(code == 0, qPrintable(QStringLiteral("%1 drive %2: 0x%3 at %4")
-                                                   .arg(name).arg(drive.handle, 0, 16)
-                                                   .arg(quint32(code), 0, 16).arg(offset)));
+                                                   .arg(name)
+                                                   .arg(drive.handle, 0, 16)
+                                                   .arg(quint32(code), 0, 16)
+                                                   .arg(offset)));
                 QCOMPARE(long(pConn->PutDisplaySetup(display, offset)), 0L);
                 ++accepted;
             }

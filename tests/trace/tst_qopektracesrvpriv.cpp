@@ -6,8 +6,8 @@
 #include "qopekerrors.h"
 #include "qopektracesettings.h"
 #include "qopektracesrv.h"
-#include "tracecapture.h"
 #include "trace/qopektracesrvpriv_p.h"
+#include "tracecapture.h"
 
 #include <qosimcontrol.h>
 #include <qosimmachine.h>
@@ -50,8 +50,9 @@ QStringList traceCalls()
 {
     QStringList calls;
     for (const QString& entry : QoSim::control().callLog()) {
-        if ((entry.startsWith(QLatin1String("QoTraceAdapter::")) || entry.startsWith(QLatin1String("QoTraceSessConn::")))
-            && !entry.startsWith(QLatin1String("QoTraceSessConn::GetSessionState")))
+        if ((entry.startsWith(QLatin1String("QoTraceAdapter::")) ||
+             entry.startsWith(QLatin1String("QoTraceSessConn::"))) &&
+            !entry.startsWith(QLatin1String("QoTraceSessConn::GetSessionState")))
             calls.append(entry);
     }
     return calls;
@@ -96,15 +97,9 @@ class TstQoPekTraceSrvPriv : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QoSim::control().setCallLogEnabled(true);
-    }
+    void initTestCase() { QoSim::control().setCallLogEnabled(true); }
 
-    void cleanup()
-    {
-        m_tree.reset();
-    }
+    void cleanup() { m_tree.reset(); }
 
     void wholeRun()
     {
@@ -198,8 +193,7 @@ private Q_SLOTS:
         // A folder named like the target: neither open nor rename can succeed.
         const QString szFolder = out.filePath(QStringLiteral("folder.xml"));
         QVERIFY(QDir().mkpath(szFolder));
-        connect(&srv, &QoPekTraceSrv::TraceDataCollected, this,
-                [&](int) { lWrite = srv.WriteTraceDataToFile(); });
+        connect(&srv, &QoPekTraceSrv::TraceDataCollected, this, [&](int) { lWrite = srv.WriteTraceDataToFile(); });
         QSignalSpy collected(&srv, SIGNAL(TraceDataCollected(int)));
         QCOMPARE(srv.startCollection(runSettingsFile(), szFolder, settings), 0L);
         QTRY_COMPARE_WITH_TIMEOUT(collected.count(), 1, 20000);
@@ -214,18 +208,18 @@ private Q_SLOTS:
 
     void startFailures_data()
     {
-        QTest::addColumn<QString>("call");     // the call that fails, with its code
+        QTest::addColumn<QString>("call"); // the call that fails, with its code
         QTest::addColumn<long>("code");
         QTest::addColumn<QString>("file");     // empty: the run's settings file
         QTest::addColumn<long>("drive");       // 0: X1
         QTest::addColumn<double>("driveRate"); // 0: the run's
         QTest::addColumn<bool>("password");    // the control knows the password
         QTest::addColumn<long>("result");
-        QTest::addColumn<QString>("details");  // start of the details; empty: none at all
+        QTest::addColumn<QString>("details"); // start of the details; empty: none at all
 
         const QString none;
-        QTest::newRow("session refused") << "QoTraceAdapter::CreateSession" << qopekErrorCode(0x81B02001u) << none
-                                         << 0L << 0.0 << true << 1L << "81B02001\nTrace service error 0x81B02001\n";
+        QTest::newRow("session refused") << "QoTraceAdapter::CreateSession" << qopekErrorCode(0x81B02001u) << none << 0L
+                                         << 0.0 << true << 1L << "81B02001\nTrace service error 0x81B02001\n";
         QTest::newRow("wrong password") << none << 0L << none << 0L << 0.0 << false << 1L << "81B02004\n";
         QTest::newRow("settings file missing") << none << 0L << "missing.xml" << 0L << 0.0 << true << 2L << none;
         QTest::newRow("drive not resolved") << none << 0L << none << 0x999L << 0.0 << true << 15L << none;
@@ -235,8 +229,8 @@ private Q_SLOTS:
                                                 << none << 0L << 0.0 << true << 14L << "81B0248C\n";
         QTest::newRow("capture: other") << "QoTraceSessConn::PutCaptureSetup" << qopekErrorCode(0x81B0220Cu) << none
                                         << 0L << 0.0 << true << 4L << "81B0220C\n";
-        QTest::newRow("capture: the control refuses the rate") << none << 0L << none << 0L << 0.0002 << true << 14L
-                                                               << "81B02542\nCapture setup refused at offset ";
+        QTest::newRow("capture: the control refuses the rate")
+            << none << 0L << none << 0L << 0.0002 << true << 14L << "81B02542\nCapture setup refused at offset ";
         QTest::newRow("display") << "QoTraceSessConn::PutDisplaySetup" << qopekErrorCode(0x81B01021u) << none << 0L
                                  << 0.0 << true << 5L << "81B01021\n";
         QTest::newRow("start") << "QoTraceSessConn::Start" << qopekErrorCode(0x81B02006u) << none << 0L << 0.0 << true
@@ -264,7 +258,8 @@ private Q_SLOTS:
             settings.m_lDriveHdl = drive;
         if (driveRate > 0.0)
             settings.m_dDriveSampleRate = driveRate;
-        const QString szFile = file.isEmpty() ? runSettingsFile() : QStringLiteral(QOPEK_TEST_DATA_DIR "/trace/") + file;
+        const QString szFile =
+            file.isEmpty() ? runSettingsFile() : QStringLiteral(QOPEK_TEST_DATA_DIR "/trace/") + file;
         QTemporaryDir out;
         QCOMPARE(srv.startCollection(szFile, out.filePath(QStringLiteral("x.xml")), settings), result);
         if (details.isEmpty())
@@ -296,7 +291,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("error");
         QTest::addColumn<QList<int>>("events"); // collected error as -100 - error, states as they come
         QTest::newRow("fault while recording") << true << QString() << 11 << QList<int>{3, 4, -111, 8};
-        QTest::newRow("first portion fails") << false << "QoTraceSessConn::GetDataBin" << 9 << QList<int>{3, 4, 5, -109};
+        QTest::newRow("first portion fails")
+            << false << "QoTraceSessConn::GetDataBin" << 9 << QList<int>{3, 4, 5, -109};
     }
 
     void endOfRun()
@@ -332,10 +328,10 @@ private Q_SLOTS:
         QTest::newRow("other client owns the name") << QStringList{"SessionPek Other"} << "SessionPek_1" << true;
         QTest::newRow("other client owns the longer name") << QStringList{"SessionPek_1 Other"} << "SessionPek" << true;
         QTest::newRow("unrelated names") << QStringList{"Trace Other", "sessionpek Other"} << "SessionPek" << true;
-        QTest::newRow("the last one decides") << QStringList{"MySessionPek Other", "SessionPek Other"}
-                                              << "SessionPek_1" << true;
-        QTest::newRow("own sessions do not count") << QStringList{"SessionPek ClientPek", "SessionPek_1 ClientPek"}
-                                                   << "SessionPek" << false;
+        QTest::newRow("the last one decides")
+            << QStringList{"MySessionPek Other", "SessionPek Other"} << "SessionPek_1" << true;
+        QTest::newRow("own sessions do not count")
+            << QStringList{"SessionPek ClientPek", "SessionPek_1 ClientPek"} << "SessionPek" << false;
     }
 
     void sessionName()
