@@ -14,6 +14,7 @@
 class QoPekTraceData;
 class QoPekTraceSettings;
 class QoPekTraceSrvPriv;
+class QoPekTraceUnitTestData;
 
 class QOPEKLOGIC_EXPORT QoPekTraceSrv : public QObject
 {
@@ -71,6 +72,8 @@ public:
     QoPekTraceData* getTraceDataIfcPtr();
     // The settings file's first timeLimit="..." into m_dTimeLimit (seconds); 0, 6 or 10.
     long parseSettings(const QString& path, QoPekTraceSettings& settings);
+    // The offline self-check of the evaluation, passed to the store.
+    void setUnitTestData(const QString& szTestName, QoPekTraceUnitTestData* pData);
 
 Q_SIGNALS:
     // The run is over: 0 when the data was fetched and evaluated, else 9 or 11.

@@ -66,6 +66,13 @@ long QoPekTraceSrv::parseSettings(const QString& path, QoPekTraceSettings& setti
     return lError;
 }
 
+void QoPekTraceSrv::setUnitTestData(const QString& szTestName, QoPekTraceUnitTestData* pData)
+{
+    PEK_TRC1("->QoPekTraceSrv::setUnitTestData %s", PEK_CZ(szTestName));
+    d->setUnitTestData(szTestName, pData);
+    PEK_TRC1("<-QoPekTraceSrv::setUnitTestData");
+}
+
 void QoPekTraceSrv::DataReady(QoPekTraceSrv::ePEKError error)
 {
     PEK_TRC1("->QoPekTraceSrv::DataReady %d", int(error));
