@@ -571,6 +571,7 @@ void tst_QoPekConfigRead::cancelAtEveryStep()
     QoPekLogic logic(nullptr);
     int iSteps = 0;
     int iEnd = 0;
+    int iAssign = 0;
     {
         QoPekConfigData* pConfig = QoPekConfigData::getInstance();
         Progress progress;
@@ -578,6 +579,7 @@ void tst_QoPekConfigRead::cancelAtEveryStep()
         QCOMPARE(runJob(pConfig), 0L);
         iSteps = progress.percents.size();
         iEnd = progress.texts.indexOf(QStringLiteral("PEK_PROGRESS_AXREAD_END")) + 1;
+        iAssign = progress.texts.indexOf(QStringLiteral("PEK_PROGRESS_AXASSIGN")) + 1;
     }
     for (int iAt = 1; iAt < iSteps - 1; ++iAt) {
         TestSpecificParameterNames names;
@@ -602,6 +604,12 @@ void tst_QoPekConfigRead::cancelAtEveryStep()
         // during the checksum run comes too late to stop them.
         if (iAt < iEnd)
             QVERIFY2(!pConfig->getCheckSumsGlobal(), qPrintable(QString::number(iAt)));
+        // Stopped while reading: no model is built from a part of a read.
+        if (iAt < iAssign)
+            QVERIFY2(pConfig->getDrives().isEmpty() && pConfig->getCUs().isEmpty() && !pConfig->getNCK(),
+                     qPrintable(QString::number(iAt)));
+        // The reader of an aborted read stays until the next clean-up.
+        QCOMPARE(QoPekConfigDataPriv::get(pConfig)->m_dataIO != nullptr, iAt < iEnd);
     }
 }
 
