@@ -18,6 +18,8 @@ constexpr long qopekMaskedCode(long code)
 
 constexpr long QOPEK_ERR_INPUT_FILE_MISSING = qopekErrorCode(0x8310080au);
 constexpr long QOPEK_ERR_FILE_NOT_READABLE = qopekErrorCode(0x83100901u);
+// A file the library writes could not be written completely; the previous one stays.
+constexpr long QOPEK_ERR_FILE_NOT_WRITABLE = qopekErrorCode(0x83100902u);
 constexpr long QOPEK_ERR_SESSION_MISMATCH_ONLINE = qopekErrorCode(0x83100905u);
 constexpr long QOPEK_ERR_SESSION_MISMATCH_OFFLINE = qopekErrorCode(0x83100909u);
 constexpr long QOPEK_ERR_NOT_A_TEMPLATE = qopekErrorCode(0x83100907u);

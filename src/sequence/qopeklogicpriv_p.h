@@ -28,7 +28,11 @@
 
 #include <atomic>
 
+class QoPekAlarmItem;
+class QoPekAlarmTemplateData;
 class QoPekCallbackIfc;
+class QoPekStringBasedMap;
+struct QoPekDbGLParameterList;
 class QoPekTest;
 class QoPekTestCasesIfc;
 class QoPekXmlFileBase;
@@ -96,7 +100,34 @@ public:
     void updateTestVisibility(const QMap<QString, QString>& values);
     void hideUnusedTestTypes();
 
+    // --- the session file (qopeklogicsession.cpp) ---
+    // The online save: the whole file; 0 or the write error code.
+    long saveOnlineSession(const QString& szFileName);
+    long saveSessionSkipElements();
+    void saveTestIndepSessionSection(QoPekStringBasedMap* pMap, const QString& szSectionName, bool bIterated,
+                                     const QString& szStartTagSuffix);
+    void writeDbGLFunctionBlocks(const QVector<QoPekStringBasedMap*>& sections);
+    void writeDbGLParameterList(const QMap<QString, QoPekDbGLParameterList>& lists);
+    // Also the template writer's: test null for the overview sections.
+    void saveXmlSection(QoPekXmlFileBase* pSection, QoPekTest* pTest, bool bSession, bool bUseDefault);
+    long saveTestsSession(const QString& szFileName, int iElementsReady);
+    void saveXmlSessionAlarm(QoPekTest* pTest);
+    // The number of kept lines; rlError 0 or the code of a failed merge.
+    int saveOfflineSession(const QString& szFileName, long& rlError);
+    long loadSession(const QString& szFileName);
+    void loadTestIndepSessionSection(const QVector<QoPekXmlTplElement*>& elements, int& riIdx,
+                                     QoPekStringBasedMap* pMap);
+    // Shared with the template reader: one test section, or an overview or
+    // template section; leaves riIdx on the section's end marker.
+    long loadTest(const QVector<QoPekXmlTplElement*>& elements, int& riIdx, bool bIsSessionFile);
+    void setXmlValues(QoPekXmlFileBase* pSection, const QVector<QoPekXmlTplElement*>& elements, int& riIdx,
+                      int iNestingLevel, QoPekTest* pTest);
+    int loadXmlSessionAlarms(const QVector<QoPekXmlTplElement*>& elements, int& riIdx, QVector<QoPekAlarmItem>& alarms);
+    bool isDbGLParameterMismatch(const QVector<QoPekXmlTplElement*>& elements, int& riIdx);
+
     // --- templates (qopeklogictemplate.cpp) ---
+    // A template's alarm expectations from riIdx on (the "AlarmInformation" container).
+    int loadTemplateAlarms(const QVector<QoPekXmlTplElement*>& elements, int& riIdx, QoPekAlarmTemplateData* pData);
     long loadCustomTemplate();
     void unloadTemplate(bool bClearOverviewData);
 

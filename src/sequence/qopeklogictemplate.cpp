@@ -20,6 +20,15 @@ void QoPekLogicPriv::unloadTemplate(bool bClearOverviewData)
     Q_UNUSED(bClearOverviewData)
 }
 
+int QoPekLogicPriv::loadTemplateAlarms(const QVector<QoPekXmlTplElement*>& elements, int& riIdx,
+                                       QoPekAlarmTemplateData* pData)
+{
+    Q_UNUSED(elements)
+    Q_UNUSED(riIdx)
+    Q_UNUSED(pData)
+    return 0;
+}
+
 // ---------------------------------------------------------------- entry object
 
 long QoPekLogic::loadTemplate(const QString& szFileName)
