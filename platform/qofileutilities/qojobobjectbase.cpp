@@ -73,8 +73,12 @@ void QoJobObjectBase::detachJob()
     if (!pThread)
         return;
     pThread->d->dequeue(this, d.get());
-    // From inside its own run the job cannot wait for itself.
-    if (QThread::currentThread() != pThread) {
+    // From inside its own run the job cannot wait for itself: the thread
+    // learns that the job is gone instead.
+    if (QThread::currentThread() == pThread) {
+        if (pThread->d->m_pRunningJob == this)
+            pThread->d->m_pRunningJob = nullptr;
+    } else {
         while (d->m_runningTicket != 0)
             QoJobScheduling::changed().wait(&QoJobScheduling::lock());
     }

@@ -38,6 +38,10 @@ public:
     QList<QoJobObjectBase*> m_queue;
     QList<QoJobObjectBase*> m_jobs;
     bool m_bStop = false;
+    // The job of the run in progress; cleared when the job is deleted during
+    // its own run (in doJob or a receiver of its signals), so that the thread
+    // touches it no more.
+    QoJobObjectBase* m_pRunningJob = nullptr;
 
     // All under QoJobScheduling::lock().
     QoJobObjectBase* takeRunnable();

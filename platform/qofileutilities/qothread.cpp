@@ -126,14 +126,25 @@ void QoThread::run()
         pJobPriv->m_bQueued = false;
         pJobPriv->m_runningTicket = pJobPriv->m_pendingTicket;
         pJobPriv->m_pendingTicket = 0;
+        d->m_pRunningJob = pJob;
 
+        // A job deleted during its run (by doJob or a receiver) is not touched again.
         lock.unlock();
         Q_EMIT pJob->jobStarted();
-        const long lResult = pJob->doJob();
-        Q_EMIT pJob->jobFinished(lResult);
         lock.relock();
-
-        pJobPriv->m_runningTicket = 0;
+        if (d->m_pRunningJob) {
+            lock.unlock();
+            const long lResult = pJob->doJob();
+            lock.relock();
+            if (d->m_pRunningJob) {
+                lock.unlock();
+                Q_EMIT pJob->jobFinished(lResult);
+                lock.relock();
+            }
+        }
+        if (d->m_pRunningJob)
+            pJobPriv->m_runningTicket = 0;
+        d->m_pRunningJob = nullptr;
         QoJobScheduling::changed().wakeAll();
     }
     d->m_bStop = false;

@@ -25,10 +25,15 @@ public:
     QThread* runThread = nullptr;
     int sleepMs = 0;
     std::atomic<bool>* pDoneOutside = nullptr;
+    bool bDeleteSelf = false;
 
 protected:
     long doJob() override
     {
+        if (bDeleteSelf) {
+            delete this;
+            return 0;
+        }
         runThread = QThread::currentThread();
         ++runs;
         running.release();
@@ -85,6 +90,8 @@ private Q_SLOTS:
     void waitingStartsMerge();
     void runsInOrder();
     void deletingAJobWaitsForItsRun();
+    void jobDeletedDuringItsOwnRun_data();
+    void jobDeletedDuringItsOwnRun();
     void stopAndDestroyThread();
 };
 
@@ -241,6 +248,43 @@ void tst_QoFileUtilities::deletingAJobWaitsForItsRun()
     QVERIFY(!bDone.load());
     delete pJob; // waits for the run, which still uses the job's members
     QVERIFY(bDone.load());
+}
+
+void tst_QoFileUtilities::jobDeletedDuringItsOwnRun_data()
+{
+    QTest::addColumn<int>("where"); // 0 doJob, 1 a receiver of jobStarted, 2 a receiver of jobFinished
+    QTest::newRow("by doJob") << 0;
+    QTest::newRow("by a receiver of its start") << 1;
+    QTest::newRow("by a receiver of its end") << 2;
+}
+
+// The thread touches a job no more once it is gone (the address sanitizer
+// sees any later write), and goes on with the next job.
+void tst_QoFileUtilities::jobDeletedDuringItsOwnRun()
+{
+    QFETCH(int, where);
+    QoThread worker;
+    worker.start();
+    auto* pDoomed = new TestJob;
+    QSemaphore gone;
+    QObject::connect(pDoomed, &QObject::destroyed, [&gone] { gone.release(); });
+    if (where == 0)
+        pDoomed->bDeleteSelf = true;
+    else if (where == 1)
+        QObject::connect(pDoomed, &QoJobObjectBase::jobStarted, [pDoomed] { delete pDoomed; });
+    else
+        QObject::connect(pDoomed, &QoJobObjectBase::jobFinished, [pDoomed](long) { delete pDoomed; });
+    worker.addJob(pDoomed);
+    TestJob next;
+    FinishWaiter nextRuns(&next);
+    worker.addJob(&next);
+    pDoomed->startJobAsync();
+    QVERIFY(gone.tryAcquire(1, 5000));
+    next.startJobAsync();
+    QVERIFY(nextRuns.wait());
+    QCOMPARE(next.runs.load(), 1);
+    worker.stopThread();
+    QVERIFY(worker.wait(5000));
 }
 
 void tst_QoFileUtilities::stopAndDestroyThread()
