@@ -5,6 +5,8 @@
 #include <qomdasync.h>
 
 #include <QMetaType>
+#include <QMutex>
+#include <QMutexLocker>
 
 class QoPekAsyncPriv : public QoMdAsyncCallBackBase
 {
@@ -16,6 +18,8 @@ public:
     QoPekAsync* m_pOwner;
     QoMdAsync* m_pAsync;
     QoMd* m_pMd;
+    // Written on the caller's thread, read in ValueChanged on the service's.
+    QMutex m_linkItemsMutex;
     QStringList m_linkItems;
     QString m_szCaller;
 };
@@ -63,9 +67,14 @@ void QoPekAsyncPriv::ValueChanged(long lError, const QStringList& values)
     PEK_TRC1("->QoPekAsyncPriv::ValueChanged, szCaller=%s, lError=0x%lX", PEK_CZ(m_szCaller), lError);
     if (!m_pOwner)
         return;
-    const int iCommon = qMin(m_linkItems.size(), values.size());
+    QStringList linkItems;
+    {
+        QMutexLocker lock(&m_linkItemsMutex);
+        linkItems = m_linkItems;
+    }
+    const int iCommon = qMin(linkItems.size(), values.size());
     for (int i = 0; i < iCommon; ++i)
-        PEK_TRC3("D--QoPekAsyncPriv::ValueChanged, %s=%s", PEK_CZ(m_linkItems.at(i)), PEK_CZ(values.at(i)));
+        PEK_TRC3("D--QoPekAsyncPriv::ValueChanged, %s=%s", PEK_CZ(linkItems.at(i)), PEK_CZ(values.at(i)));
     m_pOwner->valueChangedSlot(lError, values);
     PEK_TRC1("<-QoPekAsyncPriv::ValueChanged");
 }
@@ -91,6 +100,7 @@ long QoPekAsync::setLinkItems(const QStringList& linkItems)
     long lError = 0;
     if (m_pPriv->m_pAsync) {
         lError = m_pPriv->m_pAsync->SetLinkItem(linkItems);
+        QMutexLocker lock(&m_pPriv->m_linkItemsMutex);
         m_pPriv->m_linkItems = linkItems;
         for (int i = 0; i < linkItems.size(); ++i)
             PEK_TRC2("D--QoPekAsync::setLinkItems, [%d]=%s", i, PEK_CZ(linkItems.at(i)));

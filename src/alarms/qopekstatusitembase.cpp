@@ -9,6 +9,9 @@
 
 #include <cdcapi.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 // ---------------------------------------------------------------- QoPekStatusItemInfo
 
 QoPekStatusItemInfo::QoPekStatusItemInfo()
@@ -322,8 +325,10 @@ long QoPekStatusItemVector::stoppHotlink()
         disconnect(m_pAsync, SIGNAL(ValueChangedSignal(long, QStringList)), this,
                    SLOT(onValueChanged(long, QStringList)));
         m_pAsync->stoppHotlink();
-        delete m_pAsync;
+        delete m_pAsync; // waits for a report under way
         m_pAsync = nullptr;
+        // Reports already queued to this vector belong to the stopped hotlink.
+        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     }
     PEK_TRC1("<-QoPekStatusItemVector::stoppHotlink, lError=0x%lX", 0L);
     return 0;
@@ -381,6 +386,11 @@ void QoPekStatusItemVector::getAllLinkItems(QoPekAsync* pAsync, int iAxisNumber,
 void QoPekStatusItemVector::onValueChanged(long lError, const QStringList& rValues)
 {
     PEK_TRC1("->QoPekStatusItemVector::onValueChanged, lError=0x%lX", lError);
+    // Only the running hotlink's reports count: the items' test case may be gone after a stop.
+    if (!m_pAsync || sender() != m_pAsync) {
+        PEK_TRC1("<-QoPekStatusItemVector::onValueChanged, not the running hotlink");
+        return;
+    }
     m_Values = rValues;
     updateAllItems();
     if (QoPekLogic* pLogic = g_pekLogicBasics.getLogicPtr())

@@ -409,6 +409,35 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(phase->evaluations, 3);
     }
+
+    // A report queued before the stop is not evaluated after it: the items'
+    // test case may be gone by then.
+    void reportQueuedBeforeTheStopIsIgnored()
+    {
+        DriveOnAxis target(0x500001, 2);
+        QoPekStatusItemVector vector;
+        auto* phase = new FakeStatusItem({QStringLiteral("/Nck/MachineAxis/safeAcceptCheckPhase[#AX_NR#]")});
+        vector.append(phase);
+        {
+            FakeTestCase testCase;
+            testCase.setDriveAndAxis(target.drive.get(), target.axis.get());
+            vector.startHotlink(&testCase);
+            QTRY_COMPARE(phase->evaluations, 1);
+            machineData().setVar(QStringLiteral("/nck/machineaxis/safeAcceptCheckPhase[2]"), 1);
+            QoSim::waitForAsyncReports(); // queued to this thread, not yet delivered
+            vector.stoppHotlink();
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(phase->evaluations, 1);
+
+        // A restarted hotlink reports again, on the vector's thread.
+        FakeTestCase testCase;
+        testCase.setDriveAndAxis(target.drive.get(), target.axis.get());
+        vector.startHotlink(&testCase);
+        QTRY_COMPARE(phase->evaluations, 2);
+        QCOMPARE(phase->lastTestBase, static_cast<QoPekTestBase*>(&testCase));
+        vector.stoppHotlink();
+    }
 };
 
 QTEST_GUILESS_MAIN(TstQoPekStatusItemBase)
