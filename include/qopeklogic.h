@@ -135,8 +135,13 @@ public:
     // A customizing template is loaded.
     bool isTemplateActive() const;
     void unloadTemplate(bool bClearOverviewData);
-    long generateCertificate(const QString& szTemplate, const QString& szOutputFile, const QString& szLanguage);
+    // Starts the certificate of the control's session in the file; szFurther an
+    // optional further input of the generator. 0 started (the end comes through
+    // the generator's processReady), 0x83100801 busy, 0x8310080a an input is missing.
+    long generateCertificate(const QString& szFileName, const QString& szLanguage, const QString& szFurther);
     long generateCertificateReady(long lError, const QString& szErrorArg);
+    // Pack or unpack the control's results archive: 0 started, 0x83100801
+    // (save) or -1 (load) while a generator job runs, else the refusing code.
     long saveResults(const QString& szFileName);
     long loadResults(const QString& szFileName);
     long saveResultsReady(long lError, const QString& szErrorArg);

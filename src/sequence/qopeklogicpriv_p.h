@@ -23,10 +23,12 @@
 #include <qothread.h>
 
 #include <QMap>
+#include <QTemporaryDir>
 #include <QString>
 #include <QVector>
 
 #include <atomic>
+#include <memory>
 
 class QoPekAlarmItem;
 class QoPekAlarmTemplateData;
@@ -130,6 +132,19 @@ public:
     int loadTemplateAlarms(const QVector<QoPekXmlTplElement*>& elements, int& riIdx, QoPekAlarmTemplateData* pData);
     long loadCustomTemplate();
     void unloadTemplate(bool bClearOverviewData);
+    // "<per-control folder>/customtemplate.xml"; empty without the folder.
+    QString getCustomTemplateFile();
+
+    // --- certificate and results archive (qopeklogictemplate.cpp) ---
+    QString getAtcertTemplateFile(const QString& szLanguage, bool bIsSafePLC) const;
+    // The first of the user, oem, addon and product trees that holds the file; empty when none.
+    QString findInCertificateTrees(const QString& szCandidate) const;
+    QStringList getPekInputFileList();
+    // The message of a generator job's end code (kind 0 certificate, 1 load, 2 save).
+    void showJobEnd(int iKind, long lError, const QString& szDetail) const;
+    // Replaces the control's files by the unpacked archive's; false when a move failed.
+    bool takeUnpackedResults();
+    void dropResultsUnpackFolder();
 
     // --- trace settings files (qopeklogiccollect.cpp) ---
     // The test's trace settings file name; empty when it records none.
@@ -176,4 +191,6 @@ public:
     QMap<QString, QString> m_mapPekaSettings;
     // A queued re-initialisation waits; a later "lost" report cancels it.
     bool m_bReinitPending;
+    // Where a results archive is unpacked before it replaces the control's files.
+    std::unique_ptr<QTemporaryDir> m_pResultsUnpackDir;
 };
