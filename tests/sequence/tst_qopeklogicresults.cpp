@@ -273,7 +273,6 @@ private Q_SLOTS:
         QCOMPARE(inputs, (QStringList{r.folder + "/atcert.xml", r.folder + "/pek_SBH_1_X1_0.png",
                                       r.folder + "/pek_SBH_1_X1_0.xml", r.folder + "/pek_SG_1_X1_0.PNG"}));
         QVERIFY(QFile::remove(r.folder + QStringLiteral("/unrelated.txt")));
-        const QMap<QString, QByteArray> before = folderContent(r.folder);
 
         const QString archive = r.tree.path(QStringLiteral("results.zip"));
         QCOMPARE(r.logic.saveResults(archive), 0L);
@@ -283,6 +282,10 @@ private Q_SLOTS:
         const QByteArray unzip = run(QStringLiteral("unzip"), {QStringLiteral("-t"), archive}, &exitCode);
         QVERIFY2(exitCode == 0, unzip.constData());
 
+        // The save rewrote the session before packing it.
+        const QMap<QString, QByteArray> before = folderContent(r.folder);
+        QCOMPARE(before.keys(),
+                 (QStringList{"atcert.xml", "pek_SBH_1_X1_0.png", "pek_SBH_1_X1_0.xml", "pek_SG_1_X1_0.PNG"}));
         for (const QString& name : before.keys())
             QVERIFY(QFile::remove(r.folder + QLatin1Char('/') + name));
         QCOMPARE(r.logic.loadResults(archive), 0L);
