@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int index = 1;
         for (int round = 0; round < 3; ++round) {
             const int before = index;
-            const QString value = QoPekXmlVersion::getValueFromTagXML(
-                index, text, QString::fromLatin1(search.section), QString::fromLatin1(search.name),
-                QString::fromLatin1(search.tag));
+            const QString value =
+                QoPekXmlVersion::getValueFromTagXML(index, text, QString::fromLatin1(search.section),
+                                                    QString::fromLatin1(search.name), QString::fromLatin1(search.tag));
             if (index < before)
                 fail("index moved back");
             if (text.isEmpty() && index != before)

@@ -69,8 +69,7 @@ public:
     void findAttributes(long lHandle, const QStringList& names, QoPekVariantBasedMap* pObject,
                         const QString& szObjectName);
     void findAttributes(QOACX_AREA area, QOLIST_ENUM list, QomdAccEnum accType, long lUnit, const QStringList& names,
-                        const QMap<QString, long>& numbers, QoPekVariantBasedMap* pObject,
-                        const QString& szObjectName);
+                        const QMap<QString, long>& numbers, QoPekVariantBasedMap* pObject, const QString& szObjectName);
     // Makes the service load the drive objects' parameter descriptions; 0 or
     // the service's first error.
     long mapDrvItemIfNecessary(long lHandle);

@@ -32,8 +32,8 @@ public:
     // The literal tag scan of a version file's text: the wanted tag's text in
     // the index-th and later sections containing szNameLng ("*name": every
     // such section, values joined by line feeds). Advances the index.
-    static QString getValueFromTagXML(int& index, const QString& szDataVersionXML, QString szSection,
-                                      QString szNameLng, QString szGetTag);
+    static QString getValueFromTagXML(int& index, const QString& szDataVersionXML, QString szSection, QString szNameLng,
+                                      QString szGetTag);
 
 private:
     QoPekXmlVersion();

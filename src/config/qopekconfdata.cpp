@@ -70,8 +70,7 @@ QString readIniUntraced(const QString& szSection, const QString& szEntry, bool b
 bool isSplTestReleaseSet()
 {
     static const QRegularExpression fiveDigits(QStringLiteral("^\\d{5}$"));
-    const QString szCode =
-        readIniUntraced(QStringLiteral("installation"), QStringLiteral("ForceSPLTestsCode"), true);
+    const QString szCode = readIniUntraced(QStringLiteral("installation"), QStringLiteral("ForceSPLTestsCode"), true);
     if (!fiveDigits.match(szCode).hasMatch())
         return false;
     return readIniUntraced(QStringLiteral("debug"), QStringLiteral("ForceSPLTests")) == szCode;
@@ -1219,7 +1218,7 @@ void QoPekConfigData::updateDbGLParameterDescriptions()
 }
 
 QoPekDbGLParameterList QoPekConfigDataPriv::getDbGLParameterList(QoPekDrive* pDrive,
-                                                                  QoPekParameterListReaderIfc& reader)
+                                                                 QoPekParameterListReaderIfc& reader)
 {
     QoPekDbGLParameterList list;
     if (!pDrive) {

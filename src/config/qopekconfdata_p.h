@@ -5,8 +5,8 @@
 #include "qopektestbase.h"
 
 #include <QMutex>
-#include <QThread>
 #include <QMutexLocker>
+#include <QThread>
 
 #include <atomic>
 #include <functional>

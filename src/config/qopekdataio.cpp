@@ -69,39 +69,47 @@ struct MdName
 };
 
 const MdName s_axisSafetyList[] = {
-    {"$MA_SAFE_STANDSTILL_TOL", 36930}, {"$MA_SAFE_POS_LIMIT_MINUS[0]", 36935}, {"$MA_SAFE_POS_LIMIT_PLUS[0]", 36934},
-    {"$MA_SAFE_POS_LIMIT_MINUS[1]", 36935}, {"$MA_SAFE_POS_LIMIT_PLUS[1]", 36934}, {"$MA_SAFE_VELO_LIMIT[0]", 36931},
-    {"$MA_SAFE_VELO_LIMIT[1]", 36931}, {"$MA_SAFE_VELO_LIMIT[2]", 36931}, {"$MA_SAFE_VELO_LIMIT[3]", 36931},
-    {"$MA_SAFE_BRAKETEST_POS_TOL", 36967}, {"$MA_SAFE_BRAKETEST_TORQUE", 36966},
-    {"$MA_SAFE_SS_DISABLE_INPUT", 36971}, {"$MA_SAFE_POS_SELECT_INPUT", 36973},
-    {"$MA_SAFE_EXT_STOP_INPUT[0]", 36977}, {"$MA_SAFE_EXT_STOP_INPUT[1]", 36977},
-    {"$MA_SAFE_EXT_STOP_INPUT[2]", 36977}, {"$MA_SAFE_EXT_STOP_INPUT[3]", 36977},
-    {"$MA_SAFE_CAM_POS_PLUS[0]", 36936}, {"$MA_SAFE_CAM_POS_PLUS[1]", 36936}, {"$MA_SAFE_CAM_POS_PLUS[2]", 36936},
-    {"$MA_SAFE_CAM_POS_PLUS[3]", 36936}, {"$MA_SAFE_CAM_POS_MINUS[0]", 36937}, {"$MA_SAFE_CAM_POS_MINUS[1]", 36937},
-    {"$MA_SAFE_CAM_POS_MINUS[2]", 36937}, {"$MA_SAFE_CAM_POS_MINUS[3]", 36937}, {"$MA_SAFE_PULSE_DISABLE_DELAY", 0},
-    {"$MA_SAFE_STANDSTILL_VELO_TOL", 0}, {"$MA_SAFE_VELO_STOP_REACTION[0]", 36963},
+    {"$MA_SAFE_STANDSTILL_TOL", 36930},        {"$MA_SAFE_POS_LIMIT_MINUS[0]", 36935},
+    {"$MA_SAFE_POS_LIMIT_PLUS[0]", 36934},     {"$MA_SAFE_POS_LIMIT_MINUS[1]", 36935},
+    {"$MA_SAFE_POS_LIMIT_PLUS[1]", 36934},     {"$MA_SAFE_VELO_LIMIT[0]", 36931},
+    {"$MA_SAFE_VELO_LIMIT[1]", 36931},         {"$MA_SAFE_VELO_LIMIT[2]", 36931},
+    {"$MA_SAFE_VELO_LIMIT[3]", 36931},         {"$MA_SAFE_BRAKETEST_POS_TOL", 36967},
+    {"$MA_SAFE_BRAKETEST_TORQUE", 36966},      {"$MA_SAFE_SS_DISABLE_INPUT", 36971},
+    {"$MA_SAFE_POS_SELECT_INPUT", 36973},      {"$MA_SAFE_EXT_STOP_INPUT[0]", 36977},
+    {"$MA_SAFE_EXT_STOP_INPUT[1]", 36977},     {"$MA_SAFE_EXT_STOP_INPUT[2]", 36977},
+    {"$MA_SAFE_EXT_STOP_INPUT[3]", 36977},     {"$MA_SAFE_CAM_POS_PLUS[0]", 36936},
+    {"$MA_SAFE_CAM_POS_PLUS[1]", 36936},       {"$MA_SAFE_CAM_POS_PLUS[2]", 36936},
+    {"$MA_SAFE_CAM_POS_PLUS[3]", 36936},       {"$MA_SAFE_CAM_POS_MINUS[0]", 36937},
+    {"$MA_SAFE_CAM_POS_MINUS[1]", 36937},      {"$MA_SAFE_CAM_POS_MINUS[2]", 36937},
+    {"$MA_SAFE_CAM_POS_MINUS[3]", 36937},      {"$MA_SAFE_PULSE_DISABLE_DELAY", 0},
+    {"$MA_SAFE_STANDSTILL_VELO_TOL", 0},       {"$MA_SAFE_VELO_STOP_REACTION[0]", 36963},
     {"$MA_SAFE_VELO_STOP_REACTION[1]", 36963}, {"$MA_SAFE_VELO_STOP_REACTION[2]", 36963},
     {"$MA_SAFE_VELO_STOP_REACTION[3]", 36963}, {"$MA_SAFE_VELO_SELECT_INPUT[0]", 36972},
-    {"$MA_SAFE_VELO_SELECT_INPUT[1]", 36972}, {"$MA_SAFE_VELO_STOP_MODE", 36961}, {"$MA_SAFE_POS_STOP_MODE", 36962},
-    {"$MA_SAFE_ACT_CHECKSUM[0]", 36998}, {"$MA_SAFE_ACT_CHECKSUM[1]", 36998}, {"$MA_SAFE_ACT_CHECKSUM[2]", 36998},
+    {"$MA_SAFE_VELO_SELECT_INPUT[1]", 36972},  {"$MA_SAFE_VELO_STOP_MODE", 36961},
+    {"$MA_SAFE_POS_STOP_MODE", 36962},         {"$MA_SAFE_ACT_CHECKSUM[0]", 36998},
+    {"$MA_SAFE_ACT_CHECKSUM[1]", 36998},       {"$MA_SAFE_ACT_CHECKSUM[2]", 36998},
     {"$MA_SAFE_CONFIG_CHANGE_DATE[0]", 36993}, {"$MA_FIXED_STOP_MODE", 37000},
 };
 
 const MdName s_axisCommonList[] = {
-    {"$MA_SPIND_ASSIGN_TO_MACHAX", 35000}, {"$MA_GANTRY_AXIS_TYPE", 37100}, {"$MA_ROT_IS_MODULO", 30310},
-    {"$MA_MODULO_RANGE", 30330}, {"$MA_MODULO_RANGE_START", 30340}, {"$MA_NUM_ENCS", 30200},
-    {"$MA_POS_LIMIT_MINUS", 36100}, {"$MA_POS_LIMIT_PLUS", 36110}, {"$MA_POS_LIMIT_MINUS2", 36120},
+    {"$MA_SPIND_ASSIGN_TO_MACHAX", 35000}, {"$MA_GANTRY_AXIS_TYPE", 37100},   {"$MA_ROT_IS_MODULO", 30310},
+    {"$MA_MODULO_RANGE", 30330},           {"$MA_MODULO_RANGE_START", 30340}, {"$MA_NUM_ENCS", 30200},
+    {"$MA_POS_LIMIT_MINUS", 36100},        {"$MA_POS_LIMIT_PLUS", 36110},     {"$MA_POS_LIMIT_MINUS2", 36120},
     {"$MA_POS_LIMIT_PLUS2", 36130},
 };
 
 // Only the first two encoders have description numbers.
 const MdName s_axisEncoderNumbers[] = {
-    {"$MA_ENC_IS_DIRECT[0]", 31040}, {"$MA_ENC_IS_DIRECT[1]", 31040},
-    {"$MA_ENC_TYPE[0]", 30240},      {"$MA_ENC_TYPE[1]", 30240},
+    {"$MA_ENC_IS_DIRECT[0]", 31040},
+    {"$MA_ENC_IS_DIRECT[1]", 31040},
+    {"$MA_ENC_TYPE[0]", 30240},
+    {"$MA_ENC_TYPE[1]", 30240},
 };
 
 const MdName s_generalList[] = {
-    {"$MN_SYSCLOCK_CYCLE_TIME", 10050}, {"$MN_VERSION_INFO[3]", 18040}, {"$MN_POSCTRL_CYCLE_TIME", 10061},
+    {"$MN_SYSCLOCK_CYCLE_TIME", 10050},
+    {"$MN_VERSION_INFO[3]", 18040},
+    {"$MN_POSCTRL_CYCLE_TIME", 10061},
     {"$MN_IPO_CYCLE_TIME", 10071},
 };
 
@@ -437,8 +445,8 @@ bool QoPekDataIO::hasNcSafety() const
 
 // ---------------------------------------------------------------- read primitives
 
-void QoPekDataIO::readMD(long lHandle, const QStringList& names, QoPekVariantBasedMap* pTarget,
-                         const QString& szLabel, long lDoType)
+void QoPekDataIO::readMD(long lHandle, const QStringList& names, QoPekVariantBasedMap* pTarget, const QString& szLabel,
+                         long lDoType)
 {
     if (isReadCanceled() || !d->m_Md || !pTarget)
         return;
@@ -546,8 +554,7 @@ void QoPekDataIO::findAttributes(long lHandle, const QStringList& names, QoPekVa
         if (!bAddress)
             continue;
         const QVariant value = pObject->getData(name);
-        if (isIntegerType(value) && value.toInt() >= 0 &&
-            !d->m_MdText->GetTextEnum(lNumber, value.toInt()).isEmpty())
+        if (isIntegerType(value) && value.toInt() >= 0 && !d->m_MdText->GetTextEnum(lNumber, value.toInt()).isEmpty())
             pObject->setAttribute(name, QStringLiteral("enum"),
                                   QStringLiteral("%1_%2_%3").arg(static_cast<long>(accType)).arg(lUnit).arg(lNumber));
         const QoacxStructDrvPdType* pDescription = d->m_Md->AcxGetDrivePdElemNr(accType, lNumber, lUnit);
@@ -710,8 +717,7 @@ long QoPekDataIO::mapDrvItemIfNecessary(long lHandle)
     return lResult;
 }
 
-void QoPekDataIOPriv::readDriveIdentity(QoPekIODrive* pDrive, const CCfgListDoObj& list, unsigned long i,
-                                        CDcApi& api)
+void QoPekDataIOPriv::readDriveIdentity(QoPekIODrive* pDrive, const CCfgListDoObj& list, unsigned long i, CDcApi& api)
 {
     const unsigned long ulHandle = list.GetObjHdl(i);
     // Reset for every drive: a failed query must not hand on the drive before's unit.
@@ -773,7 +779,8 @@ QoPekIODrive* QoPekDataIOPriv::readDrive(const CCfgListDoObj& list, unsigned lon
 
     q->readMD(lHandle, expandNames(s_driveDecisionBatch), pDrive.get(), szLabel, 0);
     const bool bDriveBased = isSet(*pDrive, QStringLiteral("9601"));
-    const bool bAccepted = bDriveBased || isSet(*pDrive, QStringLiteral("9501")) || g_pekLogicBasics.isUseDebugEnabled();
+    const bool bAccepted =
+        bDriveBased || isSet(*pDrive, QStringLiteral("9501")) || g_pekLogicBasics.isUseDebugEnabled();
     if (!bAccepted) {
         PEK_TRC1("QoPekDataIO::readDriveData: %s has no safety functions", PEK_CZ(pDrive->getDoName()));
         return nullptr;
@@ -799,8 +806,7 @@ QoPekIODrive* QoPekDataIOPriv::readDrive(const CCfgListDoObj& list, unsigned lon
     readKeys += listBatch;
 
     if (additionalKeys.isEmpty()) {
-        for (const QStringList* pNames :
-             {&m_testSpecificNames.m_szFirstList, &m_testSpecificNames.m_szSecondList})
+        for (const QStringList* pNames : {&m_testSpecificNames.m_szFirstList, &m_testSpecificNames.m_szSecondList})
             for (const QString& name : *pNames)
                 if (!readKeys.contains(name))
                     additionalKeys.append(name);
@@ -945,8 +951,8 @@ bool QoPekDataIO::readAxisData()
         for (int e = 0; ok && e < iEncoders; ++e)
             encoders << QStringLiteral("$MA_ENC_IS_DIRECT[%1]").arg(e) << QStringLiteral("$MA_ENC_TYPE[%1]").arg(e);
         readMD(QOMD_ACC_AXIS, static_cast<long>(ulAxis), encoders, pRecord, label);
-        findAttributes(QOACX_AREA_AXIS, QOLIST_MD, QOMD_ACC_AXIS, static_cast<long>(ulAxis), names + encoders,
-                       numbers, pRecord, pRecord->getName());
+        findAttributes(QOACX_AREA_AXIS, QOLIST_MD, QOMD_ACC_AXIS, static_cast<long>(ulAxis), names + encoders, numbers,
+                       pRecord, pRecord->getName());
         dPercent += dIncrement;
     }
     PEK_TRC1("<-QoPekDataIO::readAxisData, %d axes", d->m_IOAxes.size());

@@ -94,16 +94,26 @@ void QoPekXmlVersion::destroyInstance(const QString& szName, bool bDelete)
 QString* QoPekXmlVersion::bookmarkField(int iBookmark)
 {
     switch (iBookmark) {
-    case 0: return &m_szControlSoftwareRelease;
-    case 1: return &m_szControlNcuType;
-    case 2: return &m_szControlPlcType;
-    case 3: return &m_szControlNckSoftwareRelease;
-    case 4: return &m_szControlPlcSoftwareRelease;
-    case 5: return &m_szControlGpSoftwareRelease;
-    case 6: return &m_szControlDreviaSoftwareRelease;
-    case 10: return &m_szControlNck;
-    case 11: return &m_szControlChangeCounter;
-    default: return nullptr;
+    case 0:
+        return &m_szControlSoftwareRelease;
+    case 1:
+        return &m_szControlNcuType;
+    case 2:
+        return &m_szControlPlcType;
+    case 3:
+        return &m_szControlNckSoftwareRelease;
+    case 4:
+        return &m_szControlPlcSoftwareRelease;
+    case 5:
+        return &m_szControlGpSoftwareRelease;
+    case 6:
+        return &m_szControlDreviaSoftwareRelease;
+    case 10:
+        return &m_szControlNck;
+    case 11:
+        return &m_szControlChangeCounter;
+    default:
+        return nullptr;
     }
 }
 
@@ -115,9 +125,9 @@ void QoPekXmlVersion::setBookmarkValue(int iBookmark, QString szValue)
 
 QString QoPekXmlVersion::getBookmarkValue(int iBookmark) const
 {
-    return const_cast<QoPekXmlVersion*>(this)->bookmarkField(iBookmark)
-               ? *const_cast<QoPekXmlVersion*>(this)->bookmarkField(iBookmark)
-               : QString();
+    // The lookup only chooses a field; nothing is written through it here.
+    const QString* pField = const_cast<QoPekXmlVersion*>(this)->bookmarkField(iBookmark);
+    return pField ? *pField : QString();
 }
 
 void QoPekXmlVersion::clearAllData()
@@ -249,10 +259,10 @@ QString QoPekXmlVersion::initDataVersionXML(int iBookmark, bool bHasNcGl, bool b
     case 6: {
         const QString szPath = systemPath(true);
         load(m_szSystemVersionsXml, s_szCard + szPath + QLatin1Char('/') + s_szVersionsXml, s_szVersionsXml);
-        szValue = iBookmark == 0
-                      ? getValueFromTagXML(index, m_szSystemVersionsXml, QString(), QString(), QStringLiteral("Version"))
-                      : getValueFromTagXML(index, m_szSystemVersionsXml, s_szComponent, QStringLiteral("Drevia"),
-                                           QStringLiteral("Version"));
+        szValue = iBookmark == 0 ? getValueFromTagXML(index, m_szSystemVersionsXml, QString(), QString(),
+                                                      QStringLiteral("Version"))
+                                 : getValueFromTagXML(index, m_szSystemVersionsXml, s_szComponent,
+                                                      QStringLiteral("Drevia"), QStringLiteral("Version"));
         break;
     }
     case 1: {
@@ -266,8 +276,7 @@ QString QoPekXmlVersion::initDataVersionXML(int iBookmark, bool bHasNcGl, bool b
                     if (!words.at(i).startsWith(QLatin1String("NCU")))
                         continue;
                     QStringList kept;
-                    for (int j = i; j < words.size() && (j == i || !words.at(j).startsWith(QLatin1String("with")));
-                         ++j)
+                    for (int j = i; j < words.size() && (j == i || !words.at(j).startsWith(QLatin1String("with"))); ++j)
                         kept.append(words.at(j));
                     szValue = kept.join(QLatin1Char(' ')).trimmed();
                     break;

@@ -172,8 +172,8 @@ void tst_QoPekConfigRead::axisProgressAndLists()
     QCOMPARE(x1.size(), 50);
     QCOMPARE(x1.first(), QStringLiteral("$MA_SAFE_STANDSTILL_TOL"));
     QCOMPARE(x1.at(40), QStringLiteral("$MA_SPIND_ASSIGN_TO_MACHAX"));
-    QCOMPARE(namesOfLastGetMd(1, 1), (QStringList{"$MA_ENC_IS_DIRECT[0]", "$MA_ENC_TYPE[0]",
-                                                  "$MA_ENC_IS_DIRECT[1]", "$MA_ENC_TYPE[1]"}));
+    QCOMPARE(namesOfLastGetMd(1, 1),
+             (QStringList{"$MA_ENC_IS_DIRECT[0]", "$MA_ENC_TYPE[0]", "$MA_ENC_IS_DIRECT[1]", "$MA_ENC_TYPE[1]"}));
     QCOMPARE(namesOfLastGetMd(2, 2).size(), 10);
     QVERIFY(namesOfLastGetMd(2, 1).isEmpty());
 }
@@ -275,12 +275,15 @@ void tst_QoPekConfigRead::versionScanner_data()
     QTest::newRow("second component") << two << c << "PLC" << v << 1 << "3.4" << 3;
     QTest::newRow("first component") << two << c << "NCK" << v << 1 << "1.2" << 2;
     QTest::newRow("resumed, no later one") << two << c << "NCK" << v << 2 << "" << 4;
-    QTest::newRow("direct mode") << two << "" << "" << v << 2 << "3.4" << 3;
+    QTest::newRow("direct mode") << two << ""
+                                 << "" << v << 2 << "3.4" << 3;
     QTest::newRow("empty text") << "" << c << "NCK" << v << 1 << "" << 1;
-    QTest::newRow("name found, tag missing") << two << c << "NCK" << "Path" << 1 << "" << 2;
+    QTest::newRow("name found, tag missing") << two << c << "NCK"
+                                             << "Path" << 1 << "" << 2;
     const QString four = QStringLiteral("<Component><V>A</V></Component><Component><V>B</V></Component>"
                                         "<Component><V>A</V></Component><Component><V>B</V></Component>");
-    QTest::newRow("collect mode") << four << c << "*" << "V" << 1 << "A\nB\nB" << 6;
+    QTest::newRow("collect mode") << four << c << "*"
+                                  << "V" << 1 << "A\nB\nB" << 6;
     QTest::newRow("attributes are not tags")
         << "<Component x=\"1\"><Name>NCK</Name><Version>1</Version></Component>" << c << "NCK" << v << 1 << "" << 2;
 }
@@ -336,7 +339,8 @@ bool copyTree(const QString& from, const QString& to)
 // The shipped card's version files, staged through the write folder.
 void tst_QoPekConfigRead::versionFiles()
 {
-    QVERIFY(copyTree(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/nc_cf_card"), m_hmi->path(QStringLiteral("nc_cf_card"))));
+    QVERIFY(
+        copyTree(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/nc_cf_card"), m_hmi->path(QStringLiteral("nc_cf_card"))));
     QoPekLogic logic(nullptr);
     QoPekLogicTestPeer::priv(logic)->initDirectories();
     QoPekXmlVersion* pVersion = QoPekXmlVersion::getInstance(QStringLiteral("test"));
@@ -359,9 +363,11 @@ void tst_QoPekConfigRead::versionFiles()
     // Another variant keeps the whole NCU name; without NC safety no Guardline lines.
     pVersion->clearAllData();
     QCOMPARE(pVersion->getValueFromVersionXML(3, false, false), QString());
-    QVERIFY(copyTree(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/nc_cf_card"), m_hmi->path(QStringLiteral("nc_cf_card"))));
+    QVERIFY(
+        copyTree(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/nc_cf_card"), m_hmi->path(QStringLiteral("nc_cf_card"))));
     pVersion->clearAllData();
-    QCOMPARE(pVersion->getValueFromVersionXML(1, false, true), QStringLiteral("NCU 730.3 PN with PLC Ktr62\n6XX1730-3AB00-0AB0"));
+    QCOMPARE(pVersion->getValueFromVersionXML(1, false, true),
+             QStringLiteral("NCU 730.3 PN with PLC Ktr62\n6XX1730-3AB00-0AB0"));
     QCOMPARE(pVersion->getValueFromVersionXML(3, false, false), QStringLiteral("V04.95.00.13"));
     pVersion->clearAllData();
     QoPekXmlVersion::destroyInstance(QStringLiteral("test"), true);
@@ -371,7 +377,8 @@ void tst_QoPekConfigRead::versionFiles()
 // its configuration change counter stay the same.
 void tst_QoPekConfigRead::sysInfoCache()
 {
-    QVERIFY(copyTree(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/nc_cf_card"), m_hmi->path(QStringLiteral("nc_cf_card"))));
+    QVERIFY(
+        copyTree(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/nc_cf_card"), m_hmi->path(QStringLiteral("nc_cf_card"))));
     QoPekLogic logic(nullptr);
     QoPekLogicTestPeer::priv(logic)->initDirectories();
     QoSim::control().setNcType(21000);
@@ -469,8 +476,11 @@ void tst_QoPekConfigRead::outcomes()
     QCOMPARE(runJob(pConfig), result);
     QCOMPARE(pConfig->getDrives().size(), drives);
     QCOMPARE(logic.isWaitForDrives(), waitFlag);
-    QCOMPARE(iTries, situation == QLatin1String("inaccessible") ? 300 : situation == QLatin1String("abortWait") ? 3 : 0);
-    const QStringList pulseWrites{QStringLiteral("PutVar /PLC/DB19.DBX0.0=0"), QStringLiteral("PutVar /PLC/DB19.DBX0.0=1")};
+    QCOMPARE(iTries, situation == QLatin1String("inaccessible") ? 300
+                     : situation == QLatin1String("abortWait")  ? 3
+                                                                : 0);
+    const QStringList pulseWrites{QStringLiteral("PutVar /PLC/DB19.DBX0.0=0"),
+                                  QStringLiteral("PutVar /PLC/DB19.DBX0.0=1")};
     QCOMPARE(machineData().writeLog(), pulse ? pulseWrites : QStringList());
     if (!texts.isEmpty())
         QCOMPARE(progress.texts, texts);
@@ -501,10 +511,10 @@ void tst_QoPekConfigRead::completeRead()
     QCOMPARE(progress.percents.last(), 100);
     // The whole sequence: two CUs (the first with six objects, two of them
     // KX31 modules), nine drive objects (the conveyor is not read), six axes.
-    const QVector<int> expected{0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  1,  1,  1,  1,  1,  1,  5,
-                                5,  10, 10, 11, 11, 12, 13, 13, 14, 15, 15, 16, 16, 17, 18, 18, 19, 20, 20,
-                                21, 21, 22, 23, 23, 24, 25, 25, 26, 26, 27, 28, 28, 29, 40, 40, 41, 41, 42,
-                                43, 43, 44, 45, 45, 46, 46, 47, 48, 48, 49, 50, 60, 63, 66, 70, 73, 76, 80,
+    const QVector<int> expected{0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  1,  1,  1,   1,   1,  1,  5,
+                                5,  10, 10, 11, 11, 12, 13, 13, 14, 15, 15, 16, 16, 17, 18,  18,  19, 20, 20,
+                                21, 21, 22, 23, 23, 24, 25, 25, 26, 26, 27, 28, 28, 29, 40,  40,  41, 41, 42,
+                                43, 43, 44, 45, 45, 46, 46, 47, 48, 48, 49, 50, 60, 63, 66,  70,  73, 76, 80,
                                 85, 86, 87, 88, 89, 90, 91, 92, 85, 90, 90, 92, 95, 97, 100, 100, 100};
     QCOMPARE(progress.percents, expected);
 

@@ -217,10 +217,8 @@ void tst_QoPekDataIO::readMdByHandle_data()
     QTest::newRow("HLA type is 0 even on view 50") << 50ul << 70L << true << "9999" << QVariant("0") << none;
     QTest::newRow("view 52 is ---") << 52ul << 11L << true << "9999" << QVariant("---") << none;
     QTest::newRow("view 50 is ---") << 50ul << 0L << true << "9999" << QVariant("---") << none;
-    QTest::newRow("view 2 lists a failed read")
-        << 2ul << 0L << true << "9999" << QVariant() << QStringList{"TM: 9999"};
-    QTest::newRow("a CU has no view")
-        << 52ul << 0L << false << "10047[2]" << QVariant() << QStringList{"TM: 10047[2]"};
+    QTest::newRow("view 2 lists a failed read") << 2ul << 0L << true << "9999" << QVariant() << QStringList{"TM: 9999"};
+    QTest::newRow("a CU has no view") << 52ul << 0L << false << "10047[2]" << QVariant() << QStringList{"TM: 10047[2]"};
 }
 
 void tst_QoPekDataIO::readMdByHandle()
@@ -361,7 +359,7 @@ void tst_QoPekDataIO::driveAttributes()
     // The number without its index decides; an Int of type 1 has no decimals.
     QCOMPARE(attributesText(drive, "9399[1]"), QStringLiteral("unit=0 displaytype=1"));
     QCOMPARE(attributesText(drive, "9601"), QStringLiteral("enum=5_1_9601"));
-    QCOMPARE(attributesText(drive, "9602"), QString()); // negative: no enumeration
+    QCOMPARE(attributesText(drive, "9602"), QString());                       // negative: no enumeration
     QCOMPARE(attributesText(drive, "9603"), QStringLiteral("displaytype=7")); // a double never
     QCOMPARE(attributesText(drive, "9604"), QString());
     QVERIFY(drive.getAttributes(QStringLiteral("9999")).isEmpty());
@@ -445,7 +443,8 @@ void tst_QoPekDataIO::cuBatches()
 
     const QList<QStringList> moduleBatches = batchesOf(0x1001);
     QCOMPARE(sizes(moduleBatches), (QVector<int>{20, 20, 20, 20, 20, 6}));
-    QCOMPARE(moduleBatches.at(0).mid(0, 6), (QStringList{"158", "10090[0]", "10090[1]", "10090[2]", "10090[3]", "10000"}));
+    QCOMPARE(moduleBatches.at(0).mid(0, 6),
+             (QStringList{"158", "10090[0]", "10090[1]", "10090[2]", "10090[3]", "10000"}));
     QCOMPARE(moduleBatches.at(1).first(), QStringLiteral("10011[0]"));
     QCOMPARE(moduleBatches.at(1).last(), QStringLiteral("10025[0]"));
     QCOMPARE(moduleBatches.at(3).last(), QStringLiteral("10042[2]"));
@@ -570,12 +569,11 @@ void tst_QoPekDataIO::driveProgress_data()
     QTest::addColumn<QVector<unsigned long>>("types");
     QTest::addColumn<QVector<int>>("percents");
     QTest::addColumn<int>("base");
-    QTest::newRow("four objects")
-        << QVector<unsigned long>{11, 11, 205, 205} << QVector<int>{10, 11, 13, 14, 16, 17, 19, 20, 22, 23, 25, 26, 28, 29, 31, 32}
-        << 58;
+    QTest::newRow("four objects") << QVector<unsigned long>{11, 11, 205, 205}
+                                  << QVector<int>{10, 11, 13, 14, 16, 17, 19, 20, 22, 23, 25, 26, 28, 29, 31, 32} << 58;
     QTest::newRow("other type, servo, HLA")
-        << QVector<unsigned long>{205, 11, 70} << QVector<int>{26, 28, 30, 32, 34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56}
-        << 58;
+        << QVector<unsigned long>{205, 11, 70}
+        << QVector<int>{26, 28, 30, 32, 34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56} << 58;
     QTest::newRow("no object") << QVector<unsigned long>{} << QVector<int>{} << 10;
     QVector<unsigned long> many(51, 205);
     many[3] = 11;

@@ -105,8 +105,7 @@ void tst_QoPekParameterList::cleanup()
 void tst_QoPekParameterList::sections()
 {
     QoPekParameterListFileReader reader(fixture("good.xml"));
-    QCOMPARE(toList(reader.getCommonParameterList()),
-             (QStringList{"r9722", "p9399[1]", "p9501", "p9399", QString()}));
+    QCOMPARE(toList(reader.getCommonParameterList()), (QStringList{"r9722", "p9399[1]", "p9501", "p9399", QString()}));
     QCOMPARE(toList(reader.getDeviceParameterList()), (QStringList{"p9501", "p9328[1]"}));
     // Both sections sorted; a name of both sections stands twice.
     const QStringList all = toList(reader.getParameterList());
@@ -162,12 +161,18 @@ void tst_QoPekParameterList::sortOrder_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("less");
-    QTest::newRow("by number") << "p9399" << "p9501" << true;
-    QTest::newRow("prefix does not count") << "r9722" << "p9501" << false;
-    QTest::newRow("no index before index") << "p9399" << "p9399[1]" << true;
-    QTest::newRow("index by value") << "p9328[2]" << "p9328[10]" << true;
-    QTest::newRow("equal") << "p9501" << "r9501" << false;
-    QTest::newRow("no number counts as 0") << "pabc" << "p1" << true;
+    QTest::newRow("by number") << "p9399"
+                               << "p9501" << true;
+    QTest::newRow("prefix does not count") << "r9722"
+                                           << "p9501" << false;
+    QTest::newRow("no index before index") << "p9399"
+                                           << "p9399[1]" << true;
+    QTest::newRow("index by value") << "p9328[2]"
+                                    << "p9328[10]" << true;
+    QTest::newRow("equal") << "p9501"
+                           << "r9501" << false;
+    QTest::newRow("no number counts as 0") << "pabc"
+                                           << "p1" << true;
 }
 
 void tst_QoPekParameterList::sortOrder()
