@@ -6,6 +6,7 @@
 // show the test list.
 
 #include "hostcallback.h"
+#include "hostinstallation.h"
 #include "qopekconfdata.h"
 #include "qopeklogic.h"
 #include "qopeklogicbasics.h"
@@ -84,6 +85,9 @@ bool setUpEnvironment(const HostOptions& options, QTextStream& out)
         QTextStream(stderr) << "qopek-host: " << machineError << Qt::endl;
         return false;
     }
+    QTextStream err(stderr);
+    if (!commissionTraceClient(options.root, err))
+        return false;
     // The host keeps no capture of trace lines; they go to QOPEK_TRACE_FILE only.
     QoTrc::setCaptureEnabled(false);
     out << "HMI root: " << QoHmiFileAccessQt::hmiRoot() << Qt::endl;
