@@ -175,14 +175,20 @@ QoPekTest* QoPekLogicPriv::insertNewTest(QoPekTest* pSourceOfCopy, bool bDoUpdat
     const int iLast = findLastInstanceIdx(m_Tests, pSourceOfCopy->getTypKey());
     if (iLast < 0)
         return nullptr;
+    QoPekTest* pTest = createInstance(pSourceOfCopy);
+    m_Tests.insert(iLast + 1, pTest);
+    if (bDoUpdateModelIdx)
+        updateModelIndex();
+    return pTest;
+}
+
+QoPekTest* QoPekLogicPriv::createInstance(QoPekTest* pSourceOfCopy)
+{
     auto* pTest = new QoPekTest(pSourceOfCopy);
     const QString szName = pTest->getTestNameTextLangform() ? getText(pTest->getTestNameTextId()) : pTest->getTypKey();
     pTest->setTestNameText(QStringLiteral("%1 - %2").arg(szName, getText(QStringLiteral("PEK_NEW_TESTNAME"))));
     if (m_pTestCases)
         m_pTestCases->createTestCase(pTest);
-    m_Tests.insert(iLast + 1, pTest);
-    if (bDoUpdateModelIdx)
-        updateModelIndex();
     return pTest;
 }
 

@@ -82,6 +82,8 @@ public:
     QString getTypKeyForXmlElem(QoPekXmlTplElement* pXmlElem, int& riIdx, QoPekXmlFileBase*& rpDataClass);
     QoPekTest* insertNewTest(const QString& szTypKey, bool bDoUpdateModelIdx);
     QoPekTest* insertNewTest(QoPekTest* pSourceOfCopy, bool bDoUpdateModelIdx);
+    // A new instance of the source's type with its test case, not yet in the list.
+    QoPekTest* createInstance(QoPekTest* pSourceOfCopy);
     static int findRootIdx(const QVector<QoPekTest*>& list, const QString& szTypKey);
     static int findLastInstanceIdx(const QVector<QoPekTest*>& list, const QString& szTypKey);
     void updateModelIndex();
@@ -126,6 +128,9 @@ public:
                       int iNestingLevel, QoPekTest* pTest);
     int loadXmlSessionAlarms(const QVector<QoPekXmlTplElement*>& elements, int& riIdx, QVector<QoPekAlarmItem>& alarms);
     bool isDbGLParameterMismatch(const QVector<QoPekXmlTplElement*>& elements, int& riIdx);
+    // Instances a session load made, in file order; placed after their types' last
+    // instances at the end of the load (one pass, however many there are).
+    void placeLoadedInstances(const QVector<QoPekTest*>& instances);
 
     // --- templates (qopeklogictemplate.cpp) ---
     // A template's alarm expectations from riIdx on (the "AlarmInformation" container).
@@ -193,4 +198,6 @@ public:
     bool m_bReinitPending;
     // Where a results archive is unpacked before it replaces the control's files.
     std::unique_ptr<QTemporaryDir> m_pResultsUnpackDir;
+    // While a session file is loaded: the new instances, placed at its end.
+    QVector<QoPekTest*>* m_pLoadedInstances = nullptr;
 };

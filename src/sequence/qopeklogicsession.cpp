@@ -584,6 +584,8 @@ long QoPekLogicPriv::loadSession(const QString& szFileName)
             if (kind.bCompared)
                 machine.insert(QLatin1String(kind.szName), (pConfigData->*kind.getter)());
         QoPekStringBasedMap scratch;
+        QVector<QoPekTest*> loaded;
+        m_pLoadedInstances = &loaded;
         bool bMismatch = false;
         bool bStopped = false;
         const int iCount = elements.size();
@@ -633,6 +635,8 @@ long QoPekLogicPriv::loadSession(const QString& szFileName)
             if (i > iStart && !(bHadChildren && isEndMarkerOf(elements, i, pElement)))
                 --i;
         }
+        m_pLoadedInstances = nullptr;
+        placeLoadedInstances(loaded);
         if (!bStopped && !bMismatch) {
             for (auto it = machine.constBegin(); it != machine.constEnd(); ++it) {
                 if (counts.value(it.key()) != it.value().size()) {
@@ -667,6 +671,28 @@ long QoPekLogicPriv::loadSession(const QString& szFileName)
         m_pCallback->setProgress(szFile, 100);
     PEK_TRC0("<-QoPekLogicPriv::loadSession lError=0x%lX", static_cast<unsigned long>(lError));
     return lError;
+}
+
+void QoPekLogicPriv::placeLoadedInstances(const QVector<QoPekTest*>& instances)
+{
+    if (instances.isEmpty())
+        return;
+    QMap<QString, QVector<QoPekTest*>> byType;
+    for (QoPekTest* pTest : instances)
+        byType[pTest->getTypKey()].append(pTest);
+    // Each type's new instances go after its last entry.
+    QMap<int, QString> afterIndex;
+    for (auto it = byType.constBegin(); it != byType.constEnd(); ++it)
+        afterIndex.insert(findLastInstanceIdx(m_Tests, it.key()), it.key());
+    QVector<QoPekTest*> list;
+    list.reserve(m_Tests.size() + instances.size());
+    for (int i = 0; i < m_Tests.size(); ++i) {
+        list.append(m_Tests.at(i));
+        const auto it = afterIndex.constFind(i);
+        if (it != afterIndex.constEnd())
+            list += byType.value(it.value());
+    }
+    m_Tests = list;
 }
 
 void QoPekLogicPriv::loadTestIndepSessionSection(const ElementList& elements, int& riIdx, QoPekStringBasedMap* pMap)
@@ -748,8 +774,12 @@ long QoPekLogicPriv::loadTest(const ElementList& elements, int& riIdx, bool bIsS
     QoPekTest* pTest = nullptr;
     if (!bIsSessionFile || !m_bTemplateActive) {
         const int iRoot = findRootIdx(m_Tests, szKey);
-        if (iRoot >= 0)
+        if (iRoot >= 0 && m_pLoadedInstances) {
+            pTest = createInstance(m_Tests.at(iRoot));
+            m_pLoadedInstances->append(pTest);
+        } else if (iRoot >= 0) {
             pTest = insertNewTest(m_Tests.at(iRoot), false);
+        }
     } else {
         int i = m_iLoadingTestIdx + 1;
         while (i < m_Tests.size() && (!m_Tests.at(i) || m_Tests.at(i)->getIsRootItem()))

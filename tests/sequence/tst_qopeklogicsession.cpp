@@ -16,6 +16,9 @@
 #include "qopektestbase.h"
 #include "recordingcallback.h"
 
+#include <qosimcontrol.h>
+#include <qosimmachine.h>
+
 #include <QtTest>
 
 #include <memory>
@@ -224,6 +227,39 @@ public:
 
 private:
     bool m_bValid = false;
+};
+
+// A logic that has read the default simulated machine, with the shipped
+// catalogue, ini and test cases, as an installation starts up.
+struct DefaultMachine
+{
+    HmiTree tree;
+    RecordingCallback callback;
+    std::unique_ptr<QoPekLogic> logic;
+
+    // Empty on success, else what went wrong.
+    QString start()
+    {
+        QString szError;
+        if (!QoSim::loadMachine(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/machine.xml"), &szError))
+            return szError;
+        if (!tree.installTestCasesPlugin())
+            return QStringLiteral("no test-case library");
+        for (const char* szFile : {"appl/pek_testtypes.xml", "appl/qopekparamconfig.xml", "cfg/qopek.ini"}) {
+            QFile file(QStringLiteral(QOPEK_SOURCE_DIR "/data/") + QLatin1String(szFile));
+            if (!file.open(QIODevice::ReadOnly) ||
+                !tree.writeFile(QStringLiteral("orvanta/korvan/hmi/") + QLatin1String(szFile), file.readAll()))
+                return QStringLiteral("cannot stage ") + QLatin1String(szFile);
+        }
+        logic = std::make_unique<QoPekLogic>(&callback);
+        logic->initLogic();
+        QSignalSpy finished(logic.get(), &QoPekLogic::finishedReadConfData);
+        logic->startConfDataReadAsync();
+        if (!finished.wait(120000))
+            return QStringLiteral("the configuration read did not end");
+        return logic->isOnline() ? QString() : QStringLiteral("not online after the read");
+    }
+    QoPekLogicPriv* priv() const { return QoPekLogicTestPeer::priv(*logic); }
 };
 
 QoPekAlarmItem alarm(long lNumber, const QString& szText, int iType, bool bEnabled)
@@ -690,6 +726,84 @@ private Q_SLOTS:
         if (!callback)
             fixture.priv()->m_pCallback = nullptr;
         QCOMPARE(fixture.logic->loadSession(QString()), expected);
+    }
+
+    // ------------------------------------------------------------ the default simulated machine
+
+    // The whole file after a full read, and a reload into a fresh logic on the same machine.
+    // A change of the default machine changes these files: run the test with
+    // QOPEK_UPDATE_GOLDEN=1 and review the difference.
+    void defaultMachine_data()
+    {
+        QTest::addColumn<QString>("golden");
+        QTest::addColumn<bool>("withTests");
+        QTest::newRow("no tests run") << "machine_empty.xml" << false;
+        QTest::newRow("tests in every state, alarms") << "machine_states.xml" << true;
+    }
+
+    void defaultMachine()
+    {
+        QFETCH(QString, golden);
+        QFETCH(bool, withTests);
+
+        QTemporaryDir keep;
+        const QString szFile = keep.filePath(QStringLiteral("atcert.xml"));
+        QString szSpec;
+        {
+            DefaultMachine machine;
+            const QString szError = machine.start();
+            QVERIFY2(szError.isEmpty(), qPrintable(szError));
+            if (withTests) {
+                QoPekLogicPriv* d = machine.priv();
+                const struct
+                {
+                    const char* szKey;
+                    QoPekTestStatusEnum eState;
+                } tests[] = {{"SBH", QOPEKTEST_RESULT_OK},
+                             {"SBC", QOPEKTEST_RESULT_NOT_OK},
+                             {"SG", QOPEKTEST_NOT_NECESSARY},
+                             {"SE", QOPEKTEST_AUTO_COMPLETE},
+                             {"XS", QOPEKTEST_NOT_RUN}};
+                for (const auto& test : tests) {
+                    const int iRoot = QoPekLogicPriv::findRootIdx(d->m_Tests, QLatin1String(test.szKey));
+                    QVERIFY(iRoot >= 0);
+                    QoPekTest* pTest =
+                        machine.logic->getTest(machine.logic->insertInstance(d->m_Tests.at(iRoot), false, false));
+                    QVERIFY(pTest);
+                    pTest->setTestState(test.eState);
+                }
+                d->m_Tests.at(QoPekLogicPriv::findRootIdx(d->m_Tests, QStringLiteral("SBH")) + 1)
+                    ->getAlarmResultData()
+                    ->setAlarmList({alarm(27024, QStringLiteral("Stop A triggered"), 1, true)});
+            }
+            QCOMPARE(machine.logic->saveSession(szFile), 0L);
+            QString lint;
+            QVERIFY2(xmllintAccepts(szFile, &lint), qPrintable(lint));
+            const QByteArray written = withFixedDate(readAll(szFile));
+            if (qEnvironmentVariableIsSet("QOPEK_UPDATE_GOLDEN")) {
+                QFile out(goldenPath(golden));
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(written);
+            }
+            QCOMPARE(written, readAll(goldenPath(golden)));
+            QVector<QoPekTest*> list;
+            machine.logic->getTests(list);
+            for (QoPekTest* pTest : qAsConst(list))
+                szSpec +=
+                    pTest->getTypKey() + QLatin1Char(':') + QString::number(pTest->getTestState()) + QLatin1Char(' ');
+        }
+        DefaultMachine fresh;
+        const QString szError = fresh.start();
+        QVERIFY2(szError.isEmpty(), qPrintable(szError));
+        QCOMPARE(fresh.logic->loadSession(szFile), 0L);
+        QVERIFY(!fresh.logic->isForeignSessionLoaded());
+        QString szLoaded;
+        QVector<QoPekTest*> list;
+        fresh.logic->getTests(list);
+        for (QoPekTest* pTest : qAsConst(list))
+            szLoaded +=
+                pTest->getTypKey() + QLatin1Char(':') + QString::number(pTest->getTestState()) + QLatin1Char(' ');
+        QCOMPARE(szLoaded, szSpec);
     }
 
     // ------------------------------------------------------------ offline merge
