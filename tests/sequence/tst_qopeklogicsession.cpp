@@ -237,12 +237,14 @@ struct DefaultMachine
     RecordingCallback callback;
     std::unique_ptr<QoPekLogic> logic;
 
-    // Empty on success, else what went wrong.
-    QString start()
+    // Empty on success, else what went wrong. ini: the user's own settings.
+    QString start(const QByteArray& ini = QByteArray())
     {
         QString szError;
         if (!QoSim::loadMachine(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/machine.xml"), &szError))
             return szError;
+        if (!ini.isEmpty() && !tree.writeIni(QStringLiteral("user"), ini))
+            return QStringLiteral("cannot write the user's ini");
         if (!tree.installTestCasesPlugin())
             return QStringLiteral("no test-case library");
         for (const char* szFile : {"appl/pek_testtypes.xml", "appl/qopekparamconfig.xml", "cfg/qopek.ini"}) {
@@ -472,6 +474,27 @@ private Q_SLOTS:
         QCOMPARE(fixture.logic->saveSession(fixture.file), 0L);
         QVERIFY(!QFile::exists(fixture.file));
         QVERIFY(fixture.callback.calls.filter(QStringLiteral("showError")).isEmpty());
+    }
+
+    // The configuration part reports through the signal, the tests part through the callback.
+    void progressSequence()
+    {
+        SessionFixture fixture;
+        QVERIFY(fixture.isValid());
+        QSignalSpy progress(fixture.logic.get(), &QoPekLogic::progressChanged);
+        fixture.callback.calls.clear();
+        QCOMPARE(fixture.logic->saveSession(fixture.file), 0L);
+        // Six repeated sections, thirteen entries: 21 elements.
+        QStringList signal;
+        for (const QList<QVariant>& call : qAsConst(progress)) {
+            QCOMPARE(call.at(0).toString(), fixture.file);
+            signal << call.at(1).toString();
+        }
+        QCOMPARE(signal.join(QLatin1Char(' ')), QStringLiteral("0 4 9 14 19 23 28 33 38 100"));
+        QStringList callback;
+        for (const QString& call : fixture.callback.calls.filter(QStringLiteral("setProgress:")))
+            callback << call.section(QLatin1Char('|'), -1);
+        QCOMPARE(callback.join(QLatin1Char(' ')), QStringLiteral("42 47 52 57 61 66 71 76 80 85 90 95 100"));
     }
 
     // A save that cannot be completed reports it and leaves the previous file.
@@ -737,21 +760,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("golden");
         QTest::addColumn<bool>("withTests");
-        QTest::newRow("no tests run") << "machine_empty.xml" << false;
-        QTest::newRow("tests in every state, alarms") << "machine_states.xml" << true;
+        QTest::addColumn<bool>("templateActive");
+        QTest::addColumn<QByteArray>("ini");
+        QTest::newRow("no tests run") << "machine_empty.xml" << false << false << QByteArray();
+        QTest::newRow("tests in every state, alarms") << "machine_states.xml" << true << false << QByteArray();
+        QTest::newRow("template, roots without instances") << "machine_template.xml" << true << true << QByteArray();
+        QTest::newRow("debug settings") << "machine_debug.xml" << false << false
+                                        << QByteArray("[debug]\nuseDebugSettings=1\n");
+        QTest::newRow("showSkippedSections")
+            << "machine_showskipped.xml" << false << false << QByteArray("[debug]\nshowSkippedSections=1\n");
     }
 
     void defaultMachine()
     {
         QFETCH(QString, golden);
         QFETCH(bool, withTests);
+        QFETCH(bool, templateActive);
+        QFETCH(QByteArray, ini);
 
         QTemporaryDir keep;
         const QString szFile = keep.filePath(QStringLiteral("atcert.xml"));
         QString szSpec;
         {
             DefaultMachine machine;
-            const QString szError = machine.start();
+            const QString szError = machine.start(ini);
             QVERIFY2(szError.isEmpty(), qPrintable(szError));
             if (withTests) {
                 QoPekLogicPriv* d = machine.priv();
@@ -776,6 +808,7 @@ private Q_SLOTS:
                     ->getAlarmResultData()
                     ->setAlarmList({alarm(27024, QStringLiteral("Stop A triggered"), 1, true)});
             }
+            machine.priv()->m_bTemplateActive = templateActive;
             QCOMPARE(machine.logic->saveSession(szFile), 0L);
             QString lint;
             QVERIFY2(xmllintAccepts(szFile, &lint), qPrintable(lint));
@@ -792,8 +825,11 @@ private Q_SLOTS:
                 szSpec +=
                     pTest->getTypKey() + QLatin1Char(':') + QString::number(pTest->getTestState()) + QLatin1Char(' ');
         }
+        // A template's session is loaded again only with that template.
+        if (templateActive)
+            return;
         DefaultMachine fresh;
-        const QString szError = fresh.start();
+        const QString szError = fresh.start(ini);
         QVERIFY2(szError.isEmpty(), qPrintable(szError));
         QCOMPARE(fresh.logic->loadSession(szFile), 0L);
         QVERIFY(!fresh.logic->isForeignSessionLoaded());
