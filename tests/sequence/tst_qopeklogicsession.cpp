@@ -18,9 +18,11 @@
 
 #include <qosimcontrol.h>
 #include <qosimmachine.h>
+#include <qosimmd.h>
 
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -238,11 +240,13 @@ struct DefaultMachine
     std::unique_ptr<QoPekLogic> logic;
 
     // Empty on success, else what went wrong. ini: the user's own settings.
-    QString start(const QByteArray& ini = QByteArray())
+    QString start(const QByteArray& ini = QByteArray(), const std::function<void()>& changeMachine = {})
     {
         QString szError;
         if (!QoSim::loadMachine(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/machine.xml"), &szError))
             return szError;
+        if (changeMachine)
+            changeMachine();
         if (!ini.isEmpty() && !tree.writeIni(QStringLiteral("user"), ini))
             return QStringLiteral("cannot write the user's ini");
         if (!tree.installTestCasesPlugin())
@@ -840,6 +844,43 @@ private Q_SLOTS:
             szLoaded +=
                 pTest->getTypKey() + QLatin1Char(':') + QString::number(pTest->getTestState()) + QLatin1Char(' ');
         QCOMPARE(szLoaded, szSpec);
+    }
+
+    // A drive parameter changed on the machine since the save: the load stops
+    // at that drive's parameter list.
+    void defaultMachineChangedParameter_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<long>("expected");
+        QTest::newRow("online") << true << QOPEK_ERR_SESSION_MISMATCH_ONLINE;
+        QTest::newRow("offline") << false << QOPEK_ERR_SESSION_MISMATCH_OFFLINE;
+    }
+
+    void defaultMachineChangedParameter()
+    {
+        QFETCH(bool, online);
+        QFETCH(long, expected);
+
+        QTemporaryDir keep;
+        const QString szFile = keep.filePath(QStringLiteral("atcert.xml"));
+        {
+            DefaultMachine machine;
+            const QString szError = machine.start();
+            QVERIFY2(szError.isEmpty(), qPrintable(szError));
+            QoPekLogicPriv* d = machine.priv();
+            const int iRoot = QoPekLogicPriv::findRootIdx(d->m_Tests, QStringLiteral("SBH"));
+            QVERIFY(machine.logic->insertInstance(d->m_Tests.at(iRoot), false, false) > 0);
+            QCOMPARE(machine.logic->saveSession(szFile), 0L);
+        }
+        DefaultMachine fresh;
+        const QString szError =
+            fresh.start(QByteArray(), [] { QoSim::machineData().setParam(0x1000003, QStringLiteral("9328[0]"), 999); });
+        QVERIFY2(szError.isEmpty(), qPrintable(szError));
+        QoPekConfigDataPriv::get(fresh.logic->getConfigData())->m_communicationOK = online;
+        const int iBefore = fresh.priv()->m_Tests.size();
+        QCOMPARE(fresh.logic->loadSession(szFile), expected);
+        QCOMPARE(fresh.logic->isForeignSessionLoaded(), online);
+        QCOMPARE(fresh.priv()->m_Tests.size(), iBefore);
     }
 
     // ------------------------------------------------------------ offline merge
