@@ -6,6 +6,8 @@
 
 #include <qotrc.h>
 
+#include "germannumbers.h"
+
 #include <QtTest>
 
 namespace {
@@ -61,7 +63,7 @@ class TstQoPekAlarmItem : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { setCNumbers(); }
 
     void defaults()
     {
@@ -294,7 +296,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, german);
         if (german)
-            QLocale::setDefault(QLocale::German);
+            QVERIFY(setGermanNumbers());
         QCOMPARE(alarm(2147483647L, QStringLiteral("T")).getAlarmString(), QStringLiteral("2147483647 : T,\n"));
         QCOMPARE(alarm(201707, QStringLiteral("Fehler")).getAlarmString(), QStringLiteral("201707 : Fehler,\n"));
     }

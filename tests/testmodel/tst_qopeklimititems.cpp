@@ -8,6 +8,8 @@
 
 #include <qotrc.h>
 
+#include "germannumbers.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -157,7 +159,7 @@ class TstQoPekLimitItems : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { setCNumbers(); }
 
     void freshItem()
     {
@@ -283,7 +285,7 @@ private Q_SLOTS:
         QFETCH(QoPekLimitItem::QoPekLimitCompare, expected);
 
         if (german)
-            QLocale::setDefault(QLocale::German);
+            QVERIFY(setGermanNumbers());
         QoPekLimitItem item;
         if (value.isValid())
             item.setValue(value, QString());
@@ -360,7 +362,7 @@ private Q_SLOTS:
         QFETCH(QVariant, stored);
 
         if (german)
-            QLocale::setDefault(QLocale::German);
+            QVERIFY(setGermanNumbers());
         QoPekLimitItem item;
         item.setValue(value, QStringLiteral("s"));
         const QVariant got = ItemAccess::value(item);

@@ -12,6 +12,8 @@
 #include <qosimcontrol.h>
 #include <qosimmd.h>
 
+#include "germannumbers.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -504,13 +506,12 @@ private Q_SLOTS:
         QFETCH(int, precision);
         QFETCH(QString, expected);
 
-        // A German default locale must not change the text.
-        const QLocale oldLocale;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        // A German locale (Qt's and the C library's) must not change the text.
+        QVERIFY(setGermanNumbers());
         QoPekTest test(QStringLiteral("SBH"), false, QOPEKTEST_NOT_RUN);
         DriveTestCase testCase(&test);
         const QString text = testCase.convertValueToString(value, precision);
-        QLocale::setDefault(oldLocale);
+        setCNumbers();
         QCOMPARE(text, expected);
     }
 

@@ -2,6 +2,8 @@
 
 #include "qopektracesettings.h"
 
+#include "germannumbers.h"
+
 #include <QtTest>
 
 namespace {
@@ -133,7 +135,7 @@ class TstQoPekTraceSettings : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { setCNumbers(); }
 
     void defaultsNotInTheDump()
     {
@@ -166,7 +168,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
 
         if (german)
-            QLocale::setDefault(QLocale::German);
+            QVERIFY(setGermanNumbers());
         const QoPekTraceSettings s = filled ? filledSettings() : QoPekTraceSettings();
         QCOMPARE(s.dumpTraceSettingsMembers(), expected);
     }
