@@ -13,6 +13,8 @@
 #include <qosimmd.h>
 #include <qotrc.h>
 
+#include "tracecapture.h"
+
 #include <QtTest>
 
 using QoSim::machineData;
@@ -195,8 +197,11 @@ private Q_SLOTS:
         QVERIFY(!clone->isVisible());
         QCOMPARE(clone->getStatusItemInfo().m_szTextID, QStringLiteral("MY_TEXT"));
         QCOMPARE(clone->getStatusItemInfo().m_Limit.vLow, QVariant(QStringLiteral("-5")));
-        // Without a parent the item has no hotlink values.
-        QCOMPARE(clone->getHotLinkValue(QStringLiteral("x")), QString());
+        // The clone has no parent: it asks no vector for hotlink values.
+        QString szValue = QStringLiteral("unset");
+        const QStringList texts = captureTraceTexts([&] { szValue = clone->getHotLinkValue(QStringLiteral("x")); });
+        QCOMPARE(szValue, QString());
+        QVERIFY(texts.contains(QStringLiteral("->QoPekStatusItemBase::getHotLinkValue  m_pParent=0!")));
     }
 
     void factoryKnowsOnlyItsKeys()
