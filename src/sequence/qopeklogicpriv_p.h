@@ -23,13 +23,14 @@
 #include <qothread.h>
 
 #include <QMap>
-#include <QTemporaryDir>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVector>
 
 #include <atomic>
 #include <memory>
 
+class QoPekAlarmInfoItem;
 class QoPekAlarmItem;
 class QoPekAlarmTemplateData;
 class QoPekCallbackIfc;
@@ -139,6 +140,25 @@ public:
     void unloadTemplate(bool bClearOverviewData);
     // "<per-control folder>/customtemplate.xml"; empty without the folder.
     QString getCustomTemplateFile();
+    // Reads the template into elements (owned by reader) and checks it; the
+    // error box and 0x83100901 or 0x83100907 on failure, else 0.
+    long readTemplate(QoPekXmlUtils& reader, const QString& szTemplateFile, QVector<QoPekXmlTplElement*>& elements);
+    long validateTemplate(const QVector<QoPekXmlTplElement*>& elements);
+    // Template mode on, the template's tests into the list, the copy to the custom template.
+    void applyTemplate(const QString& szTemplateFile, const QVector<QoPekXmlTplElement*>& elements);
+    // Reads a template into the existing list (also the custom template); 0 or the read error.
+    long loadTemplate(const QString& szTemplateFile);
+    void finishTemplateLoad();
+    int loadAlarmSection(const QVector<QoPekXmlTplElement*>& elements, int& riIdx, QVector<QoPekAlarmInfoItem>& list);
+    int loadAlarmInformation(const QVector<QoPekXmlTplElement*>& elements, int& riIdx,
+                             QVector<QoPekAlarmInfoItem>& list);
+    void saveTemplateVersionInfo(const QString& szVersion);
+    long saveTestsTemplate(const QString& szFileName, int iElementsReady, bool bCreateFromRootTags);
+    void saveXmlTemplateAlarm(QoPekTest* pTest);
+    void saveXmlTemplateAlarmSection(const QString& szAlarmTyp, const QVector<QoPekAlarmInfoItem>& list);
+    long removeCustomTemplate();
+    long createCustomTemplate(const QString& szSource);
+    void deleteTestsForUnloadTemplate();
 
     // --- certificate and results archive (qopeklogictemplate.cpp) ---
     QString getAtcertTemplateFile(const QString& szLanguage, bool bIsSafePLC) const;

@@ -358,7 +358,8 @@ void QoPekLogicPriv::saveXmlSection(QoPekXmlFileBase* pSection, QoPekTest* pTest
             PEK_TRC2("saveXmlSection: Testfall hat keine Alarmaufzeichnung");
         else if (bSession)
             saveXmlSessionAlarm(pTest);
-        // The template's alarm expectations are written by the template writer.
+        else
+            saveXmlTemplateAlarm(pTest);
     }
     xml.writeElement(QoPekXmlUtils::PEK_XML_END_TAG, pHead->m_szName, 0, QString(), false);
 }

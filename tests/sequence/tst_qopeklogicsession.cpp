@@ -15,6 +15,7 @@
 #include "qopektest.h"
 #include "qopektestbase.h"
 #include "recordingcallback.h"
+#include "xmllint.h"
 
 #include <qosimcontrol.h>
 #include <qosimmachine.h>
@@ -159,17 +160,6 @@ QStringList skipElementsOf(const QByteArray& data)
     return names;
 }
 
-bool xmllintAccepts(const QString& szFile, QString* pOutput)
-{
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), szFile});
-    if (!lint.waitForFinished(-1)) {
-        *pOutput = QStringLiteral("xmllint did not run");
-        return false;
-    }
-    *pOutput = QString::fromLocal8Bit(lint.readAllStandardError());
-    return lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
-}
 
 // A logic on the shipped catalogue with the built test cases, the machine of
 // buildMachine and the control online.
