@@ -102,7 +102,8 @@ long CCfgListDoObjCu::Create(unsigned long ulCuHandle)
     if (lError)
         return lError;
     bool isUnit = false;
-    for (const QoSim::DriveObject& unit : QoSim::drives().objects(QoSim::Drives::ControlUnitList))
+    const QVector<QoSim::DriveObject> units = QoSim::drives().objects(QoSim::Drives::ControlUnitList);
+    for (const QoSim::DriveObject& unit : units)
         isUnit = isUnit || unit.handle == ulCuHandle;
     if (!isUnit)
         return QoSim::SIM_ERR_NOT_FOUND;
@@ -118,7 +119,9 @@ CCfgListAx::CCfgListAx(unsigned long ulKind, unsigned long ulMask, unsigned long
                      QStringLiteral("%1 0x%2 0x%3").arg(ulKind).arg(ulMask, 0, 16).arg(ulFilter, 0, 16));
     if (m_lError)
         return;
-    for (const QoSim::Axis& axis : QoSim::drives().axes())
+    // Held const: a loop over the returned list itself would copy every axis.
+    const QVector<QoSim::Axis> axes = QoSim::drives().axes();
+    for (const QoSim::Axis& axis : axes)
         if (axis.axisClass & ulMask & ulFilter)
             m_axisNumbers.append(axis.number);
 }

@@ -44,6 +44,13 @@ QoSim::Control::Targets paramTargets(const QStringList& names, long handle, bool
     return targets;
 }
 
+// The description lookups come once per read name: their log detail is only
+// built while the call log records.
+template <class Detail> long enterDescribed(const char* call, Detail detail)
+{
+    return QoSim::control().enterCall(call, QoSim::control().isCallLogEnabled() ? detail() : QString());
+}
+
 } // namespace
 
 QoMd* QoMd::createObject(const char* clientName)
@@ -229,7 +236,8 @@ long QoMd::GetAcxFile(QomdAccEnum accType, long unit, QString& file, long)
 
 const QoacxStructDrvPdType* QoMd::AcxGetDrivePdElemNr(QomdAccEnum accType, long number, long unit)
 {
-    if (enter("QoMd::AcxGetDrivePdElemNr", QStringLiteral("%1 %2 %3").arg(accType).arg(number).arg(unit)))
+    if (enterDescribed("QoMd::AcxGetDrivePdElemNr",
+                       [&] { return QStringLiteral("%1 %2 %3").arg(accType).arg(number).arg(unit); }))
         return nullptr;
     unsigned displayType = 0, decimals = 0;
     if (!QoSim::texts().driveParamDescription(accType, number, &displayType, &decimals))
@@ -243,7 +251,8 @@ const QoacxStructDrvPdType* QoMd::AcxGetDrivePdElemNr(QomdAccEnum accType, long 
 
 const QoacxStructTeaType* QoMd::AcxGetTeaElemNr(QomdAccEnum accType, long number, long unit)
 {
-    if (enter("QoMd::AcxGetTeaElemNr", QStringLiteral("%1 %2 %3").arg(accType).arg(number).arg(unit)))
+    if (enterDescribed("QoMd::AcxGetTeaElemNr",
+                       [&] { return QStringLiteral("%1 %2 %3").arg(accType).arg(number).arg(unit); }))
         return nullptr;
     unsigned displayType = 0;
     if (!QoSim::texts().mdDescription(accType, number, &displayType))

@@ -32,9 +32,9 @@ void Texts::reset()
     m_defaultLanguage = QStringLiteral("eng");
 }
 
-QString Texts::key(const QString& set, const QString& language, long number, long sub)
+Texts::Key Texts::key(const QString& set, const QString& language, long number, long sub)
 {
-    return QStringLiteral("%1\x1f%2\x1f%3\x1f%4").arg(set, language.toLower()).arg(number).arg(sub);
+    return Key{set, language.toLower(), number, sub};
 }
 
 void Texts::assignTextSet(long handle, const QString& set)

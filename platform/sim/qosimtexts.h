@@ -58,14 +58,33 @@ public:
 
 private:
     Texts();
-    static QString key(const QString& set, const QString& language, long number, long sub = 0);
+    // Text set, lower-case language, number and index or value: compared
+    // field by field, so a lookup builds no text.
+    struct Key
+    {
+        QString set;
+        QString language;
+        long number;
+        long sub;
+        bool operator<(const Key& other) const
+        {
+            if (number != other.number)
+                return number < other.number;
+            if (sub != other.sub)
+                return sub < other.sub;
+            if (set != other.set)
+                return set < other.set;
+            return language < other.language;
+        }
+    };
+    static Key key(const QString& set, const QString& language, long number, long sub = 0);
 
     mutable QMutex m_mutex;
     QMap<long, QString> m_handleSets;
-    QMap<QString, QString> m_paramTexts;
-    QMap<QString, QString> m_arrayTexts;
-    QMap<QString, QString> m_enumTexts;
-    QMap<QString, long> m_units;
+    QMap<Key, QString> m_paramTexts;
+    QMap<Key, QString> m_arrayTexts;
+    QMap<Key, QString> m_enumTexts;
+    QMap<Key, long> m_units;
     QMap<QPair<long, long>, long> m_mdUnits;
     QMap<QPair<long, long>, QPair<unsigned, unsigned>> m_paramDescriptions;
     QMap<QPair<long, long>, unsigned> m_mdDescriptions;
