@@ -53,6 +53,9 @@ protected:
     // index "[i]" written "_i".
     void copyKeys(const char* szElementPrefix, const char* const* pSourceKeys, int iCount,
                   QoPekVariantBasedMap* pSource);
+
+private:
+    void copyPairs(const QVector<QPair<QString, QString>>& pairs, QoPekVariantBasedMap* pSource);
 };
 
 // "CheckSumDrvDev": the checksums of a control unit and its first KX31 module.

@@ -7,7 +7,12 @@
 #include "qopeklogicbasics.h"
 #include "qopekmachinemodel.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <iterator>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -144,22 +149,63 @@ void QoPekConfSection::setMeasuringSystem(const QString& szKey, const QoPekAxis*
     }
 }
 
+namespace {
+
+// (element key, source key) of a row table.
+typedef QVector<QPair<QString, QString>> KeyPairs;
+
+// The tables are static: their keys are made once and shared by every section
+// of every read, instead of once per row and section.
+template <typename Make>
+const KeyPairs& cachedKeyPairs(const void* pTable, int iCount, const char* szPrefix, Make make)
+{
+    static QMutex s_mutex;
+    static std::map<std::tuple<const void*, int, const void*>, KeyPairs> s_cache;
+    QMutexLocker lock(&s_mutex);
+    const auto key = std::make_tuple(pTable, iCount, static_cast<const void*>(szPrefix));
+    auto it = s_cache.find(key);
+    if (it == s_cache.end())
+        it = s_cache.emplace(key, make()).first;
+    return it->second;
+}
+
+} // namespace
+
+void QoPekConfSection::copyPairs(const KeyPairs& pairs, QoPekVariantBasedMap* pSource)
+{
+    for (const auto& pair : pairs)
+        copyData(pair.first, pSource, pair.second);
+}
+
 void QoPekConfSection::copyRows(const CopyRow* pRows, int iCount, QoPekVariantBasedMap* pSource)
 {
-    for (int i = 0; i < iCount; ++i)
-        copyData(QString::fromLatin1(pRows[i].szElementKey), pSource, QString::fromLatin1(pRows[i].szSourceKey));
+    copyPairs(cachedKeyPairs(pRows, iCount, nullptr,
+                             [&] {
+                                 KeyPairs pairs;
+                                 for (int i = 0; i < iCount; ++i)
+                                     pairs.append(qMakePair(QString::fromLatin1(pRows[i].szElementKey),
+                                                            QString::fromLatin1(pRows[i].szSourceKey)));
+                                 return pairs;
+                             }),
+              pSource);
 }
 
 void QoPekConfSection::copyKeys(const char* szElementPrefix, const char* const* pSourceKeys, int iCount,
                                 QoPekVariantBasedMap* pSource)
 {
-    const QString szPrefix = QString::fromLatin1(szElementPrefix);
-    for (int i = 0; i < iCount; ++i) {
-        const QString szSourceKey = QString::fromLatin1(pSourceKeys[i]);
-        QString szSuffix = szSourceKey;
-        szSuffix.replace(QLatin1Char('['), QLatin1Char('_')).remove(QLatin1Char(']'));
-        copyData(szPrefix + szSuffix, pSource, szSourceKey);
-    }
+    copyPairs(cachedKeyPairs(pSourceKeys, iCount, szElementPrefix,
+                             [&] {
+                                 const QString szPrefix = QString::fromLatin1(szElementPrefix);
+                                 KeyPairs pairs;
+                                 for (int i = 0; i < iCount; ++i) {
+                                     const QString szSourceKey = QString::fromLatin1(pSourceKeys[i]);
+                                     QString szSuffix = szSourceKey;
+                                     szSuffix.replace(QLatin1Char('['), QLatin1Char('_')).remove(QLatin1Char(']'));
+                                     pairs.append(qMakePair(szPrefix + szSuffix, szSourceKey));
+                                 }
+                                 return pairs;
+                             }),
+              pSource);
 }
 
 // ---------------------------------------------------------------- checksums
