@@ -46,6 +46,7 @@ QoPekLogicPriv::QoPekLogicPriv(QoPekLogic* pLogic, QoPekCallbackIfc* pCallback)
     , m_configdata_initialized(false)
     , m_ConfigReadThread(QStringLiteral("QoPekConfigRead"))
     , m_bReinitPending(false)
+    , m_pfnTraceNameClock(nullptr)
 {
     PEK_TRC0("->QoPekLogicPriv::QoPekLogicPriv");
     m_pTestCases = static_cast<QoPekTestCasesIfc*>(

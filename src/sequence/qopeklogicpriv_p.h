@@ -22,7 +22,9 @@
 #include <qopekatcgen.h>
 #include <qothread.h>
 
+#include <QDateTime>
 #include <QMap>
+#include <QTimer>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVector>
@@ -177,6 +179,17 @@ public:
     QString getUserTraceSettingsDir() const;
     // The folder that holds the test's trace settings file; empty when none does.
     QString getTraceSettingsFilePath(const QoPekTest* pTest) const;
+    // False only for a named file that lies in neither folder.
+    bool isTraceSettingsFileExists(const QoPekTest* pTest) const;
+    // Lists the functional-relationship tests whose named file is missing.
+    void checkAllTraceSettingsFiles();
+    // Output names of a recording of the test: "<write folder of the control>/pek_...xml"
+    // and the graph file "pek_....png"; counts the test case's recordings.
+    void buildTraceOutputNames(QoPekTest* pTest, QString& rszOutputFile, QString& rszGraphFile);
+
+    // --- data collection (qopeklogiccollect.cpp) ---
+    // Whether every drive safety message of the current drive is among the collected alarms.
+    bool checkIfDriveAlarmsValid();
 
     // Members in the order they are built.
     QoPekTestCasesIfc* m_pTestCases;
@@ -220,4 +233,9 @@ public:
     std::unique_ptr<QTemporaryDir> m_pResultsUnpackDir;
     // While a session file is loaded: the new instances, placed at its end.
     QVector<QoPekTest*>* m_pLoadedInstances = nullptr;
+    // The data collection's pending stop: one timer, so that stopping a run
+    // cancels it and a stale timeout never ends a later run.
+    QTimer m_StopDataTimer;
+    // Clock of the trace output names (null: the local time); tests fix it.
+    QDateTime (*m_pfnTraceNameClock)();
 };
