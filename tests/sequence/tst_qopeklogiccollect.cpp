@@ -41,6 +41,7 @@ public:
         if (lBase != 0)
             return lBase;
         rSettings.m_dTimeLimit = 0.5;
+        rSettings.m_bDirIsPositive = true;
         rSettings.m_dTriggerLevel = 10.0;
         rSettings.m_dTriggerLevel2 = -10.0;
         rSettings.m_iSpeedSignalId = 0;
@@ -172,7 +173,6 @@ private Q_SLOTS:
         QCOMPARE(m_logic->startDataCollection(), 0L);
         QCOMPARE(started.size(), 1);
         QCOMPARE(started.first().first().toLongLong(), 0LL);
-        QCOMPARE(m_pTest->getPageCmdDataPtr().m_iActiveStep > 0 || true, true);
         QCOMPARE(m_pCase->dataCollectedCalls, 0);
         QVERIFY(!priv()->m_StopDataTimer.isActive());
     }
@@ -259,17 +259,19 @@ private Q_SLOTS:
         m_pCase->getCurrentDrive()->updateGlMessages();
         m_pCase->checkSafetyAlarmNumbers(false, false, true, numbers);
         QCOMPARE(numbers, QVector<long>{1711});
-        if (arrivesAfterWaits != 0)
-            QoSim::alarms().clearNumber(201711);
         m_logic->startDataCollection();
         deliverAlarmReports();
+        // The drive's message has not become an alarm yet.
+        if (arrivesAfterWaits != 0)
+            priv()->m_Alarm.clearAlarmList();
         QSignalSpy progress(m_logic.get(), &QoPekLogic::progressChanged);
         QSignalSpy states(m_logic.get(), &QoPekLogic::traceStateChanged);
         priv()->m_iStopDelayed = 1;
         QList<int> waits;
         for (int iCheck = 0; iCheck < 3 && states.isEmpty(); ++iCheck) {
             if (iCheck == arrivesAfterWaits && iCheck > 0) {
-                QoSim::alarms().raise(201711, {QStringLiteral("SERVO_3.3:3"), QStringLiteral("03030003H")});
+                // Any change reports the whole list, the drive's alarm with it.
+                QoSim::alarms().raise(27000, {QStringLiteral("2")});
                 deliverAlarmReports();
             }
             priv()->m_StopDataTimer.stop();
@@ -283,8 +285,7 @@ private Q_SLOTS:
         QCOMPARE(states.size(), 1);
         QCOMPARE(m_callback.calls.contains(QStringLiteral("showMessage:PEK_ERROR|<PEK_MESSAGE_WAIT_FOR_DRIVE_ALARM>|")),
                  message);
-        QoSim::alarms().clearNumber(201711);
-        QoSim::alarms().raise(201711, {QStringLiteral("SERVO_3.3:3"), QStringLiteral("03030003H")});
+        QoSim::alarms().clearNumber(27000);
     }
 
     void traceErrorAtStart()
