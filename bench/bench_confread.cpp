@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <qomd.h>
+#include <qomdtext.h>
 #include <qosimcontrol.h>
 #include <qosimdrives.h>
 #include <qosimmd.h>
@@ -86,6 +87,18 @@ struct Request
     QStringList names;
 };
 
+// A request of the machine-data service's descriptions or of its text
+// service, replayed by the wider baseline: the read asks one unit and one
+// description per value it has read.
+struct DescriptionRequest
+{
+    enum Kind { DriveTexts, MdTexts, Address, DriveDescription, MdDescription } kind;
+    long a;
+    long b;
+    long c;
+    QByteArray language;
+};
+
 QoPekConfigData* configData()
 {
     static QoPekConfigData* s_pConfig = [] {
@@ -105,6 +118,7 @@ long runRead()
 }
 
 QVector<Request> loggedRequests();
+QVector<DescriptionRequest> s_descriptions;
 
 // The machine-data requests of one read, as the call log shows them. The
 // machine answers every name the read asks for, as a commissioned one does.
@@ -142,6 +156,27 @@ QVector<Request> loggedRequests()
             request.names = parts.value(request.byHandle ? 2 : 3).split(QLatin1Char(','), Qt::SkipEmptyParts);
             list.append(request);
         }
+        s_descriptions.clear();
+        for (const QString& entry : QoSim::control().callLog()) {
+            const QStringList parts = entry.split(QLatin1Char(' '));
+            const QString& call = parts.at(0);
+            DescriptionRequest request{DescriptionRequest::Address, 0, 0, 0, QByteArray()};
+            if (call == QLatin1String("QoMdText::init") && parts.value(1) == QLatin1String("area"))
+                request = {DescriptionRequest::MdTexts, parts.value(2).toLong(), parts.value(4).toLong(),
+                           parts.value(5).toLong(), parts.value(6).toLatin1()};
+            else if (call == QLatin1String("QoMdText::init"))
+                request = {DescriptionRequest::DriveTexts, parts.value(1).toLong(), parts.value(3).toLong(), 0,
+                           parts.value(2).toLatin1()};
+            else if (call == QLatin1String("QoMd::GetAccTypeAndUnitFromHandle"))
+                request.a = parts.value(1).toLong();
+            else if (call == QLatin1String("QoMd::AcxGetDrivePdElemNr") || call == QLatin1String("QoMd::AcxGetTeaElemNr"))
+                request = {call.endsWith(QLatin1String("PdElemNr")) ? DescriptionRequest::DriveDescription
+                                                                     : DescriptionRequest::MdDescription,
+                           parts.value(1).toLong(), parts.value(2).toLong(), parts.value(3).toLong(), QByteArray()};
+            else
+                continue;
+            s_descriptions.append(request);
+        }
         QoSim::control().setCallLogEnabled(false);
         return list;
     }
@@ -174,8 +209,62 @@ void BM_Baseline_SameRequests(benchmark::State& state)
     state.counters["requests"] = list.size();
 }
 
+// The same value requests and, in the read's order, every description and
+// unit the read asks the machine-data service and its text service for, with
+// nothing built from the answers. The enumeration texts the read asks for the
+// integer values are not replayed (they depend on the values).
+void BM_Baseline_SameRequestsWithDescriptions(benchmark::State& state)
+{
+    const QVector<Request>& list = requests();
+    const QVector<DescriptionRequest>& descriptions = s_descriptions;
+    for (auto _ : state) {
+        QoMd* pMd = QoMd::createObject("bench");
+        QoMdText* pText = QoMdText::createObject("bench");
+        QVector<QVariant> values;
+        for (const Request& request : list) {
+            if (request.byHandle)
+                pMd->GetMdByHdl(request.first, request.names, values);
+            else
+                pMd->GetMd(static_cast<QomdAccEnum>(request.first), request.unit, request.names, values, 0);
+            benchmark::DoNotOptimize(values.size());
+        }
+        long lAnswers = 0;
+        for (const DescriptionRequest& request : descriptions) {
+            switch (request.kind) {
+            case DescriptionRequest::DriveTexts:
+                lAnswers += pText->init(request.a, request.language.constData(), request.b);
+                break;
+            case DescriptionRequest::MdTexts:
+                lAnswers += pText->init(static_cast<QOACX_AREA>(request.a), static_cast<QOLIST_ENUM>(request.b),
+                                        request.c, request.language.constData(), 0, true);
+                break;
+            case DescriptionRequest::Address: {
+                QomdAccEnum accType = QOMD_ACC_NONE;
+                long lUnit = 0;
+                lAnswers += pMd->GetAccTypeAndUnitFromHandle(request.a, accType, lUnit);
+                break;
+            }
+            case DescriptionRequest::DriveDescription:
+                lAnswers += pText->GetUnitNr(request.b);
+                lAnswers += pMd->AcxGetDrivePdElemNr(static_cast<QomdAccEnum>(request.a), request.b, request.c) != nullptr;
+                break;
+            case DescriptionRequest::MdDescription:
+                lAnswers += pText->GetUnitNr(request.b);
+                lAnswers += pMd->AcxGetTeaElemNr(static_cast<QomdAccEnum>(request.a), request.b, request.c) != nullptr;
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(lAnswers);
+        QoMdText::deleteObject(pText);
+        QoMd::deleteObject(pMd);
+    }
+    state.counters["requests"] = list.size();
+    state.counters["descriptions"] = descriptions.size();
+}
+
 BENCHMARK(BM_ConfigurationRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_SameRequests)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_SameRequestsWithDescriptions)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -211,8 +300,13 @@ int main(int argc, char** argv)
     const double dRead = reporter.time("BM_ConfigurationRead");
     const double dBase = reporter.time("BM_Baseline_SameRequests");
     if (dRead > 0 && dBase > 0) {
-        std::printf("ratio %-40s %6.2f\n", "read / the same requests", dRead / dBase);
-        std::printf("ratio %-40s %6.2f\n", "building beyond the requests / requests", (dRead - dBase) / dBase);
+        std::printf("ratio %-50s %6.2f\n", "read / the same value requests", dRead / dBase);
+        std::printf("ratio %-50s %6.2f\n", "building beyond the value requests / requests", (dRead - dBase) / dBase);
+    }
+    const double dAll = reporter.time("BM_Baseline_SameRequestsWithDescriptions");
+    if (dRead > 0 && dAll > 0) {
+        std::printf("ratio %-50s %6.2f\n", "read / the same requests with descriptions", dRead / dAll);
+        std::printf("ratio %-50s %6.2f\n", "building beyond all requests / requests", (dRead - dAll) / dAll);
     }
     QoPekConfigData::destroyInstance();
     benchmark::Shutdown();

@@ -779,10 +779,8 @@ QString QoPekConfigData::getBicoText(unsigned long ulValue)
         return QStringLiteral("0-BICO");
     if (ulValue == 65536)
         return QStringLiteral("1-BICO");
-    return QStringLiteral("BICO %1:%2.%3")
-        .arg((ulValue >> 10) & 0x3Ful)
-        .arg((ulValue >> 16) & 0xFFFFul)
-        .arg(ulValue & 0x3FFul);
+    return QLatin1String("BICO ") + QString::number((ulValue >> 10) & 0x3Ful) + QLatin1Char(':') +
+           QString::number((ulValue >> 16) & 0xFFFFul) + QLatin1Char('.') + QString::number(ulValue & 0x3FFul);
 }
 
 int QoPekConfigData::getCountOtherAxes() const

@@ -46,7 +46,7 @@ QString dottedValues(const QoPekVariantBasedMap* pSource, const QString& szParam
 {
     QStringList parts;
     for (int i = 0; i < iCount; ++i)
-        parts.append(plainText(pSource, QStringLiteral("%1[%2]").arg(szParameter).arg(i)));
+        parts.append(plainText(pSource, szParameter + QLatin1Char('[') + QString::number(i) + QLatin1Char(']')));
     return parts.join(QLatin1Char('.'));
 }
 
@@ -61,7 +61,7 @@ QString bicoList(const QoPekDrive* pDrive)
 {
     QStringList texts;
     for (int i = 0; i < 8; ++i) {
-        const quint64 value = pDrive->getData(QStringLiteral("9620[%1]").arg(i)).toULongLong();
+        const quint64 value = pDrive->getData(QLatin1String("9620[") + QString::number(i) + QLatin1Char(']')).toULongLong();
         texts.append(QoPekConfigData::getBicoText(static_cast<quint32>(value)));
     }
     return texts.join(QStringLiteral(",\n"));

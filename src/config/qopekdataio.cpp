@@ -209,7 +209,7 @@ bool isSet(const QoPekVariantBasedMap& object, const QString& key)
 long parameterNumberOf(const QString& name)
 {
     bool ok = false;
-    const long lNumber = name.left(name.indexOf(QLatin1Char('['))).toLong(&ok, 10);
+    const long lNumber = name.leftRef(name.indexOf(QLatin1Char('['))).toLong(&ok, 10);
     return ok ? lNumber : 0;
 }
 

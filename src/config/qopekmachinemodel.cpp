@@ -430,7 +430,8 @@ void QoPekAxis::setAxStopGroup(const QString& szLabel, const QStringList& labels
 
 QString QoPekAxis::getNameWithNumber() const
 {
-    return QStringLiteral("AX%1:%2").arg(m_axisNumber).arg(m_name);
+    // Concatenated: every axis of a stop group lists the whole group.
+    return QLatin1String("AX") + QString::number(m_axisNumber) + QLatin1Char(':') + m_name;
 }
 
 QString QoPekAxis::readStopGroupValues()
