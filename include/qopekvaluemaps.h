@@ -49,6 +49,9 @@ protected:
     // Link items for reading the named values live; none in the base.
     virtual QStringList createLinkItems(QoMd* pMd, const QStringList& names);
 
+    // Reads both maps in place when it fills a section.
+    friend class QoPekStringBasedMap;
+
     QMap<QString, QVariant> m_data;
     QoPekAttributeMap m_attributes;
 };

@@ -32,6 +32,24 @@ QString signedHex(qlonglong value)
     return QLatin1Char('-') + QString::number(0ull - static_cast<qulonglong>(value), 16);
 }
 
+// QVariant::toString() of a value, with the integer types written directly:
+// the sections copy thousands of them per read.
+QString plainValueText(const QVariant& value)
+{
+    switch (static_cast<int>(value.type())) {
+    case QMetaType::Int:
+        return QString::number(value.toInt());
+    case QMetaType::UInt:
+        return QString::number(value.toUInt());
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::ULongLong:
+        return QString::number(value.toULongLong());
+    default:
+        return value.toString();
+    }
+}
+
 QString withoutCarriageReturns(QString szText)
 {
     return szText.remove(QChar(13));
@@ -41,7 +59,7 @@ QString withoutCarriageReturns(QString szText)
 
 QString formatValue(const QVariant& value, const QVector<QoPekXmlAttribute>& attributes, int iDisplayType)
 {
-    QString szText = value.toString();
+    QString szText = plainValueText(value);
     switch (iDisplayType) {
     case 0:
         if (static_cast<int>(value.type()) == QMetaType::Double)
@@ -259,18 +277,20 @@ bool QoPekStringBasedMap::isEqual(const QoPekStringBasedMap* pOther) const
 void QoPekStringBasedMap::copyData(const QString& szDestKey, QoPekVariantBasedMap* pSource, const QString& szSourceKey)
 {
     PEK_TRC3("->QoPekStringBasedMap::copyData, dest=%s, source=%s", PEK_CZ(szDestKey), PEK_CZ(szSourceKey));
-    const QVariant value = pSource ? pSource->getData(szSourceKey) : QVariant();
-    if (!value.isValid()) {
+    const auto valueIt = pSource ? pSource->m_data.constFind(szSourceKey) : QMap<QString, QVariant>::const_iterator();
+    if (!pSource || valueIt == pSource->m_data.constEnd() || !valueIt->isValid()) {
         m_data.insert(szDestKey, s_szNotReadable);
         PEK_TRC3("<-QoPekStringBasedMap::copyData (invalid value)");
         return;
     }
-    const QVector<QoPekXmlAttribute> attributes = pSource->getAttributes(szSourceKey);
-    if (attributes.isEmpty()) {
-        m_data.insert(szDestKey, value.toString());
+    const QVariant& value = *valueIt;
+    const auto attributesIt = pSource->m_attributes.constFind(szSourceKey);
+    if (attributesIt == pSource->m_attributes.constEnd() || attributesIt->isEmpty()) {
+        m_data.insert(szDestKey, plainValueText(value));
         PEK_TRC3("<-QoPekStringBasedMap::copyData (no Attributes)");
         return;
     }
+    const QVector<QoPekXmlAttribute>& attributes = *attributesIt;
     for (int i = 0; i < attributes.size(); ++i) {
         const QoPekXmlAttribute& attribute = attributes.at(i);
         PEK_TRC3("Attr[%d]: (%s, %s)", i, PEK_CZ(attribute.m_szName), PEK_CZ(attribute.m_szValue));
