@@ -137,6 +137,8 @@ public:
     long startHotlink(QoPekTestBase* pTestBase);
     // Stops and deletes the hotlink; always 0.
     long stoppHotlink();
+    // The test case the running hotlink evaluates for; null while none runs.
+    QoPekTestBase* getHotlinkOwner() const;
     void updateAllItems();
     // Value of the first link item that contains the name.
     QString getHotLinkValue(const QString& szVariable);

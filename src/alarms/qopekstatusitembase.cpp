@@ -318,6 +318,11 @@ long QoPekStatusItemVector::startHotlink(QoPekTestBase* pTestBase)
     return 0;
 }
 
+QoPekTestBase* QoPekStatusItemVector::getHotlinkOwner() const
+{
+    return m_pAsync ? m_pTestBase : nullptr;
+}
+
 long QoPekStatusItemVector::stoppHotlink()
 {
     PEK_TRC1("->QoPekStatusItemVector::stoppHotlink, m_pAsync=%p", static_cast<void*>(m_pAsync));

@@ -582,8 +582,15 @@ void QoPekTestBase::startHotlinkForSelectedDrive()
 
 void QoPekTestBase::stopHotlinkForSelectedDrive()
 {
-    if (m_pParent)
-        m_pParent->getPageCmdDataPtr().m_StatusItems.stoppHotlink();
+    // Copies of a test case share its parent's status items: only the test
+    // case the hotlink runs for stops it.
+    if (!m_pParent)
+        return;
+    QoPekStatusItemVector& items = m_pParent->getPageCmdDataPtr().m_StatusItems;
+    QoPekTestBase* pOwner = items.getHotlinkOwner();
+    if (pOwner && pOwner != this)
+        return;
+    items.stoppHotlink();
 }
 
 bool QoPekTestBase::changeCurrentSelectedDrive(QoPekDrive* pDrive)

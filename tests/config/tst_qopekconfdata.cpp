@@ -159,6 +159,11 @@ void tst_QoPekConfigData::getInstanceReplaces()
     // Connections to the old object went with it.
     QoSim::drives().setCfgState(3);
     QVERIFY(!bOldConnectionCalled);
+
+    // Names that live in the old object are copied before it goes (the address
+    // sanitizer sees a read of them afterwards).
+    QoPekConfigData* pFourth = QoPekConfigData::getInstance(&QoPekConfigDataPriv::get(pThird)->m_testSpecificParameterNames);
+    QCOMPARE(QoPekConfigDataPriv::get(pFourth)->m_testSpecificParameterNames.m_szFirstList, QStringList{"9301"});
 }
 
 void tst_QoPekConfigData::destroyInstance()

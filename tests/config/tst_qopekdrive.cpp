@@ -320,12 +320,17 @@ void tst_QoPekDrive::driveBasedFailures_data()
     QTest::addColumn<int>("writes");
     QTest::addColumn<int>("newValue");
     QTest::addColumn<bool>("item");
-    QTest::newRow("firmware query, on") << true << "CDcApi::CfgCuFwVersionObj" << 0 << -1 << false;
-    QTest::newRow("firmware query, off") << false << "CDcApi::CfgCuFwVersionObj" << 0 << -1 << false;
-    QTest::newRow("9575 read, off") << false << "QoMd::GetMdByHdl" << 0 << -1 << false;
-    QTest::newRow("9570 and 9370, on") << true << "QoMd::PutMdByHdl" << 0 << -1 << false;
+    QTest::addColumn<int>("testMode");
+    QTest::newRow("firmware query, on") << true << "CDcApi::CfgCuFwVersionObj" << 0 << -1 << false << 1;
+    QTest::newRow("firmware query, off") << false << "CDcApi::CfgCuFwVersionObj" << 0 << -1 << false << 1;
+    QTest::newRow("9575 read, off") << false << "QoMd::GetMdByHdl" << 0 << -1 << false << 1;
+    QTest::newRow("9570 and 9370, on") << true << "QoMd::PutMdByHdl" << 0 << -1 << false << 1;
     // A status that cannot be read still gives the monitoring item.
-    QTest::newRow("9571 read, on") << true << "QoMd::GetMdByHdl" << 2 << 0 << true;
+    QTest::newRow("9571 read, on") << true << "QoMd::GetMdByHdl" << 2 << 0 << true << 1;
+    // The 9575 write fails in either direction: before 9570/9370 when switching off, after them
+    // when switching the SE mode on (a fault on that parameter alone, whatever the call order).
+    QTest::newRow("9575 write, off") << false << "param:9575" << 0 << -1 << false << 1;
+    QTest::newRow("9575 write, SE on") << true << "param:9575" << 2 << -1 << false << 2;
 }
 
 void tst_QoPekDrive::driveBasedFailures()
@@ -335,14 +340,18 @@ void tst_QoPekDrive::driveBasedFailures()
     QFETCH(int, writes);
     QFETCH(int, newValue);
     QFETCH(bool, item);
+    QFETCH(int, testMode);
     machineData().setParam(static_cast<long>(s_ulHandle), QStringLiteral("9575"), 1);
     Machine machine(Safety{false, true});
     QoSim::control().clearCallLog();
     machineData().clearWriteLog();
-    QoSim::control().injectFault(fault, s_lCode, 1);
+    if (fault.startsWith(QLatin1String("param:")))
+        QoSim::control().injectParamFault(fault.mid(6), s_lCode, 1, QStringLiteral("QoMd::PutMdByHdl"));
+    else
+        QoSim::control().injectFault(fault, s_lCode, 1);
     int iNewValue = 99;
     QString szItem;
-    const long lError = machine.drive->setPekTestMode(1, iNewValue, szItem, on);
+    const long lError = machine.drive->setPekTestMode(testMode, iNewValue, szItem, on);
     QCOMPARE(lError, s_lCode);
     QCOMPARE(machineData().writeLog().size(), writes);
     QCOMPARE(iNewValue, newValue);

@@ -191,17 +191,27 @@ private Q_SLOTS:
 
     void shutDownStopsTheCurrentTestsHotlink()
     {
+        // Records whether the hotlink still ran when the test case went: the
+        // shut-down stops it before any test is deleted.
+        struct WatchingCase : ScriptedTestCase {
+            explicit WatchingCase(QoPekTest* pTest, int* pSeen) : ScriptedTestCase(pTest), m_pSeen(pSeen) {}
+            ~WatchingCase() override { *m_pSeen = QoSim::runningHotlinks(); }
+            int* m_pSeen;
+        };
         HmiTree tree;
+        int iRunningWhenDeleted = -1;
         {
             QoPekLogic logic(nullptr);
             auto* pTest = new QoPekTest(QStringLiteral("SBH"), false, QOPEKTEST_NOT_RUN);
             QoPekLogicTestPeer::priv(logic)->m_Tests.append(pTest);
+            QoPekLogicTestPeer::priv(logic)->m_iCurrentTest = 0;
             pTest->getPageCmdDataPtr().m_StatusItems.append(new FakeStatusItem({QStringLiteral("/nck/a")}));
-            auto* pCase = new ScriptedTestCase(pTest);
+            auto* pCase = new WatchingCase(pTest, &iRunningWhenDeleted);
             pTest->setTestBasePtr(pCase);
             pTest->getPageCmdDataPtr().m_StatusItems.startHotlink(pCase);
             QCOMPARE(QoSim::runningHotlinks(), 1);
         }
+        QCOMPARE(iRunningWhenDeleted, 0);
         QCOMPARE(QoSim::runningHotlinks(), 0);
     }
 

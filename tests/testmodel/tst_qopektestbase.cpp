@@ -5,6 +5,7 @@
 #include "hmitree.h"
 #include "qopeklogic.h"
 #include "qopeklogicbasics.h"
+#include "qopekpagecmddata.h"
 #include "qopektest.h"
 #include "qopektestbase.h"
 #include "qopektracesettings.h"
@@ -12,9 +13,11 @@
 #include "qopekxmlfileresultbase.h"
 #include "qopekxmlfiletemplatebase.h"
 #include "recordingcallback.h"
+#include "statusitemdoubles.h"
 #include "testcasedoubles.h"
 #include "tracecapture.h"
 
+#include <qomdasync.h>
 #include <qosimcontrol.h>
 
 #include <QtTest>
@@ -107,6 +110,29 @@ private Q_SLOTS:
         QCOMPARE(base.getNextTraceFileNumber(), 1);
         QCOMPARE(base.getNextTraceFileNumber(), 2);
         QCOMPARE(base.getNextTraceFileNumber(), 3);
+    }
+
+    // Copies share the parent's status items; destroying or assigning one must
+    // not stop the hotlink the original runs.
+    void copiesLeaveTheOriginalsHotlinkRunning()
+    {
+        HmiTree tree;
+        QoPekTest test(QStringLiteral("SBH"), false, QOPEKTEST_NOT_RUN);
+        QoPekStatusItemVector& items = test.getPageCmdDataPtr().m_StatusItems;
+        items.append(new FakeStatusItem({QStringLiteral("/nck/a")}));
+        QoPekTestBase original(&test);
+        QCOMPARE(items.startHotlink(&original), 0L);
+        QCOMPARE(QoSim::runningHotlinks(), 1);
+        { QoPekTestBase copy(original); }
+        QCOMPARE(QoSim::runningHotlinks(), 1);
+        {
+            QoPekTestBase assigned(&test);
+            assigned = original;
+        }
+        QCOMPARE(QoSim::runningHotlinks(), 1);
+        QCOMPARE(items.getHotlinkOwner(), &original);
+        original.stopHotlinkForSelectedDrive();
+        QCOMPARE(QoSim::runningHotlinks(), 0);
     }
 
     void defaultsOfTheVirtualOperations()
