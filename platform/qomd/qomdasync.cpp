@@ -188,7 +188,12 @@ long QoMdAsync::SetLinkItem(const QStringList& items)
         || QoSim::control().takeTargetFault(QStringLiteral("QoMdAsync::SetLinkItem"), targets, &code))
         return code;
     std::lock_guard<std::recursive_mutex> lock(m_state->callbackMutex);
-    m_state->items = items;
+    // Own copies: the notifier thread may drop the last reference to them, and
+    // Qt's uninstrumented release of a text shared with the caller would look
+    // like a race to the thread sanitizer.
+    m_state->items.clear();
+    for (const QString& item : items)
+        m_state->items.append(QString(item.constData(), item.size()));
     m_state->delivered = false;
     return 0;
 }

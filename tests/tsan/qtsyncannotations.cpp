@@ -13,6 +13,8 @@
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QSemaphore>
+#include <QThread>
+#include <QVariant>
 #include <QWaitCondition>
 
 #include <dlfcn.h>
@@ -125,4 +127,79 @@ void QSemaphore::release(int n)
     static const auto real = next<void (*)(QSemaphore*, int)>("_ZN10QSemaphore7releaseEi");
     __tsan_release(this);
     real(this, n);
+}
+
+// The end of a thread: its finished() runs on the thread itself after run()
+// returned, and wait() returns after that.
+void QThread::start(Priority priority)
+{
+    static const auto real = next<void (*)(QThread*, Priority)>("_ZN7QThread5startENS_8PriorityE");
+    if (!property("qopekTsanFinish").toBool()) {
+        setProperty("qopekTsanFinish", true);
+        QObject::connect(this, &QThread::finished, this, [this] { __tsan_release(this); }, Qt::DirectConnection);
+    }
+    real(this, priority);
+}
+
+bool QThread::wait(QDeadlineTimer deadline)
+{
+    static const auto real = next<bool (*)(QThread*, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
+    const bool bEnded = real(this, deadline);
+    if (bEnded)
+        __tsan_acquire(this);
+    return bEnded;
+}
+
+bool QThread::wait(unsigned long time)
+{
+    static const auto real = next<bool (*)(QThread*, unsigned long)>("_ZN7QThread4waitEm");
+    const bool bEnded = real(this, time);
+    if (bEnded)
+        __tsan_acquire(this);
+    return bEnded;
+}
+
+namespace {
+
+// Wraps the functor of a queued QMetaObject::invokeMethod: the call runs on
+// the receiver's thread after Qt's event queue, which the sanitizer cannot
+// see, so the hand-over is marked on the wrapper itself.
+class AnnotatedSlot : public QtPrivate::QSlotObjectBase
+{
+public:
+    explicit AnnotatedSlot(QtPrivate::QSlotObjectBase* pInner) : QSlotObjectBase(&impl), m_pInner(pInner) {}
+
+private:
+    static void impl(int which, QSlotObjectBase* pThis, QObject* pReceiver, void** args, bool* pRet)
+    {
+        auto* pSelf = static_cast<AnnotatedSlot*>(pThis);
+        switch (which) {
+        case Destroy:
+            pSelf->m_pInner->destroyIfLastRef();
+            delete pSelf;
+            break;
+        case Call:
+            __tsan_acquire(pSelf);
+            pSelf->m_pInner->call(pReceiver, args);
+            break;
+        default:
+            if (pRet)
+                *pRet = false;
+            break;
+        }
+    }
+
+    QtPrivate::QSlotObjectBase* m_pInner;
+};
+
+} // namespace
+
+bool QMetaObject::invokeMethodImpl(QObject* pObject, QtPrivate::QSlotObjectBase* pSlot, Qt::ConnectionType type,
+                                   void* pRet)
+{
+    static const auto real = next<bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*)>(
+        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    auto* pWrapper = new AnnotatedSlot(pSlot);
+    __tsan_release(pWrapper);
+    return real(pObject, pWrapper, type, pRet);
 }
