@@ -9,12 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QSaveFile>
-#include <QThread>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -118,14 +118,18 @@ public:
     // Runs work on a new worker thread; then() runs on the generator's thread.
     void runOnWorker(std::function<JobEnd()> work, std::function<void(const JobEnd&)> then)
     {
-        QPointer<QoPekAtcGen> guard(q);
-        m_pThread.reset(QThread::create([guard, work = std::move(work), then = std::move(then)]() {
-            JobEnd end = work();
-            if (guard)
-                QMetaObject::invokeMethod(
-                    guard.data(), [then, end]() { then(end); }, Qt::QueuedConnection);
-        }));
-        m_pThread->start();
+        // The end is handed over under a lock the race detector sees; the
+        // generator outlives its worker (the destructor joins it).
+        QoPekAtcGen* pGen = q;
+        m_then = std::move(then);
+        m_thread = std::thread([this, pGen, work = std::move(work)]() {
+            const JobEnd end = work();
+            {
+                std::lock_guard<std::mutex> lock(m_endMutex);
+                m_end = end;
+            }
+            QMetaObject::invokeMethod(pGen, "onWorkerDone", Qt::QueuedConnection);
+        });
     }
 
     void finish(int iKind, const JobEnd& end)
@@ -138,10 +142,8 @@ public:
 
     void joinWorker()
     {
-        if (m_pThread) {
-            m_pThread->wait();
-            m_pThread.reset();
-        }
+        if (m_thread.joinable())
+            m_thread.join();
     }
 
     long begin(int iKind)
@@ -156,7 +158,10 @@ public:
     }
 
     QoPekAtcGen* const q;
-    std::unique_ptr<QThread> m_pThread;
+    std::thread m_thread;
+    std::mutex m_endMutex;
+    JobEnd m_end;                              // under m_endMutex
+    std::function<void(const JobEnd&)> m_then; // the generator's thread only
     int m_iRunning = -1;
     std::atomic<bool> m_bAborted{false};
     QString m_lastErrorArg[3];
@@ -249,6 +254,20 @@ long QoPekAtcGen::loadResultsFile(const QString& szArchiveFile, const QString& s
     d->runOnWorker([=, &aborted]() { return unpackArchive(szArchiveFile, szTargetFolder, aborted); },
                    [this](const JobEnd& end) { d->finish(LoadResults, end); });
     return 0;
+}
+
+void QoPekAtcGen::onWorkerDone()
+{
+    d->joinWorker();
+    JobEnd end;
+    {
+        std::lock_guard<std::mutex> lock(d->m_endMutex);
+        end = d->m_end;
+    }
+    auto then = std::move(d->m_then);
+    d->m_then = nullptr;
+    if (then)
+        then(end);
 }
 
 QString QoPekAtcGen::getLastErrorArg(int iProcessType) const

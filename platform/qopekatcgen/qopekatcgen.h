@@ -57,6 +57,10 @@ Q_SIGNALS:
     // iProcessType: 0 certificate, 1 load results, 2 save results; lError 0 = success.
     void processReady(int iProcessType, long lError);
 
+private Q_SLOTS:
+    // A worker's job part has ended.
+    void onWorkerDone();
+
 private:
     friend class QoPekAtcGenPriv;
     std::unique_ptr<QoPekAtcGenPriv> const d;

@@ -296,6 +296,18 @@ private Q_SLOTS:
         QCOMPARE(unpackFolders(r.folder), QStringList());
     }
 
+    void customTemplateOnlyInTemplateMode()
+    {
+        ResultsLogic r;
+        QVERIFY(r.bReady);
+        const QString custom = r.folder + QStringLiteral("/customtemplate.xml");
+        QVERIFY(writeFile(custom, "<PEKCustomizingTemplate/>\n"));
+        QoPekLogicPriv* d = QoPekLogicTestPeer::priv(r.logic);
+        QCOMPARE(d->getPekInputFileList(), QStringList{r.folder + "/atcert.xml"});
+        d->m_bTemplateActive = true;
+        QCOMPARE(d->getPekInputFileList(), (QStringList{r.folder + "/atcert.xml", custom}));
+    }
+
     void failedLoadKeepsTheControlsFiles_data()
     {
         QTest::addColumn<QString>("archive");

@@ -37,7 +37,6 @@ bool writeFile(const QString& path, const QByteArray& content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-
 QoPekAlarmItem recordedAlarm(long lNumber, const QString& szAxis, int iType, bool bEnabled)
 {
     QoPekAlarmItem item;
@@ -229,6 +228,34 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsSet("QOPEK_UPDATE_GOLDEN"))
             QVERIFY(writeFile(szGolden, readFile(szFile)));
         QCOMPARE(readFile(szFile), readFile(szGolden));
+    }
+
+    void resultsArchiveCarriesTheTemplate()
+    {
+        Control a(s_szMachineA);
+        QVERIFY(a.start());
+        a.addInstance(QStringLiteral("SBH"), QOPEKTEST_RESULT_OK);
+        const QString szTemplate = a.tree.path(QStringLiteral("t.xml"));
+        QCOMPARE(a.logic->saveTemplate(szTemplate, false), 0L);
+        QCOMPARE(a.logic->loadTemplate(szTemplate), 0L);
+        const QString szList = a.listSpec();
+        const QString szArchive = a.tree.path(QStringLiteral("results.zip"));
+        auto waitForJob = [&a] {
+            QDeadlineTimer deadline(60000); // a bound against a hang, not a measure
+            while (a.logic->isWorkInProgress() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            return !a.logic->isWorkInProgress();
+        };
+        QCOMPARE(a.logic->saveResults(szArchive), 0L);
+        QVERIFY(waitForJob());
+        a.logic->unloadTemplate(true);
+        QVERIFY(!a.logic->isTemplateActive());
+        QCOMPARE(a.logic->loadResults(szArchive), 0L);
+        QVERIFY(waitForJob());
+        QCOMPARE(a.errors(), QStringList());
+        QVERIFY(a.logic->isTemplateActive());
+        QVERIFY(QFile::exists(a.customTemplate()));
+        QCOMPARE(a.listSpec(), szList);
     }
 
     void completedInstancesAndRootTags()
