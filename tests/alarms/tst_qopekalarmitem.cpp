@@ -100,19 +100,31 @@ private Q_SLOTS:
         QoPekAlarmTemplateData templ;
         templ.m_mustOccurAlarms.append(info);
         templ.m_filteredAlarms.append(info);
+        info.m_szNumber = QStringLiteral("27002");
+        templ.m_cannotOccurAlarms.append(info);
         QoPekAlarmTemplateData templCopy(templ);
         templ.m_mustOccurAlarms.clear();
+        templ.m_cannotOccurAlarms.clear();
         QCOMPARE(templCopy.m_mustOccurAlarms.size(), 1);
         QCOMPARE(templCopy.m_mustOccurAlarms.first().m_szAxis, QStringLiteral("X1"));
+        QCOMPARE(templCopy.m_cannotOccurAlarms.size(), 1);
+        QCOMPARE(templCopy.m_cannotOccurAlarms.first().m_szNumber, QStringLiteral("27002"));
         QCOMPARE(templCopy.m_filteredAlarms.size(), 1);
 
         QoPekAlarmResultData result;
         result.setAlarmList({source});
+        result.m_szFailAlarms = QStringLiteral("fail");
+        result.m_szMissingAlarms = QStringLiteral("missing");
         QoPekAlarmResultData resultCopy;
         resultCopy = result;
+        const QoPekAlarmResultData resultConstructed(result);
         result.clearAlarmList();
-        QCOMPARE(resultCopy.m_alarmList.size(), 1);
-        QCOMPARE(resultCopy.m_szAlarms, source.getAlarmString());
+        for (const QoPekAlarmResultData* pCopy : {static_cast<const QoPekAlarmResultData*>(&resultCopy), &resultConstructed}) {
+            QCOMPARE(pCopy->m_alarmList.size(), 1);
+            QCOMPARE(pCopy->m_szAlarms, source.getAlarmString());
+            QCOMPARE(pCopy->m_szFailAlarms, QStringLiteral("fail"));
+            QCOMPARE(pCopy->m_szMissingAlarms, QStringLiteral("missing"));
+        }
     }
 
     void equality_data()
