@@ -90,7 +90,8 @@ public:
     // Takes over the current "AxList" selection of another test case.
     virtual void copySelections(QoPekTestBase* pSource);
     virtual QMap<QString, QString> getTestParamMap() const;
-    // Fills the record for the test's trace; 0 on success.
+    // Fills the record for the test's trace; 0 on success, -1..-7 for a missing or unusable value, or the
+    // error code of the live read.
     virtual long getTraceSettings(QoPekTraceSettings& rSettings);
     virtual TestSpecificParameterNames getTestSpecificParameterNames();
     virtual QStringList getTestSpecificHotlinkParams();

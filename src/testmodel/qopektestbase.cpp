@@ -31,6 +31,7 @@ const QString s_szNoSelectionText = QStringLiteral("---");
 const double s_dDriveBaseCycle = 0.000125; // seconds per step of the sample-rate factor
 const int s_iHlaDriveTypeId = 70;
 const long s_lDriveAlarmOffset = 200000; // a drive message n is collected as alarm 200000 + n
+const long s_lLiveValueNoNumber = -7; // a live position value of the trace that is no number
 
 // A code as the 32-bit value it is, for trace lines.
 unsigned long traceCode(long lCode)
@@ -359,9 +360,20 @@ long QoPekTestBase::getTraceSettings(QoPekTraceSettings& rSettings)
         rSettings.m_bIsNcGl = false;
         QVector<QVariant> values;
         lError = m_pCurrentDrive->readDrvData(QStringList{QStringLiteral("9713[0]"), QStringLiteral("9574")}, values);
+        bool bPosition = false;
+        bool bScaling = false;
+        const int iPosition = values.value(0).toInt(&bPosition);
+        const int iScaling = values.value(1).toInt(&bScaling);
+        if (lError == 0 && !(bPosition && bScaling)) {
+            // A request can succeed with a value the control could not read ("#"): taking it as 0 would
+            // start the trace at a wrong position, so the read counts as failed.
+            PEK_TRC1("QoPekTestBase::getTraceSettings: 9713[0]/9574 no number, szPosition=%s, szScaling=%s",
+                     PEK_CZ(values.value(0).toString()), PEK_CZ(values.value(1).toString()));
+            lError = s_lLiveValueNoNumber;
+        }
         if (lError == 0) {
-            const double dPosition = double(values.value(0).toInt());
-            double dScaling = double(values.value(1).toInt());
+            const double dPosition = double(iPosition);
+            double dScaling = double(iScaling);
             if (dScaling == 0.0)
                 dScaling = 1.0;
             rSettings.m_dPositionScalingFactor = dScaling;

@@ -253,6 +253,11 @@ private Q_SLOTS:
         QTest::newRow("ipo cycle no number") << "ipo" << -5L << h << 0.0 << 0.0 << "MN_IPO_CYCLE_TIME=false";
         QTest::newRow("servo cycle missing") << "servo" << -6L << h << 0.004 << 0.0 << "MN_POSCTRL_CYCLE_TIME=false";
         QTest::newRow("live read fails") << "read" << s_readFault << h << 0.004 << 0.002 << "";
+        // A request that succeeds with a value that is no number is a failed read too.
+        QTest::newRow("position unreadable") << "9713[0] unreadable" << -7L << h << 0.004 << 0.002 << "";
+        QTest::newRow("position text") << "9713[0] abc" << -7L << h << 0.004 << 0.002 << "";
+        QTest::newRow("scaling unreadable") << "9574 unreadable" << -7L << h << 0.004 << 0.002 << "";
+        QTest::newRow("scaling text") << "9574 abc" << -7L << h << 0.004 << 0.002 << "";
     }
 
     void failures()
@@ -278,6 +283,10 @@ private Q_SLOTS:
             f.machine.setGeneralMD({{QStringLiteral("$MN_IPO_CYCLE_TIME"), 0.004}});
         else if (setup == QLatin1String("read"))
             QoSim::control().injectFault(QStringLiteral("QoMd::GetMdByHdl"), s_readFault);
+        else if (setup.endsWith(QLatin1String(" unreadable")))
+            QoSim::machineData().setParamUnreadable(long(s_handle), setup.section(QLatin1Char(' '), 0, 0));
+        else if (setup.endsWith(QLatin1String(" abc")))
+            TraceFixture::setParam(setup.section(QLatin1Char(' '), 0, 0), QStringLiteral("abc"));
 
         QoPekTraceSettings settings;
         settings.m_lDriveHdl = 99;
@@ -351,6 +360,33 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("QoMd::GetVar /Nck/MachineAxis/encChoice[u1,12],"
                                             "/nck/machineaxis/measPos1[u1,12],/nck/machineaxis/measPos2[u1,12],"
                                             "/nck/machineaxis/contrMode[u1,12]")});
+    }
+
+    void standstillTolerance_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<double>("level");
+
+        QTest::newRow("unreadable") << "unreadable" << 1.5;
+        QTest::newRow("text") << "abc" << 1.5;
+        QTest::newRow("number") << "0.2" << 0.2;
+    }
+
+    void standstillTolerance()
+    {
+        QFETCH(QString, setup);
+        QFETCH(double, level);
+
+        TraceFixture f;
+        f.test.setIsNcGlTest(true);
+        const QString szName = QStringLiteral("$MA_STANDSTILL_VELO_TOL");
+        QoSim::machineData().setMd(QoSim::MD_AREA_AXIS, 12, szName, setup);
+        if (setup == QLatin1String("unreadable"))
+            QoSim::machineData().setMdUnreadable(QoSim::MD_AREA_AXIS, 12, szName);
+        QoPekTraceSettings settings;
+        // A tolerance that is no number leaves the catalogue level; the result is not affected.
+        QCOMPARE(f.testCase.getTraceSettings(settings), 0L);
+        QCOMPARE(settings.m_dTriggerLevel, level);
     }
 
     void ncGlTestWithoutAxisOrStandstillTolerance()
