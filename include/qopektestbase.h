@@ -71,10 +71,11 @@ public:
     explicit QoPekTestBase(QoPekTest* pParent);
     // A copy shares the parent, drive, axis and trace data, but not the
     // section objects: each is owned by the test base that created it, so a
-    // copy starts without (a test case's copy makes its own) and an
-    // assignment keeps the target's.
+    // copy starts without (a test case's copy makes its own). Assignment would
+    // take another test's parent and drive while keeping sections made for
+    // this one, so there is none.
     QoPekTestBase(const QoPekTestBase& other);
-    QoPekTestBase& operator=(const QoPekTestBase& other);
+    QoPekTestBase& operator=(const QoPekTestBase& other) = delete;
     // Stops the selected drive's hotlink and deletes the section objects.
     virtual ~QoPekTestBase();
 

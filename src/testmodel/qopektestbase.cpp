@@ -134,28 +134,6 @@ QoPekTestBase::QoPekTestBase(const QoPekTestBase& other)
 {
 }
 
-QoPekTestBase& QoPekTestBase::operator=(const QoPekTestBase& other)
-{
-    if (this == &other)
-        return *this;
-    m_pParent = other.m_pParent;
-    // The section objects stay: each belongs to the test base that made it.
-    m_pTraceData = other.m_pTraceData;
-    m_bUseDebug = other.m_bUseDebug;
-    m_bShowStopGroupLabel = other.m_bShowStopGroupLabel;
-    m_loadedSel = other.m_loadedSel;
-    m_szCurrentSelId = other.m_szCurrentSelId;
-    m_szDesiredSelId = other.m_szDesiredSelId;
-    m_pCurrentDrive = other.m_pCurrentDrive;
-    m_pCurrentAxis = other.m_pCurrentAxis;
-    m_aSelectList = other.m_aSelectList;
-    m_bNoAxisEntry = other.m_bNoAxisEntry;
-    m_aMustOccurAlarms = other.m_aMustOccurAlarms;
-    m_aCannotOccurAlarms = other.m_aCannotOccurAlarms;
-    m_iTraceFileNumber = other.m_iTraceFileNumber;
-    return *this;
-}
-
 QoPekTestBase::~QoPekTestBase()
 {
     PEK_TRC0("->QoPekTestBase::~QoPekTestBase");

@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -48,6 +49,9 @@ public:
 };
 
 // A test case that makes its section objects, as test cases do in their constructors.
+// Assignment would mix another test's parent and drive with this one's sections.
+static_assert(!std::is_copy_assignable<QoPekTestBase>::value, "a test base cannot be assigned");
+
 class SectionTestCase : public QoPekTestBase
 {
 public:
@@ -112,8 +116,8 @@ private Q_SLOTS:
         QCOMPARE(base.getNextTraceFileNumber(), 3);
     }
 
-    // Copies share the parent's status items; destroying or assigning one must
-    // not stop the hotlink the original runs.
+    // Copies share the parent's status items; destroying one must not stop
+    // the hotlink the original runs.
     void copiesLeaveTheOriginalsHotlinkRunning()
     {
         HmiTree tree;
@@ -124,11 +128,6 @@ private Q_SLOTS:
         QCOMPARE(items.startHotlink(&original), 0L);
         QCOMPARE(QoSim::runningHotlinks(), 1);
         { QoPekTestBase copy(original); }
-        QCOMPARE(QoSim::runningHotlinks(), 1);
-        {
-            QoPekTestBase assigned(&test);
-            assigned = original;
-        }
         QCOMPARE(QoSim::runningHotlinks(), 1);
         QCOMPARE(items.getHotlinkOwner(), &original);
         original.stopHotlinkForSelectedDrive();
@@ -281,19 +280,7 @@ private Q_SLOTS:
             QCOMPARE(pCopy->getXmlSessionDataPtr(), static_cast<QoPekXmlFileResultBase*>(nullptr));
             QCOMPARE(pCopy->getXmlTemplateDataPtr(), static_cast<QoPekXmlFileTemplateBase*>(nullptr));
             QCOMPARE(pCopy->getParent(), &test);
-
-            SectionTestCase assigned(&test);
-            QoPekXmlFileResultBase* pOwnSession = assigned.getXmlSessionDataPtr();
-            pOriginal->setAxList(QStringLiteral("2.3:4"));
-            pOriginal->getNextTraceFileNumber();
-            assigned = *pOriginal;
-            QCOMPARE(assigned.getXmlSessionDataPtr(), pOwnSession); // keeps its own
-            QCOMPARE(assigned.traceFileNumber(), 1);
-            QString szSelection;
-            assigned.getSelection(QStringLiteral("AxList"), szSelection, false);
-            QCOMPARE(szSelection, QStringLiteral("2.3:4"));
-            QCOMPARE(s_sessionSectionsAlive, 2);
-            QCOMPARE(s_templateSectionsAlive, 2);
+            QCOMPARE(s_sessionSectionsAlive, 1);
         }
         QCOMPARE(s_sessionSectionsAlive, 1); // the copies are gone, the test's test case stays
         test.setTestBasePtr(nullptr);
