@@ -6,6 +6,7 @@
 // show the test list.
 
 #include "hostcallback.h"
+#include "hostrun.h"
 #include "hostinstallation.h"
 #include "qopekconfdata.h"
 #include "qopeklogic.h"
@@ -35,6 +36,9 @@ struct HostOptions
 {
     QString root;
     QString machine;
+    QString testKey; // empty: every offered test type
+    bool listOnly = false;
+    bool verify = false; // reload the session of a run and check it
 };
 
 // Parses the command line; false (with a message) when the run cannot start.
@@ -54,7 +58,20 @@ bool parseOptions(QCoreApplication& app, HostOptions& options)
                                                     "build)."),
                                      QStringLiteral("file"));
     parser.addOption(machineOption);
+    QCommandLineOption testOption(QStringLiteral("test"),
+                                  QStringLiteral("Runs only the test type with this key (e.g. SBH)."),
+                                  QStringLiteral("key"));
+    parser.addOption(testOption);
+    QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("Only lists the tests; runs none."));
+    parser.addOption(listOption);
+    QCommandLineOption verifyOption(QStringLiteral("verify"),
+                                    QStringLiteral("Loads the control's session of an earlier run into a fresh logic "
+                                                   "and checks each test's state against its scenario."));
+    parser.addOption(verifyOption);
     parser.process(app);
+    options.testKey = parser.value(testOption);
+    options.listOnly = parser.isSet(listOption);
+    options.verify = parser.isSet(verifyOption);
 
     options.root = parser.value(rootOption);
     if (options.root.isEmpty())
@@ -255,6 +272,15 @@ int main(int argc, char** argv)
         // The catalogue gave no test type: the error box has said why.
         if (logic.getLastTestIdx() < 2)
             rc = 1;
+        if (rc == 0 && options.verify)
+            rc = verifySession(logic, out);
+        else if (rc == 0 && !options.listOnly) {
+            const HostRunResult result = runAcceptanceTest(logic, callback, out, options.testKey);
+            if (!result.completed) {
+                out << "The acceptance test could not be completed." << Qt::endl;
+                rc = 1;
+            }
+        }
     }
     return rc;
 }

@@ -15,6 +15,8 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include "qosimscenario.h"
+
 #include <functional>
 
 namespace QoSim {
@@ -162,6 +164,8 @@ private:
     bool parseMachine();
     bool parseControl();
     bool parseTraceClient();
+    bool parseScenario();
+    bool doubleAttr(const char* attribute, double* out, double fallback);
     bool parseAxis();
     bool parseUnit();
     bool parseObject(const DriveObject& unit, long lDefaultArea, unsigned long ulDefaultType, bool bDrive,
@@ -336,6 +340,8 @@ bool Loader::parseMachine()
             ok = parseAlarms();
         else if (element == QLatin1String("traceClient"))
             ok = parseTraceClient();
+        else if (element == QLatin1String("scenario"))
+            ok = parseScenario();
         else
             ok = unknownChild(QStringLiteral("machine"));
         if (!ok)
@@ -379,6 +385,70 @@ bool Loader::parseTraceClient()
     const QString szPassword = attr("password");
     m_ops.append([=] { trace().setClientPassword(szName, szPassword); });
     return noChildren();
+}
+
+bool Loader::doubleAttr(const char* attribute, double* out, double fallback)
+{
+    *out = fallback;
+    if (!has(attribute))
+        return true;
+    bool ok = false;
+    *out = attr(attribute).toDouble(&ok);
+    return ok || fail(QStringLiteral("%1=\"%2\" is no number").arg(QLatin1String(attribute), attr(attribute)));
+}
+
+bool Loader::parseScenario()
+{
+    if (!checkAttributes({QStringLiteral("test"), QStringLiteral("expect"), QStringLiteral("text")}) ||
+        !requireAttribute("test"))
+        return false;
+    Scenario scenario;
+    scenario.test = attr("test");
+    scenario.expect = has("expect") ? attr("expect") : QStringLiteral("passed");
+    scenario.text = attr("text");
+    if (scenario.expect != QLatin1String("passed") && scenario.expect != QLatin1String("failed"))
+        return fail(QStringLiteral("expect=\"%1\" is neither passed nor failed").arg(scenario.expect));
+    while (m_xml.readNextStartElement()) {
+        const QString element = name();
+        ScenarioStep step;
+        bool ok = false;
+        if (element == QLatin1String("move")) {
+            step.kind = ScenarioStep::Move;
+            ok = checkAttributes({QStringLiteral("at"), QStringLiteral("speed"), QStringLiteral("duration")}) &&
+                 requireAttribute("speed") && doubleAttr("at", &step.at, 0.0) &&
+                 doubleAttr("speed", &step.value, 0.0) && doubleAttr("duration", &step.duration, 0.0);
+        } else if (element == QLatin1String("status")) {
+            step.kind = ScenarioStep::Status;
+            unsigned long ulMask = 0;
+            ok = checkAttributes({QStringLiteral("at"), QStringLiteral("mask"), QStringLiteral("on")}) &&
+                 requireAttribute("mask") && doubleAttr("at", &step.at, 0.0) && ulongAttr("mask", &ulMask, 0) &&
+                 (!has("on") || boolAttr("on", &step.on));
+            step.mask = quint32(ulMask);
+        } else if (element == QLatin1String("stopReaction")) {
+            step.kind = ScenarioStep::StopReaction;
+            const QString szReaction = attr("reaction");
+            ok = checkAttributes({QStringLiteral("reaction")}) && requireAttribute("reaction");
+            if (ok && (szReaction.size() != 1 || szReaction.at(0) < QLatin1Char('A') || szReaction.at(0) > QLatin1Char('F')))
+                ok = fail(QStringLiteral("reaction \"%1\" is not A to F").arg(szReaction));
+            step.reaction = szReaction.isEmpty() ? QChar() : szReaction.at(0);
+        } else if (element == QLatin1String("value")) {
+            step.kind = ScenarioStep::Value;
+            step.key = attr("key");
+            ok = checkAttributes({QStringLiteral("at"), QStringLiteral("key"), QStringLiteral("value")}) &&
+                 requireAttribute("key") && requireAttribute("value") && doubleAttr("at", &step.at, 0.0) &&
+                 doubleAttr("value", &step.value, 0.0);
+        } else if (element == QLatin1String("alarm")) {
+            step.kind = ScenarioStep::Alarm;
+            ok = checkAttributes({QStringLiteral("number")}) && requireAttribute("number") &&
+                 ulongAttr("number", &step.alarm, 0);
+        } else
+            ok = unknownChild(QStringLiteral("scenario"));
+        if (!ok || !noChildren())
+            return false;
+        scenario.steps.append(step);
+    }
+    m_ops.append([scenario] { scenarios().add(scenario); });
+    return endOfElement();
 }
 
 bool Loader::parseAxis()

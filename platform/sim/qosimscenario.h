@@ -1,0 +1,60 @@
+#pragma once
+// What the simulated machine does during a test run: one scenario per test
+// type, played when the operator's action happens. Times are seconds of the
+// axis clock (motion()), counted from the action.
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace QoSim {
+
+struct ScenarioStep
+{
+    enum Kind { Move, Status, StopReaction, Alarm, Value };
+    Kind kind = Move;
+    double at = 0.0;       // Move, Status: seconds after the action
+    double value = 0.0;    // Move: target speed (position units per minute); Value: the value
+    double duration = 0.0; // Move: ramp time, 0 = a step
+    quint32 mask = 0;      // Status: bits of the status word
+    bool on = true;        // Status
+    QChar reaction;        // StopReaction: 'A'..'F', raised at the action
+    QString key;           // Value: a signal key ("r80", an NC name, or a full path on axis 0)
+    unsigned long alarm = 0; // Alarm: number raised at the action, attribute 0 the axis number
+};
+
+struct Scenario
+{
+    QString test;   // the test type's key
+    QString expect; // the state the run should end in: "passed" or "failed"
+    QString text;   // what the machine does, for the operator
+    QVector<ScenarioStep> steps;
+};
+
+class Scenarios
+{
+public:
+    static Scenarios& instance();
+
+    void add(const Scenario& scenario); // replaces one of the same test
+    void clear();
+    const Scenario* find(const QString& test) const;
+    QStringList tests() const;
+
+    // Plays the test's scenario on the axis from the axis clock's now; false without one.
+    bool play(const QString& test, unsigned long axis) const;
+    // Ends the stop reactions and alarms the scenario raised on the axis.
+    void end(const QString& test, unsigned long axis) const;
+
+private:
+    Scenarios();
+    QVector<Scenario> m_scenarios;
+};
+
+inline Scenarios& scenarios()
+{
+    return Scenarios::instance();
+}
+
+} // namespace QoSim
