@@ -5,6 +5,9 @@
 #include <qosimdrives.h>
 #include <qosimmachine.h>
 #include <qosimmd.h>
+#include <qosimalarms.h>
+#include <qosimmotion.h>
+#include <qosimscenario.h>
 #include <qosimtexts.h>
 
 #include <QtTest>
@@ -52,6 +55,7 @@ private Q_SLOTS:
     void badFiles_data();
     void badFiles();
     void missingFile();
+    void scenarioPlaysOnTheAxisClock();
 };
 
 void tst_QoSimMachine::shippedMachine()
@@ -231,6 +235,7 @@ void tst_QoSimMachine::badFiles_data()
     QTest::newRow("a second root") << "after-root.xml" << 2 << "";
     QTest::newRow("handle 0") << "handle-zero.xml" << 2 << "handle 0 is no object";
     QTest::newRow("drive outside a unit") << "drive-outside-cu.xml" << 2 << "unknown element <drive> in <machine>";
+    QTest::newRow("stop reaction G") << "bad-scenario.xml" << 2 << "reaction \"G\" is not A to F";
 }
 
 void tst_QoSimMachine::badFiles()
@@ -261,6 +266,27 @@ void tst_QoSimMachine::missingFile()
     QVERIFY2(szError.contains(QLatin1String("no-such-machine.xml: cannot be read")), qPrintable(szError));
     QVERIFY(!QoSim::loadMachineData(QByteArray(), QStringLiteral("mem"), &szError));
     QVERIFY2(szError.startsWith(QLatin1String("mem:")), qPrintable(szError));
+}
+
+void tst_QoSimMachine::scenarioPlaysOnTheAxisClock()
+{
+    QString szError;
+    QVERIFY2(QoSim::loadMachine(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/machine.xml"), &szError),
+             qPrintable(szError));
+    QCOMPARE(QoSim::scenarios().tests(), (QStringList{"SBH", "SG", "SE", "XS", "SBC", "SPL"}));
+    QoSim::motion().setNow(5.0);
+    QVERIFY(QoSim::scenarios().play(QStringLiteral("SBH"), 1));
+    // Times count from the action: still at rest before 5.1, moving after 5.15, stopped after 5.5.
+    QCOMPARE(QoSim::motion().sample(1, 5.05).speed, 0.0);
+    QCOMPARE(QoSim::motion().sample(1, 5.2).speed, 600.0);
+    QCOMPARE(QoSim::motion().sample(1, 5.6).speed, 0.0);
+    QCOMPARE(QoSim::alarms().stopReaction(1), QLatin1Char('B'));
+    QoSim::scenarios().end(QStringLiteral("SBH"), 1);
+    QCOMPARE(QoSim::alarms().stopReaction(1), QChar());
+    QVERIFY(!QoSim::scenarios().play(QStringLiteral("SLS"), 1));
+    // A new machine brings its own scenarios.
+    QoSim::control().reset();
+    QVERIFY(QoSim::scenarios().tests().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_QoSimMachine)

@@ -177,6 +177,31 @@ private Q_SLOTS:
         QVERIFY(!priv()->m_StopDataTimer.isActive());
     }
 
+    // A named file in neither folder: the error box, -1, no recording; its number is used all the same.
+    void missingTraceSettingsFile()
+    {
+        newCurrentTest(QStringLiteral("pek_trace_missing.xml"), false);
+        QVERIFY(!m_logic->isTraceSettingsFileExists(m_pTest));
+        QSignalSpy started(m_logic.get(), &QoPekLogic::dataCollectionStartet);
+        m_logic->startDataCollection();
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(started.first().first().toLongLong(), -1LL);
+        const QString szBox = QStringLiteral("showError:<PEK_ERROR>|Trace file not found:\n%1/pek_trace_missing.xml|")
+                                  .arg(priv()->getUserTraceSettingsDir());
+        QVERIFY2(m_callback.calls.contains(szBox), qPrintable(m_callback.calls.join(QLatin1Char('\n'))));
+        QCOMPARE(m_pCase->getNextTraceFileNumber(), 2);
+    }
+
+    void testModeWithoutTestCase()
+    {
+        m_logic->stopDataCollection();
+        m_logic->setCurrentTestIdx(0); // the overview has no test case
+        int iValue = 7;
+        QCOMPARE(m_logic->setPekTestMode(1, iValue, true), -1L);
+        QCOMPARE(iValue, 7);
+        QCOMPARE(m_logic->stopDataCollection(), 13L); // no session to stop
+    }
+
     // The whole road: alarm list first, then the trace, the verdict, the stop delay, the end.
     void runWithAlarmCollection()
     {
