@@ -80,6 +80,9 @@ public:
     // Deletes the model, the sections and the current reader; empties the
     // per-drive parameter lists.
     void cleanUpConfigData();
+    // Counts the clean-ups of any configuration: a holder of a drive pointer
+    // taken under another count must look the drive up again by its id.
+    static unsigned long modelGeneration();
     // Runs the safety checksum reader once on the calling thread; its result
     // replaces the global checksums the global sections are built from.
     void readCheckSums();

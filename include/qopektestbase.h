@@ -190,13 +190,23 @@ protected:
     QoPekLoadedSelection m_loadedSel;
     QString m_szCurrentSelId;    // id of the entry in effect, empty when nothing is selected
     QString m_szDesiredSelId;    // id asked for; the select list need not offer it
-    QoPekDrive* m_pCurrentDrive; // the drive the test runs on; belongs to the configuration
-    QoPekAxis* m_pCurrentAxis;   // the axis of m_pCurrentDrive, or null
-    QVector<QoPekSelectListEntry> m_aSelectList;
+    // The drive pointers belong to the configuration; after it was cleaned up
+    // they are looked up again by the drive's id (resolveDrives).
+    mutable QoPekDrive* m_pCurrentDrive; // the drive the test runs on
+    mutable QoPekAxis* m_pCurrentAxis;   // the axis of m_pCurrentDrive, or null
+    mutable QVector<QoPekSelectListEntry> m_aSelectList;
     bool m_bNoAxisEntry;
     QList<QoPekAlarmExpectation> m_aMustOccurAlarms;
     QList<QoPekAlarmExpectation> m_aCannotOccurAlarms;
     int m_iTraceFileNumber;
+
+private:
+    // Looks the drives up again by id when the configuration was cleaned up
+    // since they were taken; a drive no longer there becomes no drive.
+    void resolveDrives() const;
+
+    QString m_szCurrentDriveId;              // id of m_pCurrentDrive
+    mutable unsigned long m_ulDriveGeneration; // configuration count the pointers were taken under
 
 private:
     bool readEncoderData(QoPekTraceSettings& rSettings);

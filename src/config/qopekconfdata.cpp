@@ -7,6 +7,7 @@
 #include "qopeklogicbasics.h"
 #include "qopektestbase.h"
 
+#include <atomic>
 #include <ccfglist.h>
 #include <cdcapi.h>
 #include <qodcadapter.h>
@@ -263,10 +264,20 @@ void QoPekConfigData::destroyInstance()
     m_instance = nullptr;
 }
 
+namespace {
+std::atomic<unsigned long> s_ulModelGeneration{0};
+}
+
+unsigned long QoPekConfigData::modelGeneration()
+{
+    return s_ulModelGeneration.load();
+}
+
 void QoPekConfigData::cleanUpConfigData()
 {
     PEK_TRC1("->QoPekConfigData::cleanUpConfigData");
     QoPekConfigLock lock;
+    ++s_ulModelGeneration;
     deleteMember(d->m_nck);
     deleteMember(d->m_generalMD);
     deleteMember(d->m_sysInfo);

@@ -109,6 +109,7 @@ QoPekTestBase::QoPekTestBase(QoPekTest* pParent)
     , m_pCurrentAxis(nullptr)
     , m_bNoAxisEntry(false)
     , m_iTraceFileNumber(0)
+    , m_ulDriveGeneration(QoPekConfigData::modelGeneration())
 {
     PEK_TRC0("->QoPekTestBase::QoPekTestBase, pParent=%p", static_cast<void*>(pParent));
     PEK_TRC0("<-QoPekTestBase::QoPekTestBase");
@@ -131,6 +132,8 @@ QoPekTestBase::QoPekTestBase(const QoPekTestBase& other)
     , m_aMustOccurAlarms(other.m_aMustOccurAlarms)
     , m_aCannotOccurAlarms(other.m_aCannotOccurAlarms)
     , m_iTraceFileNumber(other.m_iTraceFileNumber)
+    , m_szCurrentDriveId(other.m_szCurrentDriveId)
+    , m_ulDriveGeneration(other.m_ulDriveGeneration)
 {
 }
 
@@ -208,6 +211,7 @@ bool QoPekTestBase::getSelection(const QString& szStepTyp, QString& szSelectedIt
 
 void QoPekTestBase::setSelection(const QString& szStepTyp, int iSelectedIdx)
 {
+    resolveDrives();
     PEK_TRC1("->QoPekTestBase::setSelection, szStepTyp=%s, iSelectedIdx=%d", PEK_CZ(szStepTyp), iSelectedIdx);
     if (szStepTyp != s_szAxList) {
         PEK_TRC1("QoPekTestBase::setSelection: Error: unknown StepTyp");
@@ -264,6 +268,7 @@ QMap<QString, QString> QoPekTestBase::getTestParamMap() const
 
 long QoPekTestBase::getTraceSettings(QoPekTraceSettings& rSettings)
 {
+    resolveDrives();
     PEK_TRC1("->QoPekTestBase::getTraceSettings");
     rSettings.m_dDriveSampleRate = 0.0;
     rSettings.m_dServoSampleRate = 0.0;
@@ -513,17 +518,20 @@ bool QoPekTestBase::isOnline() const
 
 QoPekDrive* QoPekTestBase::getSelectedDrive() const
 {
+    resolveDrives();
     return m_pCurrentDrive;
 }
 
 QoPekDrive* QoPekTestBase::getCurrentDrive()
 {
+    resolveDrives();
     PEK_TRC2("QoPekTestBase::getCurrentDrive, m_pCurrentDrive=%p", static_cast<void*>(m_pCurrentDrive));
     return m_pCurrentDrive;
 }
 
 int QoPekTestBase::getAxisNumber() const
 {
+    resolveDrives();
     if (!m_pCurrentAxis) {
         PEK_TRC2("QoPekTestBase: m_pCurrentAxis=0 !");
         return 0;
@@ -533,6 +541,7 @@ int QoPekTestBase::getAxisNumber() const
 
 long QoPekTestBase::getDriveHandle() const
 {
+    resolveDrives();
     if (!m_pCurrentDrive) {
         PEK_TRC2("QoPekTestBase: pCurrentDrive=0 !");
         return 0;
@@ -564,6 +573,7 @@ int QoPekTestBase::getNextTraceFileNumber()
 
 void QoPekTestBase::startHotlinkForSelectedDrive()
 {
+    resolveDrives();
     if (!m_pCurrentDrive || !m_pParent || m_pParent->getTestState() != QOPEKTEST_INCOMPLETE)
         return;
     PEK_TRC1("QoPekTestBase::startHotlinkForSelectedDrive, m_pCurrentDrive=%p", static_cast<void*>(m_pCurrentDrive));
@@ -583,12 +593,42 @@ void QoPekTestBase::stopHotlinkForSelectedDrive()
     items.stoppHotlink();
 }
 
+void QoPekTestBase::resolveDrives() const
+{
+    const unsigned long ulGeneration = QoPekConfigData::modelGeneration();
+    if (ulGeneration == m_ulDriveGeneration)
+        return;
+    m_ulDriveGeneration = ulGeneration;
+    const QVector<QoPekDrive*> drives =
+        QoPekConfigData::getExistingInstance() ? QoPekConfigData::getExistingInstance()->getDrives()
+                                               : QVector<QoPekDrive*>();
+    const auto find = [&drives](const QString& szId) -> QoPekDrive* {
+        for (QoPekDrive* pDrive : drives) {
+            if (pDrive && !szId.isEmpty() && pDrive->getIdString() == szId)
+                return pDrive;
+        }
+        return nullptr;
+    };
+    for (QoPekSelectListEntry& entry : m_aSelectList) {
+        if (entry.pDrive)
+            entry.pDrive = find(entry.szId);
+    }
+    if (m_pCurrentDrive) {
+        m_pCurrentDrive = find(m_szCurrentDriveId);
+        m_pCurrentAxis = m_pCurrentDrive ? m_pCurrentDrive->getAxis() : nullptr;
+        PEK_TRC1("QoPekTestBase::resolveDrives, szDriveId=%s, pDrive=%p", PEK_CZ(m_szCurrentDriveId),
+                 static_cast<void*>(m_pCurrentDrive));
+    }
+}
+
 bool QoPekTestBase::changeCurrentSelectedDrive(QoPekDrive* pDrive)
 {
     PEK_TRC1("->QoPekTestBase::changeCurrentSelectedDrive, pDrive=%p", static_cast<void*>(pDrive));
     stopHotlinkForSelectedDrive();
     m_pCurrentDrive = pDrive;
     m_pCurrentAxis = pDrive ? pDrive->getAxis() : nullptr;
+    m_szCurrentDriveId = pDrive ? pDrive->getIdString() : QString();
+    m_ulDriveGeneration = QoPekConfigData::modelGeneration();
     startHotlinkForSelectedDrive();
     PEK_TRC1("<-QoPekTestBase::changeCurrentSelectedDrive");
     return true;
@@ -604,6 +644,7 @@ void QoPekTestBase::rebuildAxList()
 
 bool QoPekTestBase::selectOfferedId(const QString& szId)
 {
+    resolveDrives();
     for (const QoPekSelectListEntry& entry : qAsConst(m_aSelectList)) {
         if (entry.szId == szId) {
             // Copied: starting the drive's hotlink runs test-case code, which may rebuild the list.
@@ -618,6 +659,7 @@ bool QoPekTestBase::selectOfferedId(const QString& szId)
 
 long QoPekTestBase::getSessionSelection(QString& szDriveId, QString& szAxisName, QString& szDriveName)
 {
+    resolveDrives();
     szAxisName = s_szNoSelectionText;
     szDriveName = s_szNoSelectionText;
     szDriveId.clear();
@@ -635,6 +677,7 @@ long QoPekTestBase::getSessionSelection(QString& szDriveId, QString& szAxisName,
 void QoPekTestBase::setSessionSelection(const QString& szDriveId, QString szAxisName, QString szDriveName,
                                         bool bChangeSel)
 {
+    resolveDrives();
     PEK_TRC1("->QoPekTestBase::setSessionSelection, szDriveId=%s, szAxisName=%s, szDriveName=%s, bChangeSel=%d",
              PEK_CZ(szDriveId), PEK_CZ(szAxisName), PEK_CZ(szDriveName), bChangeSel);
     // The placeholder written for "no drive" reads back as nothing.
@@ -660,6 +703,7 @@ void QoPekTestBase::setSessionSelection(const QString& szDriveId, QString szAxis
 
 void QoPekTestBase::setTemplateSelection(QString szAxOrDrive)
 {
+    resolveDrives();
     PEK_TRC1("->QoPekTestBase::setTemplateSelection, szAxOrDrive=%s", PEK_CZ(szAxOrDrive));
     QStringList labels;
     getSelectList(s_szAxList, labels, nullptr);
@@ -714,6 +758,7 @@ void QoPekTestBase::setTemplateSelection(QString szAxOrDrive)
 
 QString QoPekTestBase::getCurrentSelectionLabel(bool bWithStopGroup)
 {
+    resolveDrives();
     if (m_szCurrentSelId == szPEK_NO_AXIS)
         return szPEK_NO_AXIS;
     if (!m_pCurrentDrive)
@@ -725,6 +770,7 @@ QString QoPekTestBase::getCurrentSelectionLabel(bool bWithStopGroup)
 
 QString QoPekTestBase::getCurrentAxisSelectionLabel()
 {
+    resolveDrives();
     if (!m_pCurrentDrive || !m_pCurrentDrive->getAxis())
         return QString();
     return m_pCurrentDrive->getAxis()->getNameWithNumber();
@@ -800,6 +846,7 @@ void QoPekTestBase::createTestKey(int& iInstanceCounter)
 
 bool QoPekTestBase::readEncoderData(QoPekTraceSettings& rSettings)
 {
+    resolveDrives();
     int iEncChoice = 0;
     double dStartPosition = 0.0;
     bool bRead = false;
@@ -830,6 +877,7 @@ bool QoPekTestBase::readEncoderData(QoPekTraceSettings& rSettings)
 
 bool QoPekTestBase::readModuloData(QoPekTraceSettings& rSettings)
 {
+    resolveDrives();
     QoPekAxis* pAxis = m_pCurrentDrive ? m_pCurrentDrive->getAxis() : nullptr;
     if (pAxis && pAxis->getData(QStringLiteral("$MA_ROT_IS_MODULO")).toBool()) {
         rSettings.m_dModuloRange = pAxis->getData(QStringLiteral("$MA_MODULO_RANGE")).toDouble();
@@ -854,6 +902,7 @@ QoPekTestBase::PekStopReaction QoPekTestBase::getStopReaction(int iStopValue) co
 
 QString QoPekTestBase::getUnitPosition()
 {
+    resolveDrives();
     const QString szUnit =
         m_pCurrentAxis ? m_pCurrentAxis->getAttribute(QStringLiteral("$MA_SAFE_STANDSTILL_TOL"), QStringLiteral("unit"))
                        : QString();
@@ -862,6 +911,7 @@ QString QoPekTestBase::getUnitPosition()
 
 QString QoPekTestBase::getUnitSpeed()
 {
+    resolveDrives();
     const QString szUnit =
         m_pCurrentAxis ? m_pCurrentAxis->getAttribute(QStringLiteral("$MA_SAFE_VELO_LIMIT[0]"), QStringLiteral("unit"))
                        : QString();
@@ -870,6 +920,7 @@ QString QoPekTestBase::getUnitSpeed()
 
 long QoPekTestBase::readDbGlTestMode(int& iMode) const
 {
+    resolveDrives();
     if (!m_pCurrentDrive) {
         PEK_TRC1("QoPekTestBase::readDbGlTestMode ERROR: pCurrentDrive=0");
         return -1;
@@ -891,6 +942,7 @@ long QoPekTestBase::readDbGlTestMode(int& iMode) const
 
 QString QoPekTestBase::getChecksumDrive()
 {
+    resolveDrives();
     if (!m_pCurrentDrive)
         return QString();
     QStringList checksums;
@@ -967,6 +1019,7 @@ bool QoPekTestBase::isSafetyAlarmNumber(long lNumber)
 
 bool QoPekTestBase::checkSafetyAlarmNumbers(bool bFaults, bool bAlarms, bool bMessages, QVector<long>& rFoundNumbers)
 {
+    resolveDrives();
     if (!m_pCurrentDrive) {
         PEK_TRC1("QoPekTestBase::checkSafetyAlarmNumbers ERROR: invalid drive pointer");
         return false;

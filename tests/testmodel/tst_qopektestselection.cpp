@@ -217,6 +217,47 @@ private Q_SLOTS:
         QCOMPARE(testCase.selectListCalls, 0); // the shown list is used as it is
     }
 
+    // A re-read deletes the drives: the selection and the shown list find the
+    // drive again by its id, or no drive when it is gone.
+    void selectionAfterAConfigurationReRead_data()
+    {
+        QTest::addColumn<bool>("driveKept");
+
+        QTest::newRow("drive still there") << true;
+        QTest::newRow("drive gone") << false;
+    }
+
+    void selectionAfterAConfigurationReRead()
+    {
+        QFETCH(bool, driveKept);
+
+        std::unique_ptr<Machine> pMachine(new Machine);
+        QoPekTest test(QStringLiteral("SBH"), false, QOPEKTEST_NOT_RUN);
+        DriveTestCase testCase(&test);
+        testCase.acceptedDrives = {s_x1, s_spindle};
+        QStringList list;
+        testCase.getSelectList(s_axList, list, nullptr);
+        QCOMPARE(list, (QStringList{s_x1, s_spindle}));
+        testCase.setSelection(s_axList, 1);
+        QCOMPARE(testCase.getSelectedDrive(), pMachine->spindle);
+
+        QoPekConfigData::getInstance(nullptr)->cleanUpConfigData();
+        pMachine.reset();
+        DriveMachine rebuilt(QoPekConfigData::getInstance(nullptr));
+        QoPekDrive* pX1 = rebuilt.addDrive(0x500101, s_x1, 3, 3, 2, 12, QStringLiteral("X1"), true);
+        QoPekDrive* pSpindle = driveKept ? rebuilt.addDrive(0x500103, s_spindle, 3, 4, 5) : nullptr;
+
+        QCOMPARE(testCase.getSelectedDrive(), pSpindle);
+        QCOMPARE(testCase.getCurrentDrive(), pSpindle);
+        QCOMPARE(testCase.getDriveHandle(), driveKept ? 0x500103L : 0L);
+        QCOMPARE(testCase.currentId(), QStringLiteral("3.4:5")); // the selection's id stays
+        testCase.setSelection(s_axList, 0); // by index in the list shown before
+        QCOMPARE(testCase.getSelectedDrive(), pX1);
+        QCOMPARE(testCase.getAxisNumber(), 12);
+        testCase.setSelection(s_axList, 1);
+        QCOMPARE(testCase.getSelectedDrive(), pSpindle);
+    }
+
     void selectById_data()
     {
         QTest::addColumn<QString>("id");
