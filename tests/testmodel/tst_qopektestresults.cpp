@@ -403,6 +403,21 @@ private Q_SLOTS:
         }
     }
 
+    // A copy starts without results; clearing them must not take the source's files.
+    void copyKeepsTheSourcesResultFiles()
+    {
+        ResultFixture f;
+        QVERIFY(f.writeFile(QStringLiteral("ZVB123/pek_1.xml")));
+        QVERIFY(f.writeFile(QStringLiteral("ZVB123/pek_1.png")));
+        f.test.setTraceGraphFile(QStringLiteral("pek_1.png"));
+        {
+            QoPekTest copy(&f.test);
+            QCOMPARE(copy.getTraceGraphFile(), QString());
+        }
+        QCOMPARE(f.filesIn(QStringLiteral("write/ZVB123")), (QStringList{"pek_1.png", "pek_1.xml"}));
+        QCOMPARE(f.test.getTraceGraphFile(), QStringLiteral("pek_1.png"));
+    }
+
     void resultFilesKeptWhereNothingMayBeRemoved()
     {
         ResultFixture f;
