@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void communicationState_data();
     void communicationState();
     void replacedFromItsOwnSignal();
+    void adapterSignalsFromAnotherThread();
     void checksumProgress_data();
     void checksumProgress();
     void axisAssignment();
@@ -300,6 +302,36 @@ void tst_QoPekConfigData::communicationState()
     QCOMPARE(signalText(changed), reported);
     QCOMPARE(pConfigData->getCommunicationState(), reported.isEmpty() ? initialState == 5 : reported.endsWith('T'));
     QCOMPARE(pConfigData->getChangeCounter(), changeCounter);
+}
+
+// The adapter reports from the drive service's thread: the state is handled
+// and reported on the configuration's own thread.
+void tst_QoPekConfigData::adapterSignalsFromAnotherThread()
+{
+    setDriveObjectNames(2, {QStringLiteral("CU_1")});
+    setDriveObjectNames(4, {QStringLiteral("SERVO_1")});
+    QoSim::drives().setCfgState(5);
+    QoPekConfigData* pConfigData = QoPekConfigData::getInstance();
+    QVERIFY(pConfigData->getCommunicationState());
+    QList<bool> reported;
+    QList<QThread*> threads;
+    connect(
+        pConfigData, &QoPekConfigData::communicationStateChanged, pConfigData,
+        [&](bool bWorking) {
+            reported.append(bWorking);
+            threads.append(QThread::currentThread());
+        },
+        Qt::DirectConnection);
+    std::unique_ptr<QThread> pService(QThread::create([] {
+        QoSim::drives().setCfgState(3);
+        QoSim::drives().setCfgState(5);
+        QoSim::drives().setChangeCounter(7);
+    }));
+    pService->start();
+    QVERIFY(pService->wait());
+    QTRY_COMPARE(reported, (QList<bool>{false, true}));
+    QCOMPARE(threads, (QList<QThread*>{QThread::currentThread(), QThread::currentThread()}));
+    QCOMPARE(pConfigData->getChangeCounter(), 7L);
 }
 
 void tst_QoPekConfigData::replacedFromItsOwnSignal()
