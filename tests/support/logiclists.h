@@ -13,7 +13,7 @@ class QoPekLogicPriv;
 
 // A test-type catalogue with one minimal type per key.
 QByteArray catalogueXml(const QStringList& typKeys);
-// Replaces the logic's list by the spec (no test cases) and renumbers it.
+// Replaces the logic's list by the one the description gives (no test cases) and renumbers it.
 void buildTestList(QoPekLogicPriv* d, const QString& szSpec);
-// The logic's list in the spec form.
+// The logic's list in the description form.
 QString testListSpec(QoPekLogic& logic);
