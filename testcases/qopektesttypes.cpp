@@ -18,10 +18,10 @@ const long DRIVE_MESSAGE_SLS = 200000 + 1714;
 const long DRIVE_MESSAGE_SLP = 200000 + 1715;
 
 // Bits of the drive's enable words: 9601 the functions integrated in the
-// drive (bit 0 terminals, bit 2 motion monitoring, bit 3 PROFIsafe), 9501
+// drive (bit 0 terminals, bit 2 motion monitoring, bit 3 safe fieldbus), 9501
 // the motion monitoring functions.
 const int P9601_TERMINALS = 0;
-const int P9601_PROFISAFE = 3;
+const int P9601_SAFE_BUS = 3;
 const int P9501_SLS = 0;
 const int P9501_SLP = 1;
 const int P9501_SSM = 16;
@@ -198,21 +198,21 @@ bool QoPekTcSafeBrakeControl::acceptsDrive(const QoPekDrive& drive) const
 QStringList QoPekTcSafeBrakeControl::choicesFor(const QString&, const QoPekDrive* pDrive) const
 {
     // The subtype is how the brake control is commanded: basic functions over
-    // the terminals or PROFIsafe, motion monitoring over PROFIsafe or the KX31
+    // the terminals or safe fieldbus, motion monitoring over the safe fieldbus or the KX31
     // module, with or without encoder.
     QStringList list;
     if (!pDrive || !acceptsDrive(*pDrive))
         return list;
-    const bool bProfisafe = isBitSet(pDrive, QStringLiteral("9601"), P9601_PROFISAFE);
+    const bool bSafeBus = isBitSet(pDrive, QStringLiteral("9601"), P9601_SAFE_BUS);
     if (!hasExtendedFunctions(*pDrive)) {
         if (isBitSet(pDrive, QStringLiteral("9601"), P9601_TERMINALS))
             list << QStringLiteral("B_CU_SBC");
-        if (bProfisafe)
+        if (bSafeBus)
             list << QStringLiteral("B_PS_SBC");
         return list;
     }
     const bool bWithEncoder = unsignedValue(pDrive, QStringLiteral("9506")) == 0;
-    if (bProfisafe)
+    if (bSafeBus)
         list << (bWithEncoder ? QStringLiteral("E_PS_ENC_SBC") : QStringLiteral("E_PS_SBC"));
     else
         list << (bWithEncoder ? QStringLiteral("E_KX31_ENC_SBC") : QStringLiteral("E_KX31_SBC"));

@@ -346,8 +346,8 @@ void tst_QoPekConfigRead::versionFiles()
     QoPekXmlVersion* pVersion = QoPekXmlVersion::getInstance(QStringLiteral("test"));
     pVersion->clearAllData();
     const QStringList expected{"V04.95.00.01",
-                               "NCU 730.3 PN\n6XX1730-3AB00-0AB0",
-                               "NCU 730.3 PN with PLC Ktr62",
+                               "NCU 3.3 PN\nORV3300-0001-A",
+                               "NCU 3.3 PN with PLC Ktr62",
                                "V04.95.00.13\nGLV04.95.02",
                                "V04.95.01\nKtr62-GL-Runtime V1.4\nKtr62-GL-Library V1.1",
                                "V04.95.00.02",
@@ -367,7 +367,7 @@ void tst_QoPekConfigRead::versionFiles()
         copyTree(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/nc_cf_card"), m_hmi->path(QStringLiteral("nc_cf_card"))));
     pVersion->clearAllData();
     QCOMPARE(pVersion->getValueFromVersionXML(1, false, true),
-             QStringLiteral("NCU 730.3 PN with PLC Ktr62\n6XX1730-3AB00-0AB0"));
+             QStringLiteral("NCU 3.3 PN with PLC Ktr62\nORV3300-0001-A"));
     QCOMPARE(pVersion->getValueFromVersionXML(3, false, false), QStringLiteral("V04.95.00.13"));
     pVersion->clearAllData();
     QoPekXmlVersion::destroyInstance(QStringLiteral("test"), true);
@@ -421,7 +421,7 @@ void tst_QoPekConfigRead::sysInfoCache()
     const QMap<QString, QString> withoutPlc = readItems(&texts);
     QCOMPARE(withoutPlc.value(QStringLiteral("ControlPLCSoftwareRelease")), QStringLiteral("---"));
     QCOMPARE(withoutPlc.value(QStringLiteral("ControlPLCType")), QStringLiteral("---"));
-    QCOMPARE(texts.at(3), QStringLiteral("PLC type:\n\nNCU 730.3 PN with PLC Ktr62"));
+    QCOMPARE(texts.at(3), QStringLiteral("PLC type:\n\nNCU 3.3 PN with PLC Ktr62"));
     QoPekXmlVersion::getInstance(QStringLiteral("test"))->clearAllData();
 }
 

@@ -281,7 +281,7 @@ void tst_QoPekMachineModel::generalDataAndSysInfoFromRecords()
 
     QoPekSysInfoIO infoRecord;
     infoRecord.setData(QStringLiteral("ControlSoftwareRelease"), QStringLiteral("06.20"));
-    infoRecord.setData(QStringLiteral("ControlNCUType"), QStringLiteral("NCU 730"));
+    infoRecord.setData(QStringLiteral("ControlNCUType"), QStringLiteral("NCU 3"));
     infoRecord.setData(QStringLiteral("ControlPLCType"), QStringLiteral("---"));
     infoRecord.setAttribute(QStringLiteral("ControlPLCType"), QStringLiteral("textid"), QStringLiteral("True"));
     const QoPekSysInfo info(&infoRecord);

@@ -91,14 +91,14 @@ void buildMachine(QoPekConfigData* pConfigData, Change change = Change::None)
     builder.addDrive(drive);
 
     auto* pControl = section("ControlInformation",
-                             {{"ControlNCUType", "NCU 730.3"}, {"ControlSoftwareRelease", "V04.93 & SP1 <beta>"}});
+                             {{"ControlNCUType", "NCU 3.3"}, {"ControlSoftwareRelease", "V04.93 & SP1 <beta>"}});
     pControl->setAttributes(QStringLiteral("ControlNCUType"),
                             {QoPekXmlAttribute(QStringLiteral("textid"), QStringLiteral("True"))});
     if (change == Change::ControlInformation)
         pControl->setData(QStringLiteral("ControlNCUType"), QStringLiteral("NCU 720.3"));
     d->m_controlInformation = pControl;
     d->m_ctrlDrvDev = {section("CtrlDrvDev", {}),
-                       section("CtrlDrvDev", {{"CtrlDrvDevCUType", "CU320-2"}, {"CtrlDrvDevNumber", "18"}})};
+                       section("CtrlDrvDev", {{"CtrlDrvDevCUType", "CU33-2"}, {"CtrlDrvDevNumber", "18"}})};
     if (change == Change::OneCtrlDrvDevLess)
         delete d->m_ctrlDrvDev.takeLast();
     d->m_configurationPlanNcGL = {section("ConfigurationPlanNcGL", {{"AxisName", "X1"}, {"AxisNumber", "1"}})};

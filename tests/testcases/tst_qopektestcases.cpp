@@ -212,7 +212,7 @@ private Q_SLOTS:
         QTest::newRow("SSM without the function") << "SSM" << false << Values{{"9501", 3}} << Values{} << "" << none;
         QTest::newRow("SBC, terminals") << "SBC" << false << Values{{"9602", 1}, {"9601", 1}} << Values{} << "SubType"
                                         << QStringList{"B_CU_SBC"};
-        QTest::newRow("SBC, PROFIsafe with encoder") << "SBC" << false << Values{{"9602", 1}, {"9601", 13}} << Values{}
+        QTest::newRow("SBC, safe fieldbus with encoder") << "SBC" << false << Values{{"9602", 1}, {"9601", 13}} << Values{}
                                                      << "SubType" << QStringList{"E_PS_ENC_SBC"};
         QTest::newRow("SBC, KX31 without encoder")
             << "SBC" << false << Values{{"9602", 1}, {"9506", 1}} << Values{} << "SubType" << QStringList{"E_KX31_SBC"};
