@@ -4,82 +4,8 @@
 // one instance per element, the list keeps its shape, and what the writer
 // then produces is read again without an error.
 
-#include "config/qopekconfdata_p.h"
-#include "qopekerrors.h"
-#include "qopeklogic.h"
-#include "qopektest.h"
-#include "qopektestcasesifc.h"
-#include "sequence/qopeklogicpriv_p.h"
-
-#include <qohmifileaccessqt.h>
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-extern "C" QoPekTestCasesIfc* qo_create_qopektestcases();
-
-namespace {
-
-void fail(const char* what, const QString& detail = QString())
-{
-    std::fprintf(stderr, "fuzz_session: %s %s\n", what, qPrintable(detail));
-    std::abort();
-}
-
-struct Harness
-{
-    Harness()
-    {
-        static int argc = 1;
-        static char name[] = "fuzz_session";
-        static char* argv[] = {name, nullptr};
-        app = new QCoreApplication(argc, argv);
-        QDir root(dir.path());
-        root.mkpath(QStringLiteral("orvanta/korvan/hmi/appl"));
-        root.mkpath(QStringLiteral("user"));
-        QFile::copy(QStringLiteral(QOPEK_SOURCE_DIR "/data/appl/pek_testtypes.xml"),
-                    dir.filePath(QStringLiteral("orvanta/korvan/hmi/appl/pek_testtypes.xml")));
-        QoHmiFileAccessQt::setHmiRoot(dir.path());
-        logic = new QoPekLogic(nullptr);
-        d = priv(*logic);
-        d->m_pTestCases = qo_create_qopektestcases();
-        logic->initLogic();
-        QoPekConfigDataPriv::get(logic->getConfigData())->m_communicationOK = true;
-        input = dir.filePath(QStringLiteral("input.xml"));
-        output = dir.filePath(QStringLiteral("output.xml"));
-        iBaseSize = d->m_Tests.size();
-    }
-
-    static QoPekLogicPriv* priv(QoPekLogic& logic);
-
-    QCoreApplication* app;
-    QTemporaryDir dir;
-    QoPekLogic* logic;
-    QoPekLogicPriv* d;
-    QString input;
-    QString output;
-    int iBaseSize;
-};
-
-} // namespace
-
-// The entry object's private part, as the tests reach it.
-class QoPekLogicTestPeer
-{
-public:
-    static QoPekLogicPriv* priv(QoPekLogic& logic) { return logic.m_pPriv; }
-};
-
-QoPekLogicPriv* Harness::priv(QoPekLogic& logic)
-{
-    return QoPekLogicTestPeer::priv(logic);
-}
+#define QOPEK_FUZZER_NAME "fuzz_session"
+#include "fuzzlogicharness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -92,16 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
     harness.logic->loadSession(harness.input);
-    const int iAdded = d->m_Tests.size() - harness.iBaseSize;
-    if (iAdded < 0 || size_t(iAdded) > size)
-        fail("implausible number of instances");
-    for (int i = 0; i < d->m_Tests.size(); ++i) {
-        QoPekTest* pTest = d->m_Tests.at(i);
-        if (!pTest || pTest->getCurIndex() != i)
-            fail("list index out of step");
-    }
-    if (!d->m_Tests.first()->getIsRootItem() || !d->m_Tests.last()->getIsRootItem())
-        fail("list shape lost");
+    checkList(d, harness.iBaseSize, size);
 
     d->m_bForeignSessionLoaded = false;
     if (harness.logic->saveSession(harness.output) != 0)

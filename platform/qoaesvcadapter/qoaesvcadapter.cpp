@@ -154,8 +154,10 @@ QList<QoAeEvent*>* QoAeQAlarmPtrList::getList()
         });
     qDeleteAll(d->current);
     d->current.clear();
-    long dummy = 0;
-    if (QoSim::control().takeFault(QStringLiteral("QoAeQAlarmPtrList::nullEntry"), &dummy))
+    // A fault armed under this name puts one null entry at the head of the
+    // list, as a damaged service reply would; its code has no meaning here.
+    long lUnusedCode = 0;
+    if (QoSim::control().takeFault(QStringLiteral("QoAeQAlarmPtrList::nullEntry"), &lUnusedCode))
         d->current.append(nullptr);
     for (const QoSim::AlarmEvent& event : qAsConst(list))
         d->current.append(new QoAeEvent(unsigned(event.alarmId), unsigned(event.sourceId), event.text, event.attributes,

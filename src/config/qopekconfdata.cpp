@@ -27,9 +27,6 @@ unsigned long traceCode(long lCode)
 
 QMutex s_configDataLock(QMutex::Recursive);
 
-// The library did nothing: the configuration read is not built into this version.
-constexpr long s_lReadNotAvailable = -1;
-
 const QString s_szPlcLogic = QStringLiteral("$ON_SAFE_PLC_LOGIC");
 constexpr unsigned long s_ulControlTypeWithFPlc = 21000;
 

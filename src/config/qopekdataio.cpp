@@ -140,10 +140,10 @@ template <size_t N> void addNumbers(const MdName (&table)[N], QMap<QString, long
 // Added to the parameter-list batch of drive objects of views 2 and 3.
 const char* const s_deviceExtraKeys = "10032 10033 10009";
 
-QStringList expandNames(const char* spec)
+QStringList expandNames(const char* pattern)
 {
     QStringList names;
-    const QStringList words = QString::fromLatin1(spec).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words = QString::fromLatin1(pattern).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& word : words) {
         const int iOpen = word.indexOf(QLatin1Char('['));
         const int iDash = word.indexOf(QLatin1Char('-'));
@@ -160,11 +160,11 @@ QStringList expandNames(const char* spec)
     return names;
 }
 
-template <size_t N> QVector<QStringList> expandBatches(const char* const (&specs)[N])
+template <size_t N> QVector<QStringList> expandBatches(const char* const (&patterns)[N])
 {
     QVector<QStringList> batches;
-    for (const char* spec : specs)
-        batches.append(expandNames(spec));
+    for (const char* pattern : patterns)
+        batches.append(expandNames(pattern));
     return batches;
 }
 

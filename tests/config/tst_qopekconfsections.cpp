@@ -347,7 +347,7 @@ void tst_QoPekConfSections::goldenFiles_data()
         s.push_back(make<QoPekCheckSumDrvDev>(m->cu(QStringLiteral("CU_3.4:1"), false)));
         return s;
     });
-    QTest::newRow("checksums of drives with drive-based safety") << "checksumsaxdrvspecdbgl.xml" << Builder([m] {
+    QTest::newRow("checksums of drives with drive-based safety") << "checksums_axis_drive_dbgl.xml" << Builder([m] {
         QoPekDrive* pDrive = m->drive(QStringLiteral("SERVO_X1"), m->cu(QStringLiteral("CU_3.3:1"), true));
         m->axis(1, QStringLiteral("X1"), pDrive);
         Sections s;
@@ -355,7 +355,7 @@ void tst_QoPekConfSections::goldenFiles_data()
         s.push_back(make<QoPekCheckSumsAxDrvSpecDbGL>(m->drive(QStringLiteral("SERVO_PLC"), nullptr)));
         return s;
     });
-    QTest::newRow("checksums of axes with NC-based safety") << "checksumsaxisspecncgl.xml" << Builder([m] {
+    QTest::newRow("checksums of axes with NC-based safety") << "checksums_axis_ncgl.xml" << Builder([m] {
         QoPekDrive* pDrive = m->drive(QStringLiteral("SERVO_Y1"), m->cu(QStringLiteral("CU_3.3:1"), true));
         Sections s;
         s.push_back(make<QoPekCheckSumsAxisSpecNcGL>(m->axis(2, QStringLiteral("Y1"), pDrive)));

@@ -51,7 +51,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("product"); // empty: no file
         QTest::addColumn<QByteArray>("user");    // the user tree's catalogue; empty: none
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("listText");
         QTest::addColumn<QString>("errorFile"); // the catalogue named by the error box; empty: no box
 
         const QByteArray two = catalogueXml({QStringLiteral("SBH"), QStringLiteral("SG")});
@@ -72,7 +72,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, product);
         QFETCH(QByteArray, user);
-        QFETCH(QString, spec);
+        QFETCH(QString, listText);
         QFETCH(QString, errorFile);
 
         HmiTree tree;
@@ -86,8 +86,8 @@ private Q_SLOTS:
         QSignalSpy numTests(&logic, &QoPekLogic::numTestsChanged);
         QCOMPARE(logic.initLogic(), 0L);
 
-        QCOMPARE(testListSpec(logic), spec);
-        QCOMPARE(logic.getLastTestIdx(), long(spec.count(QLatin1Char(' '))));
+        QCOMPARE(testListText(logic), listText);
+        QCOMPARE(logic.getLastTestIdx(), long(listText.count(QLatin1Char(' '))));
         QCOMPARE(signalArgs(numTests), QStringLiteral("0"));
         QCOMPARE(logic.getTest(0)->getTestNameText(), QStringLiteral("<Overview>"));
         QCOMPARE(logic.getTest(int(logic.getLastTestIdx()))->getTestNameText(), QStringLiteral("<Finished>"));
@@ -109,7 +109,7 @@ private Q_SLOTS:
             // Without the library the roots stay visible and carry no test case.
             QoPekLogic logic(nullptr);
             logic.initLogic();
-            QCOMPARE(testListSpec(logic), QStringLiteral("O SBH F"));
+            QCOMPARE(testListText(logic), QStringLiteral("O SBH F"));
             QCOMPARE(logic.getTest(1)->getTestBasePtr(), static_cast<QoPekTestBase*>(nullptr));
             // Without callback the texts are their ids.
             QCOMPARE(logic.getTest(0)->getTestNameText(), QStringLiteral("Overview"));
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(tree.path(QLatin1String(s_szCatalogue))));
         QoPekLogic logic(nullptr);
         logic.initLogic();
-        QCOMPARE(testListSpec(logic), QStringLiteral("O F"));
+        QCOMPARE(testListText(logic), QStringLiteral("O F"));
     }
 
     void mergeKeepsInstancesOfKnownTypes()
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QoPekTest* pFinished = logic.getTest(7);
         pFirst->setTestResultText(QStringLiteral("passed"));
         pFirst->setTestState(QOPEKTEST_RESULT_OK);
-        QCOMPARE(testListSpec(logic), QStringLiteral("O SBH/h sbh:0/h sbh/h SG/h sg/h SBC/h F"));
+        QCOMPARE(testListText(logic), QStringLiteral("O SBH/h sbh:0/h sbh/h SG/h sg/h SBC/h F"));
 
         // The new catalogue drops SG and brings SE.
         QVERIFY(
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
         d->addTestTypesFromXML(d->m_Tests);
         d->updateModelIndex();
-        QCOMPARE(testListSpec(logic), QStringLiteral("O SE/h SBH/h sbh:0/h sbh/h F"));
+        QCOMPARE(testListText(logic), QStringLiteral("O SE/h SBH/h sbh:0/h sbh/h F"));
         QCOMPARE(logic.getTest(0), pOverview);
         QCOMPARE(logic.getTest(3), pFirst);
         QCOMPARE(logic.getTest(4), pSecond);
@@ -201,7 +201,7 @@ private Q_SLOTS:
         logic.getTest(1)->getPageResultDataPtr().m_bTestNameTextLangform = true;
         QCOMPARE(d->insertNewTest(QStringLiteral("SBH"), true)->getTestNameText(),
                  QStringLiteral("<PEK_TREE_SBH> - <PEK_NEW_TESTNAME>"));
-        QCOMPARE(testListSpec(logic), QStringLiteral("O SBH sbh sbh F"));
+        QCOMPARE(testListText(logic), QStringLiteral("O SBH sbh sbh F"));
     }
 
     void typKeyForXmlElem_data()
@@ -320,7 +320,7 @@ private Q_SLOTS:
 
     void insertInstance_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("listText");
         QTest::addColumn<int>("source"); // -1: null
         QTest::addColumn<bool>("copy");
         QTest::addColumn<bool>("deleteSource");
@@ -346,7 +346,7 @@ private Q_SLOTS:
 
     void insertInstance()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, listText);
         QFETCH(int, source);
         QFETCH(bool, copy);
         QFETCH(bool, deleteSource);
@@ -358,7 +358,7 @@ private Q_SLOTS:
         QoPekLogic logic(nullptr);
         QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
         d->m_pTestCases = new ScriptedTestCases;
-        buildTestList(d, spec);
+        buildTestList(d, listText);
         QoPekTest* pSource = logic.getTest(source);
         if (pSource) {
             auto* pCase = new ScriptedTestCase(pSource);
@@ -367,7 +367,7 @@ private Q_SLOTS:
         }
         QSignalSpy numTests(&logic, &QoPekLogic::numTestsChanged);
         QCOMPARE(logic.insertInstance(pSource, copy, deleteSource), result);
-        QCOMPARE(testListSpec(logic), after);
+        QCOMPARE(testListText(logic), after);
         QCOMPARE(signalArgs(numTests), result < 0 ? QString() : QString::number(result));
         if (result >= 0) {
             QCOMPARE(logic.getTest(result)->getCurIndex(), result);
@@ -405,7 +405,7 @@ private Q_SLOTS:
         logic.setCurrentTestIdx(current);
         QSignalSpy numTests(&logic, &QoPekLogic::numTestsChanged);
         QCOMPARE(logic.removeCurrentTest(select), 0L);
-        QCOMPARE(testListSpec(logic), after);
+        QCOMPARE(testListText(logic), after);
         QCOMPARE(signalArgs(numTests), selected < 0 ? QString() : QString::number(selected));
         QCOMPARE(logic.getCurrentTestIdx(), long(selected < 0 ? current : selected));
         QCOMPARE(logic.getTest(3)->getCurIndex(), 3);
@@ -477,7 +477,7 @@ private Q_SLOTS:
             {QStringLiteral("all"), [&] { logic.clearAllResultsOrInstances(); }},
             {QStringLiteral("allFrom"), [&] { logic.clearAllResultsOrInstancesFromCurIndex(); }}};
         operations.value(operation)();
-        QCOMPARE(testListSpec(logic), after);
+        QCOMPARE(testListText(logic), after);
         QCOMPARE(signalArgs(numTests), announced);
         QCOMPARE(logic.getCurrentTestIdx(), long(current));
         // Only the operations on the whole list end a foreign session.

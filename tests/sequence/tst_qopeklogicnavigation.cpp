@@ -128,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(search(logic, call), expected);
         // A search only answers.
         QCOMPARE(logic.getCurrentTestIdx(), long(current));
-        QCOMPARE(testListSpec(logic), list);
+        QCOMPARE(testListText(logic), list);
     }
 
     void testedAndLeaving()
@@ -156,10 +156,10 @@ private Q_SLOTS:
         QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
         buildTestList(d, QStringLiteral("O SBH/h sbh/h SG/h F"));
         d->showAllTestTypAvailable();
-        QCOMPARE(testListSpec(logic), QStringLiteral("O SBH/h sbh/h SG/h F"));
+        QCOMPARE(testListText(logic), QStringLiteral("O SBH/h sbh/h SG/h F"));
         d->setFinishedReadConfData(true);
         d->showAllTestTypAvailable();
-        QCOMPARE(testListSpec(logic), QStringLiteral("O SBH sbh SG F"));
+        QCOMPARE(testListText(logic), QStringLiteral("O SBH sbh SG F"));
     }
 
     void hideUnusedTestTypes()
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
         buildTestList(d, QStringLiteral("O SBH sbh SG SBC sbc SE F"));
         d->hideUnusedTestTypes();
-        QCOMPARE(testListSpec(logic), QStringLiteral("O SBH sbh SG/h SBC sbc SE/h F"));
+        QCOMPARE(testListText(logic), QStringLiteral("O SBH sbh SG/h SBC sbc SE/h F"));
     }
 
     void hideAllLeaveGeneral()
@@ -180,7 +180,7 @@ private Q_SLOTS:
         logic.setCurrentTestIdx(2);
         QSignalSpy numTests(&logic, &QoPekLogic::numTestsChanged);
         logic.hideAllLeaveGeneral();
-        QCOMPARE(testListSpec(logic), QStringLiteral("O SBH/h sbh:0/h SG/h F"));
+        QCOMPARE(testListText(logic), QStringLiteral("O SBH/h sbh:0/h SG/h F"));
         QCOMPARE(logic.getCurrentTestIdx(), 0L);
         QCOMPARE(numTests.count(), 1);
         QCOMPARE(numTests.at(0).at(0).toInt(), 0);
@@ -202,14 +202,14 @@ private Q_SLOTS:
         logic.getTest(1)->setTestBasePtr(nullptr);
         logic.getTest(3)->setHidden(false);
         logic.getTest(4)->setHidden(false);
-        QCOMPARE(testListSpec(logic), QStringLiteral("O SBH/h sbh/h SG sg SBC/h sbc/h F"));
+        QCOMPARE(testListText(logic), QStringLiteral("O SBH/h sbh/h SG sg SBC/h sbc/h F"));
         d->updateTestVisibility({{QStringLiteral("TestSG"), QStringLiteral("False")},
                                  {QStringLiteral("TestSBC"), QStringLiteral("NotNecessary")},
                                  {QStringLiteral("TestSBH"), QStringLiteral("False")}});
-        QCOMPARE(testListSpec(logic), QStringLiteral("O SBH/h sbh SG/h sg/h SBC:6 sbc F"));
+        QCOMPARE(testListText(logic), QStringLiteral("O SBH/h sbh SG/h sg/h SBC:6 sbc F"));
         // A type missing from the map is shown.
         d->updateTestVisibility({});
-        QCOMPARE(testListSpec(logic), QStringLiteral("O SBH/h sbh SG sg SBC:6 sbc F"));
+        QCOMPARE(testListText(logic), QStringLiteral("O SBH/h sbh SG sg SBC:6 sbc F"));
     }
 };
 

@@ -202,14 +202,14 @@ public:
     // A short form of the list: "<key>:<state>" per instance, "<KEY>/h" per hidden root.
     QString listSpec(bool bWithHidden = true) const
     {
-        QStringList spec;
+        QStringList parts;
         for (QoPekTest* pTest : qAsConst(priv()->m_Tests)) {
             if (pTest->getIsRootItem())
-                spec << pTest->getTypKey() + (bWithHidden && pTest->getIsHidden() ? QStringLiteral("/h") : QString());
+                parts << pTest->getTypKey() + (bWithHidden && pTest->getIsHidden() ? QStringLiteral("/h") : QString());
             else
-                spec << pTest->getTypKey().toLower() + QLatin1Char(':') + QString::number(pTest->getTestState());
+                parts << pTest->getTypKey().toLower() + QLatin1Char(':') + QString::number(pTest->getTestState());
         }
-        return spec.join(QLatin1Char(' '));
+        return parts.join(QLatin1Char(' '));
     }
 
     HmiTree tree;
@@ -550,7 +550,7 @@ private Q_SLOTS:
     void roundTrip()
     {
         QString szFile;
-        QString szSpec;
+        QString szList;
         QMap<int, QStringList> alarms;
         QTemporaryDir keep;
         {
@@ -560,7 +560,7 @@ private Q_SLOTS:
             fixture.priv()->m_OverviewData.setData(0, QStringLiteral("Fräsmaschine"));
             szFile = keep.filePath(QStringLiteral("atcert.xml"));
             QCOMPARE(fixture.logic->saveSession(szFile), 0L);
-            szSpec = fixture.listSpec();
+            szList = fixture.listSpec();
             // Alarms of a test that collects none are not written.
             for (int i = 0; i < fixture.priv()->m_Tests.size(); ++i) {
                 QoPekTest* pTest = fixture.priv()->m_Tests.at(i);
@@ -574,7 +574,7 @@ private Q_SLOTS:
         QCOMPARE(fresh.logic->loadSession(szFile), 0L);
         QCOMPARE(numTests.count(), 1);
         QVERIFY(!fresh.logic->isForeignSessionLoaded());
-        QCOMPARE(fresh.listSpec(), szSpec);
+        QCOMPARE(fresh.listSpec(), szList);
         for (int i = 0; i < fresh.priv()->m_Tests.size(); ++i)
             QCOMPARE(alarmsOf(fresh.priv()->m_Tests.at(i)), alarms.value(i));
         QCOMPARE(fresh.priv()->m_OverviewData.getData(0), QStringLiteral("Fräsmaschine"));
@@ -774,7 +774,7 @@ private Q_SLOTS:
 
         QTemporaryDir keep;
         const QString szFile = keep.filePath(QStringLiteral("atcert.xml"));
-        QString szSpec;
+        QString szList;
         {
             DefaultMachine machine;
             const QString szError = machine.start(ini);
@@ -816,7 +816,7 @@ private Q_SLOTS:
             QVector<QoPekTest*> list;
             machine.logic->getTests(list);
             for (QoPekTest* pTest : qAsConst(list))
-                szSpec +=
+                szList +=
                     pTest->getTypKey() + QLatin1Char(':') + QString::number(pTest->getTestState()) + QLatin1Char(' ');
         }
         // A template's session is loaded again only with that template.
@@ -833,7 +833,7 @@ private Q_SLOTS:
         for (QoPekTest* pTest : qAsConst(list))
             szLoaded +=
                 pTest->getTypKey() + QLatin1Char(':') + QString::number(pTest->getTestState()) + QLatin1Char(' ');
-        QCOMPARE(szLoaded, szSpec);
+        QCOMPARE(szLoaded, szList);
     }
 
     // A drive parameter changed on the machine since the save: the load stops

@@ -108,7 +108,7 @@ private Q_SLOTS:
         SignalLog log(logic);
         QCOMPARE(logic.initLogic(), 0L);
         QCOMPARE(log.entries, QStringList{QStringLiteral("numTests:0")});
-        QCOMPARE(testListSpec(logic), QStringLiteral("O SBH/h SG/h F"));
+        QCOMPARE(testListText(logic), QStringLiteral("O SBH/h SG/h F"));
         QoPekConfigData* pConfigData = logic.getConfigData();
         QVERIFY(!pBefore); // replaced
         QVERIFY(d->m_ConfigReadThread.isRunning());
@@ -282,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(log.entries.mid(0, announced.size()), announced);
         QCOMPARE(pFirst.isNull(), reinit);
         QCOMPARE(logic.getCurrentTestIdx(), reinit ? 0L : 2L);
-        QCOMPARE(testListSpec(logic),
+        QCOMPARE(testListText(logic),
                  reinit ? QStringLiteral("O SBH/h SG/h F") : QStringLiteral("O SBH/h sbh/h SG/h F"));
         QCOMPARE(logic.getCommOK(), !steps.endsWith(QLatin1Char('L')));
         QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("finished")), reinit ? 1 : 0, 60000);
@@ -327,7 +327,7 @@ private Q_SLOTS:
         else
             QTest::qWait(0);
         QCOMPARE(pFirst.isNull(), reinit);
-        QCOMPARE(testListSpec(logic),
+        QCOMPARE(testListText(logic),
                  reinit ? QStringLiteral("O SBH/h SG/h F") : QStringLiteral("O SBH/h sbh/h SG/h F"));
         QCOMPARE(log.entries.mid(0, 3),
                  reinit ? (QStringList{"readOnly:1", "numTests:0", "readOnly:0"}) : QStringList());
@@ -690,7 +690,7 @@ private Q_SLOTS:
         logic.startConfDataReadAsync();
         // Reads the re-initialisations started may still end first.
         QTRY_VERIFY_WITH_TIMEOUT(log.count(QStringLiteral("finished")) > iFinished, 60000);
-        QCOMPARE(testListSpec(logic), QStringLiteral("O SBH/h SG/h F"));
+        QCOMPARE(testListText(logic), QStringLiteral("O SBH/h SG/h F"));
     }
 };
 

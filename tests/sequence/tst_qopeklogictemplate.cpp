@@ -51,10 +51,10 @@ QoPekAlarmItem recordedAlarm(long lNumber, const QString& szAxis, int iType, boo
 
 QString alarmSpec(const QVector<QoPekAlarmInfoItem>& list)
 {
-    QStringList spec;
+    QStringList parts;
     for (const QoPekAlarmInfoItem& item : list)
-        spec << item.m_szNumber + QLatin1Char('/') + item.m_szChannel + QLatin1Char('/') + item.m_szAxis;
-    return spec.join(QLatin1Char(' '));
+        parts << item.m_szNumber + QLatin1Char('/') + item.m_szChannel + QLatin1Char('/') + item.m_szAxis;
+    return parts.join(QLatin1Char(' '));
 }
 
 // One control: an HMI tree with the shipped catalogue and test cases, a
@@ -113,14 +113,14 @@ public:
     // "<key>:<state>" per instance, "<KEY>/h" per hidden root.
     QString listSpec() const
     {
-        QStringList spec;
+        QStringList parts;
         for (QoPekTest* pTest : qAsConst(priv()->m_Tests)) {
             if (pTest->getIsRootItem())
-                spec << pTest->getTypKey() + (pTest->getIsHidden() ? QStringLiteral("/h") : QString());
+                parts << pTest->getTypKey() + (pTest->getIsHidden() ? QStringLiteral("/h") : QString());
             else
-                spec << pTest->getTypKey().toLower() + QLatin1Char(':') + QString::number(pTest->getTestState());
+                parts << pTest->getTypKey().toLower() + QLatin1Char(':') + QString::number(pTest->getTestState());
         }
-        return spec.join(QLatin1Char(' '));
+        return parts.join(QLatin1Char(' '));
     }
     QStringList errors() const { return callback.calls.filter(QRegularExpression(QStringLiteral("^showError:"))); }
 

@@ -15,10 +15,10 @@ QByteArray catalogueXml(const QStringList& typKeys)
     return xml + "</TestTypes>\n";
 }
 
-void buildTestList(QoPekLogicPriv* d, const QString& szSpec)
+void buildTestList(QoPekLogicPriv* d, const QString& szList)
 {
     d->deleteAllTests();
-    for (QString token : szSpec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (QString token : szList.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const bool bHidden = token.endsWith(QLatin1String("/h"));
         if (bHidden)
             token.chop(2);
@@ -50,7 +50,7 @@ void buildTestList(QoPekLogicPriv* d, const QString& szSpec)
     d->updateModelIndex();
 }
 
-QString testListSpec(QoPekLogic& logic)
+QString testListText(QoPekLogic& logic)
 {
     QVector<QoPekTest*> tests;
     logic.getTests(tests);

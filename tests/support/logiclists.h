@@ -1,5 +1,5 @@
 #pragma once
-// Test lists of the entry object written and read as short specs:
+// Test lists of the entry object written and read as short texts:
 // "O" Overview root, "F" Finished root, "SBH" a type root, "sbh" an instance
 // of that type; ":<n>" a state other than the default, "/h" hidden.
 // Example: "O SBH sbh sbh:0 SG/h sg:6/h F".
@@ -14,6 +14,6 @@ class QoPekLogicPriv;
 // A test-type catalogue with one minimal type per key.
 QByteArray catalogueXml(const QStringList& typKeys);
 // Replaces the logic's list by the one the description gives (no test cases) and renumbers it.
-void buildTestList(QoPekLogicPriv* d, const QString& szSpec);
+void buildTestList(QoPekLogicPriv* d, const QString& szList);
 // The logic's list in the description form.
-QString testListSpec(QoPekLogic& logic);
+QString testListText(QoPekLogic& logic);

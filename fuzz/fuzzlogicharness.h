@@ -1,0 +1,98 @@
+#pragma once
+// What the harnesses that load a file into a whole logic share: a logic on
+// the shipped catalogue with the shipped test cases, in an HMI tree of its
+// own, with a configuration that reports the control online. The including
+// harness defines QOPEK_FUZZER_NAME first.
+
+#include "config/qopekconfdata_p.h"
+#include "qopekerrors.h"
+#include "qopeklogic.h"
+#include "qopektest.h"
+#include "qopektestcasesifc.h"
+#include "sequence/qopeklogicpriv_p.h"
+
+#include <qohmifileaccessqt.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" QoPekTestCasesIfc* qo_create_qopektestcases();
+
+namespace {
+
+const char* const fuzzerName = QOPEK_FUZZER_NAME;
+
+void fail(const char* what, const QString& detail = QString())
+{
+    std::fprintf(stderr, "%s: %s %s\n", fuzzerName, what, qPrintable(detail));
+    std::abort();
+}
+
+struct Harness
+{
+    Harness()
+    {
+        static int argc = 1;
+        static char* argv[] = {const_cast<char*>(fuzzerName), nullptr};
+        app = new QCoreApplication(argc, argv);
+        QDir root(dir.path());
+        root.mkpath(QStringLiteral("orvanta/korvan/hmi/appl"));
+        root.mkpath(QStringLiteral("user"));
+        QFile::copy(QStringLiteral(QOPEK_SOURCE_DIR "/data/appl/pek_testtypes.xml"),
+                    dir.filePath(QStringLiteral("orvanta/korvan/hmi/appl/pek_testtypes.xml")));
+        QoHmiFileAccessQt::setHmiRoot(dir.path());
+        logic = new QoPekLogic(nullptr);
+        d = priv(*logic);
+        d->m_pTestCases = qo_create_qopektestcases();
+        logic->initLogic();
+        QoPekConfigDataPriv::get(logic->getConfigData())->m_communicationOK = true;
+        input = dir.filePath(QStringLiteral("input.xml"));
+        output = dir.filePath(QStringLiteral("output.xml"));
+        iBaseSize = d->m_Tests.size();
+    }
+
+    static QoPekLogicPriv* priv(QoPekLogic& logic);
+
+    QCoreApplication* app;
+    QTemporaryDir dir;
+    QoPekLogic* logic;
+    QoPekLogicPriv* d;
+    QString input;
+    QString output;
+    int iBaseSize;
+};
+
+} // namespace
+
+// The entry object's private part, as the tests reach it.
+class QoPekLogicTestPeer
+{
+public:
+    static QoPekLogicPriv* priv(QoPekLogic& logic) { return logic.m_pPriv; }
+};
+
+QoPekLogicPriv* Harness::priv(QoPekLogic& logic)
+{
+    return QoPekLogicTestPeer::priv(logic);
+}
+
+// The list keeps its shape and a load adds at most one instance per input byte.
+inline void checkList(QoPekLogicPriv* d, int iBaseSize, size_t size)
+{
+    const int iAdded = d->m_Tests.size() - iBaseSize;
+    if (iAdded < 0 || size_t(iAdded) > size)
+        fail("implausible number of instances");
+    for (int i = 0; i < d->m_Tests.size(); ++i) {
+        QoPekTest* pTest = d->m_Tests.at(i);
+        if (!pTest || pTest->getCurIndex() != i)
+            fail("list index out of step");
+    }
+    if (!d->m_Tests.first()->getIsRootItem() || !d->m_Tests.last()->getIsRootItem())
+        fail("list shape lost");
+}
