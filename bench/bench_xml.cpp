@@ -193,12 +193,32 @@ void BM_Read_BaselineNoOpSaxInMemory(benchmark::State& state)
     }
 }
 
+// The same without namespace processing, which the element list leaves out:
+// what the element list adds to the parse it really runs.
+void BM_Read_BaselineNoOpSaxNoNamespaces(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        QFile file(f.path);
+        file.open(QIODevice::ReadOnly);
+        QXmlInputSource source;
+        source.setData(file.readAll());
+        QXmlSimpleReader reader;
+        reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespaces"), false);
+        QXmlDefaultHandler handler;
+        reader.setContentHandler(&handler);
+        reader.setErrorHandler(&handler);
+        benchmark::DoNotOptimize(reader.parse(&source, false));
+    }
+}
+
 BENCHMARK(BM_Write_XmlUtils)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write_BaselineQFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write_BaselineQSaveFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read_XmlFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read_BaselineNoOpSax)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read_BaselineNoOpSaxInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_BaselineNoOpSaxNoNamespaces)->Unit(benchmark::kMillisecond);
 
 // Keeps the mean time of every run so that the ratios can be printed.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -249,6 +269,8 @@ int main(int argc, char** argv)
     reporter.printRatio("element list / no-op SAX parse", "BM_Read_XmlFile", "BM_Read_BaselineNoOpSax");
     reporter.printRatio("element list / no-op SAX parse in memory", "BM_Read_XmlFile",
                         "BM_Read_BaselineNoOpSaxInMemory");
+    reporter.printRatio("element list / no-op parse, no namespaces", "BM_Read_XmlFile",
+                        "BM_Read_BaselineNoOpSaxNoNamespaces");
     benchmark::Shutdown();
     return 0;
 }

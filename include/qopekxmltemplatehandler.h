@@ -8,6 +8,8 @@
 #include <QVector>
 #include <QXmlDefaultHandler>
 
+#include <vector>
+
 class QOPEKLOGIC_EXPORT QoPekXmlAttribute
 {
 public:
@@ -68,10 +70,20 @@ public:
 
 private:
     void storeError(const char* kind, const QXmlParseException& exception);
+    QoPekXmlTplElement* newElement(const QString& name);
+    // One shared copy per distinct element or attribute name.
+    const QString& internedName(const QString& name);
 
     QVector<QoPekXmlTplElement*> m_vecElements;
+    // The records themselves, in blocks that never grow once made, so that
+    // the pointers handed out stay valid.
+    std::vector<std::vector<QoPekXmlTplElement>> m_blocks;
+    // Names seen so far, by a hash of their characters; a slot taken by
+    // another name is simply replaced.
+    std::vector<QString> m_nameCache;
     int m_iLevel;
     QString m_szErrorText;
-    QString m_szLastStartedName;
+    // Record of the last start tag, until an end tag follows.
+    const QoPekXmlTplElement* m_pLastStarted;
     QoPekXmlTplElement* m_pCurrentElement;
 };

@@ -2,6 +2,8 @@
 
 #include "qopektrace_p.h"
 
+#include <cstring>
+
 // ---------------------------------------------------------------- QoPekXmlAttribute
 
 QoPekXmlAttribute::QoPekXmlAttribute() = default;
@@ -40,25 +42,68 @@ QoPekXmlTplElement::~QoPekXmlTplElement()
 
 // ---------------------------------------------------------------- QoPekXmlTemplateHandler
 
-QoPekXmlTemplateHandler::QoPekXmlTemplateHandler() : m_iLevel(0), m_pCurrentElement(nullptr) {}
+namespace {
+// Records per block: a session file has tens of thousands.
+const std::size_t s_uBlockSize = 512;
+const std::size_t s_uNameCacheSize = 256; // a power of two
 
-QoPekXmlTemplateHandler::~QoPekXmlTemplateHandler()
+bool isNamespaceDeclaration(const QString& name)
 {
-    qDeleteAll(m_vecElements);
-    m_vecElements.clear();
+    return name.startsWith(QLatin1String("xmlns")) && (name.size() == 5 || name.at(5) == QLatin1Char(':'));
+}
+} // namespace
+
+QoPekXmlTemplateHandler::QoPekXmlTemplateHandler()
+    : m_nameCache(s_uNameCacheSize), m_iLevel(0), m_pLastStarted(nullptr), m_pCurrentElement(nullptr)
+{
+}
+
+QoPekXmlTemplateHandler::~QoPekXmlTemplateHandler() = default;
+
+const QString& QoPekXmlTemplateHandler::internedName(const QString& name)
+{
+    const QChar* p = name.constData();
+    const int n = name.size();
+    uint h = uint(n);
+    for (int i = 0; i < n; ++i)
+        h = h * 31u + p[i].unicode();
+    QString& slot = m_nameCache[h & (s_uNameCacheSize - 1)];
+    if (slot.size() != n || std::memcmp(slot.constData(), p, std::size_t(n) * sizeof(QChar)) != 0)
+        slot = name;
+    return slot;
+}
+
+QoPekXmlTplElement* QoPekXmlTemplateHandler::newElement(const QString& name)
+{
+    if (m_blocks.empty() || m_blocks.back().size() == s_uBlockSize) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(s_uBlockSize);
+    }
+    std::vector<QoPekXmlTplElement>& block = m_blocks.back();
+    block.emplace_back(m_iLevel, internedName(name), QString(), -1);
+    QoPekXmlTplElement* pElement = &block.back();
+    m_vecElements.append(pElement);
+    return pElement;
 }
 
 bool QoPekXmlTemplateHandler::startElement(const QString& namespaceURI, const QString& localName, const QString& qName,
                                            const QXmlAttributes& atts)
 {
-    m_szLastStartedName = qName;
-    QVector<QoPekXmlAttribute> attributes;
+    QoPekXmlTplElement* pElement = newElement(qName);
     const int iCount = atts.count();
-    attributes.reserve(iCount);
-    for (int i = 0; i < iCount; ++i)
-        attributes.append(QoPekXmlAttribute(atts.qName(i), atts.value(i)));
-    m_pCurrentElement = new QoPekXmlTplElement(m_iLevel, qName, QString(), attributes, -1);
-    m_vecElements.append(m_pCurrentElement);
+    if (iCount > 0) {
+        pElement->m_attributes.reserve(iCount);
+        for (int i = 0; i < iCount; ++i) {
+            const QString& attributeName = atts.qName(i);
+            // Namespace declarations are no attributes of the record, also
+            // when the reader runs without namespace processing and reports them.
+            if (isNamespaceDeclaration(attributeName))
+                continue;
+            pElement->m_attributes.append(QoPekXmlAttribute(internedName(attributeName), atts.value(i)));
+        }
+    }
+    m_pCurrentElement = pElement;
+    m_pLastStarted = pElement;
     ++m_iLevel;
     return QXmlDefaultHandler::startElement(namespaceURI, localName, qName, atts);
 }
@@ -68,17 +113,19 @@ bool QoPekXmlTemplateHandler::endElement(const QString& namespaceURI, const QStr
     --m_iLevel;
     // The last start tag had another name: this element had children and
     // gets an end marker.
-    if (qName != m_szLastStartedName)
-        m_vecElements.append(new QoPekXmlTplElement(m_iLevel, qName, QString(), -1));
+    if (!m_pLastStarted || qName != m_pLastStarted->m_szName)
+        newElement(qName);
     m_pCurrentElement = nullptr;
-    m_szLastStartedName.clear();
+    m_pLastStarted = nullptr;
     return QXmlDefaultHandler::endElement(namespaceURI, localName, qName);
 }
 
 bool QoPekXmlTemplateHandler::characters(const QString& ch)
 {
+    // A copy of its own: the reader can then reuse its buffer for the next
+    // text instead of reallocating it.
     if (m_pCurrentElement)
-        m_pCurrentElement->m_szValue = ch;
+        m_pCurrentElement->m_szValue = QString(ch.constData(), ch.size());
     return QXmlDefaultHandler::characters(ch);
 }
 

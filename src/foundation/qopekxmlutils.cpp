@@ -137,8 +137,10 @@ QString invalidUtf8Text(const QByteArray& data, int offset)
 // Lets the SAX reader drive handler over the file. ownError receives a text
 // of our own where the reader has none to give: a file that cannot be read or
 // is empty, or bytes that are not UTF-8 in a UTF-8 document (what comes
-// before them is still handed to the handler).
-bool parseXmlDocument(const QString& fileName, QXmlDefaultHandler* handler, QString& ownError)
+// before them is still handed to the handler). Without bNamespaces the reader
+// leaves out its namespace bookkeeping; it then reports the namespace
+// declarations as attributes, which the handler must drop itself.
+bool parseXmlDocument(const QString& fileName, QXmlDefaultHandler* handler, QString& ownError, bool bNamespaces)
 {
     QByteArray data;
     {
@@ -167,6 +169,8 @@ bool parseXmlDocument(const QString& fileName, QXmlDefaultHandler* handler, QStr
     source.setData(data);
     data.clear();
     QXmlSimpleReader reader;
+    if (!bNamespaces)
+        reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespaces"), false);
     reader.setContentHandler(handler);
     reader.setErrorHandler(handler);
     const bool bParsed = reader.parse(&source, false);
@@ -562,7 +566,8 @@ bool QoPekXmlUtils::readXmlFile(const QString& fileName, QVector<QoPekXmlTplElem
     PEK_TRC1("->QoPekXmlUtils::readXmlFile, fileName=%s", PEK_CZ(fileName));
     QoPekXmlTemplateHandler* pHandler = renewHandler(m_pPriv->m_pTemplateHandler);
     QString szOwnError;
-    const bool bRet = parseXmlDocument(fileName, pHandler, szOwnError);
+    // The element list has no use for namespaces: it keeps qualified names.
+    const bool bRet = parseXmlDocument(fileName, pHandler, szOwnError, false);
     elements = pHandler->getElements();
     if (bRet)
         errorText.clear();
@@ -577,7 +582,7 @@ bool QoPekXmlUtils::readTestTypes(const QString& fileName, QVector<QoPekTest*>& 
     PEK_TRC1("->QoPekXmlUtils::readTestTypes, fileName=%s", PEK_CZ(fileName));
     QoPekXmlTestTypeHandler* pHandler = renewHandler(m_pPriv->m_pTestTypeHandler);
     QString szOwnError;
-    const bool bRet = parseXmlDocument(fileName, pHandler, szOwnError);
+    const bool bRet = parseXmlDocument(fileName, pHandler, szOwnError, true);
     if (bRet) {
         errorText.clear();
     } else {

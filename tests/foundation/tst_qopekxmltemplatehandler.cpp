@@ -56,6 +56,8 @@ private Q_SLOTS:
         QTest::newRow("values and attributes") << "values" << true << QString();
         QTest::newRow("unknown content") << "unknown-content" << true << QString();
         QTest::newRow("CR LF line ends") << "crlf" << true << QString();
+        // Prefixed names stay as written; declarations are no attributes.
+        QTest::newRow("namespaces") << "namespaces" << true << QString();
         QTest::newRow("fatal error after some elements")
             << "fatal-after-elements" << false << "fatalError: Line 4 Col 10: tag mismatch";
         QTest::newRow("broken off") << "truncated" << false << "fatalError: Line 3 Col 7: unexpected end of file";
@@ -83,6 +85,38 @@ private Q_SLOTS:
             QCOMPARE(lines.size(), 2);
             QCOMPARE(lines.at(0), QStringLiteral("file: ") + path);
             QVERIFY2(lines.at(1).startsWith(detailStart), qPrintable(errorText));
+        }
+    }
+
+    // More records than fit in one block, with many distinct names and
+    // attribute names: every record keeps its own name, level and value.
+    void manyRecords()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("many.xml"));
+        const int iCount = 3000;
+        QString text = QStringLiteral("<Root>");
+        for (int i = 0; i < iCount; ++i)
+            text += QStringLiteral("<G%1 a%2=\"%1\"><E%1>v%1</E%1></G%1>").arg(i).arg(i % 300);
+        text += QStringLiteral("</Root>");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+
+        QoPekXmlUtils utils;
+        QVector<QoPekXmlTplElement*> elements;
+        QString errorText;
+        QVERIFY(utils.readXmlFile(path, elements, errorText));
+        QCOMPARE(elements.size(), 3 * iCount + 2);
+        QCOMPARE(dump({elements.first()}), QStringLiteral("0 Root [] -1"));
+        QCOMPARE(dump({elements.last()}), QStringLiteral("0 Root [] -1"));
+        for (int i = 0; i < iCount; ++i) {
+            const QString n = QString::number(i);
+            const QString expected =
+                QStringLiteral("1 G%1 @a%2=%1 [] -1\n2 E%1 [v%1] -1\n1 G%1 [] -1").arg(n).arg(i % 300);
+            QCOMPARE(dump(elements.mid(1 + 3 * i, 3)), expected);
         }
     }
 
