@@ -30,7 +30,8 @@ QString HostCallback::getTextForId(const QString& szTextId, int, int, const QStr
 
 void HostCallback::setProgress(const QString& szText, int iPercent)
 {
-    m_out << "progress " << iPercent << "% " << getTextForId(szText, 1, 0, QString()) << Qt::endl;
+    if (m_progress.shouldPrint(szText, iPercent))
+        m_out << "progress " << iPercent << "% " << getTextForId(szText, 1, 0, QString()) << Qt::endl;
 }
 
 void HostCallback::showError(const QString& szTitle, const QString& szText, const QString&)

@@ -2,6 +2,7 @@
 // The host's callback: display texts from the installation's text table,
 // messages printed to the console.
 
+#include "hostprogress.h"
 #include "qopekcallbackifc.h"
 
 #include <QHash>
@@ -27,4 +28,5 @@ public:
 private:
     QTextStream& m_out;
     QHash<QString, QString> m_texts;
+    ProgressLines m_progress;
 };

@@ -116,7 +116,7 @@ bool setUpEnvironment(const HostOptions& options, QTextStream& out)
 }
 
 // Shows the configuration read's progress: one redrawn bar on a terminal,
-// one line per report otherwise.
+// a line per step otherwise.
 class ProgressView
 {
 public:
@@ -130,7 +130,8 @@ public:
         const QString text = m_callback.getTextForId(szTextId, 1, 0, QString());
         const int percent = qBound(0, iPercent, 100);
         if (!m_bTerminal) {
-            m_out << "  progress " << percent << "% " << text << Qt::endl;
+            if (m_lines.shouldPrint(text, percent))
+                m_out << "  progress " << percent << "% " << text << Qt::endl;
             return;
         }
         const int width = 30;
@@ -153,6 +154,7 @@ private:
     HostCallback& m_callback;
     const bool m_bTerminal;
     bool m_bOpenLine = false;
+    ProgressLines m_lines;
 };
 
 // What the configuration read found, from the machine model.

@@ -71,6 +71,11 @@ bool Scenarios::play(const QString& test, unsigned long axis) const
             alarms().raise(step.alarm, {QString::number(axis)});
             break;
         case ScenarioStep::Value:
+            // The drive's torque is a quantity of the axis that the trace samples as such.
+            if (step.key.compare(QLatin1String("r80"), Qt::CaseInsensitive) == 0) {
+                motion().setTorque(axis, t0 + step.at, step.value);
+                break;
+            }
             // Full paths (R parameters, NC state) belong to no axis.
             motion().setValue(step.key.startsWith(QLatin1Char('/')) ? 0 : axis, step.key, t0 + step.at, step.value);
             break;

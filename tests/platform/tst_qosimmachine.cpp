@@ -56,6 +56,7 @@ private Q_SLOTS:
     void badFiles();
     void missingFile();
     void scenarioPlaysOnTheAxisClock();
+    void scenarioValuesOfTheLathe();
 };
 
 void tst_QoSimMachine::shippedMachine()
@@ -287,6 +288,24 @@ void tst_QoSimMachine::scenarioPlaysOnTheAxisClock()
     // A new machine brings its own scenarios.
     QoSim::control().reset();
     QVERIFY(QoSim::scenarios().tests().isEmpty());
+}
+
+void tst_QoSimMachine::scenarioValuesOfTheLathe()
+{
+    QString szError;
+    QVERIFY2(QoSim::loadMachine(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/machine_lathe.xml"), &szError),
+             qPrintable(szError));
+    const QoSim::Scenario* pStandstill = QoSim::scenarios().find(QStringLiteral("SBH"));
+    QVERIFY(pStandstill);
+    QCOMPARE(pStandstill->expect, QStringLiteral("failed"));
+    QoSim::motion().setNow(2.0);
+    QVERIFY(QoSim::scenarios().play(QStringLiteral("SBT"), 1));
+    // The torque is the axis' own quantity, the brake test's step a named value.
+    QCOMPARE(QoSim::motion().sample(1, 2.1).torque, 0.0);
+    QCOMPARE(QoSim::motion().sample(1, 2.5).torque, 25.0);
+    QCOMPARE(QoSim::motion().value(1, QStringLiteral("r10242"), 2.5), 6.0);
+    QCOMPARE(QoSim::motion().sample(1, 3.7).torque, 0.0);
+    QoSim::scenarios().end(QStringLiteral("SBT"), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_QoSimMachine)

@@ -24,6 +24,7 @@
 #include "qopekxmlfileresultbase.h"
 #include "qosimmachine.h"
 #include "qosimmd.h"
+#include "qosimscenario.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -736,14 +737,15 @@ private Q_SLOTS:
     }
 
     // On each shipped machine the types its configuration supports are
-    // offered, the others are not.
+    // offered, the others are not; the machine plays a scenario for each
+    // (a run without one never ends).
     void availableOnShippedMachines_data()
     {
         QTest::addColumn<QString>("machine");
         QTest::addColumn<QStringList>("available");
         QTest::newRow("default mill") << "machine.xml" << QStringList{"SBH", "SBC", "SG", "SE", "XS", "SPL"};
         QTest::newRow("drive-based lathe")
-            << "machine_lathe.xml" << QStringList{"SBC", "SBT", "SLS", "SSM", "SLP", "SS2"};
+            << "machine_lathe.xml" << QStringList{"SBH", "SBC", "SBT", "SG", "SLS", "SSM", "SLP", "SS2"};
     }
 
     // The whole start-up: the logic reads the catalogue and the configuration
@@ -763,6 +765,8 @@ private Q_SLOTS:
                 offered << pTest->getTypKey();
         }
         QCOMPARE(offered, available);
+        for (const QString& key : qAsConst(offered))
+            QVERIFY2(QoSim::scenarios().find(key), qPrintable(key));
     }
 
     // Of several drives a type offers those it runs on (an NC-based test those
@@ -787,7 +791,7 @@ private Q_SLOTS:
         QTest::newRow("SLP on the lathe") << "machine_lathe.xml"
                                           << "SLP" << QStringList{"X1", "Z1"};
         QTest::newRow("SG on the lathe") << "machine_lathe.xml"
-                                         << "SG" << QStringList{};
+                                         << "SG" << QStringList{"TS1"};
     }
 
     void selectListOnShippedMachines()
