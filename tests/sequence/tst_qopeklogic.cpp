@@ -2,6 +2,7 @@
 
 #include "config/qopekconfdata_p.h"
 #include "hmitree.h"
+#include "logiclists.h"
 #include "logicpeer.h"
 #include "qopekconfdata.h"
 #include "qopeklogic.h"
@@ -332,6 +333,87 @@ private Q_SLOTS:
         QVERIFY(logic.getDefaultTraceSettings(&test, settings));
         QCOMPARE(settings.m_dTimeLimit, 1.0);
         QVERIFY(logic.getDefaultTraceSettings(nullptr, settings));
+    }
+
+    // The check after a template: only visible FR instances whose named file is
+    // in neither folder are listed, in list order, in one note.
+    void checkAllTraceSettingsFiles_data()
+    {
+        QTest::addColumn<QStringList>("instances"); // "name[/h]=value": FR the TraceList selection, SBH its file
+        QTest::addColumn<bool>("configRead");
+        QTest::addColumn<QStringList>("listed"); // the note's lines; empty: no note
+        const QString noTrace = QStringLiteral("STEP_TRACEAUSWAHL_NO_TRACE");
+        QTest::newRow("one missing among found, hidden, none and other types")
+            << QStringList{"fr1=fr_appl.xml", "fr2=fr_user.xml", "fr3=fr_missing.xml", "fr4/h=fr_missing.xml",
+                           "fr5=" + noTrace, "sbh1=sbh_missing.xml"}
+            << true << QStringList{"fr3: fr_missing.xml missing\n"};
+        QTest::newRow("in list order") << QStringList{"frB=b.xml", "fr1=fr_appl.xml", "frA=a.xml"} << true
+                                       << QStringList{"frB: b.xml missing\n", "frA: a.xml missing\n"};
+        QTest::newRow("all found") << QStringList{"fr1=fr_appl.xml", "fr2=fr_user.xml", "fr5=" + noTrace} << true
+                                   << QStringList{};
+        QTest::newRow("configuration not read") << QStringList{"fr3=fr_missing.xml"} << false << QStringList{};
+    }
+
+    void checkAllTraceSettingsFiles()
+    {
+        QFETCH(QStringList, instances);
+        QFETCH(bool, configRead);
+        QFETCH(QStringList, listed);
+
+        HmiTree tree;
+        QVERIFY(tree.writeFile(QStringLiteral("appl/fr_appl.xml"), "<traceCaptureSetup timeLimit=\"10\"/>\n"));
+        QVERIFY(tree.writeFile(QStringLiteral("write/trace/fr_user.xml"), "<traceCaptureSetup timeLimit=\"10\"/>\n"));
+        RecordingCallback callback;
+        callback.texts = {{"PEK_TRACESETTINGS_FILE_NOT_EXIST", "%1: %2 missing"},
+                          {"PEK_TRACESETTINGS_FILE_NOT_EXIST_NOTE", "Put them into %1."},
+                          {"PEK_START_NOTE", "Note"},
+                          {"PEK_ERROR", "Error"}};
+        QoPekLogic logic(&callback);
+        QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
+        d->m_szPekDirAppl = tree.path(QStringLiteral("appl"));
+        d->m_szPekDirWrite = tree.path(QStringLiteral("write"));
+
+        QStringList frTokens;
+        QStringList sbhTokens;
+        for (const QString& spec : qAsConst(instances)) {
+            const QString name = spec.section(QLatin1Char('='), 0, 0);
+            const QString token = name.left(name.startsWith(QLatin1String("fr")) ? 2 : 3) +
+                                  (name.endsWith(QLatin1String("/h")) ? QStringLiteral("/h") : QString());
+            (name.startsWith(QLatin1String("fr")) ? frTokens : sbhTokens) << token;
+        }
+        buildTestList(d, QStringLiteral("O FR %1 SBH %2 F").arg(frTokens.join(' '), sbhTokens.join(' ')));
+        // A root names a missing file too: roots are never listed.
+        d->m_Tests.at(1)->getPageCmdDataPtr().m_szTraceSettingFile = QStringLiteral("fr_root_missing.xml");
+        QStringList specs = instances;
+        for (QoPekTest* pTest : qAsConst(d->m_Tests)) {
+            if (pTest->getIsRootItem())
+                continue;
+            const QString spec = pTest->getTypKey() == QLatin1String("FR")
+                                     ? specs.takeAt(specs.indexOf(QRegularExpression(QStringLiteral("^fr.*"))))
+                                     : specs.takeAt(specs.indexOf(QRegularExpression(QStringLiteral("^sbh.*"))));
+            QString name = spec.section(QLatin1Char('='), 0, 0);
+            name.remove(QStringLiteral("/h"));
+            pTest->setTestNameText(name);
+            const QString value = spec.section(QLatin1Char('='), 1);
+            if (pTest->getTypKey() == QLatin1String("FR")) {
+                auto* pCase = new ScriptedTestCase(pTest);
+                pCase->current.insert(QStringLiteral("TraceList"), value);
+                pTest->setTestBasePtr(pCase);
+            } else {
+                pTest->getPageCmdDataPtr().m_szTraceSettingFile = value;
+            }
+        }
+        d->setFinishedReadConfData(configRead);
+        callback.calls.clear();
+
+        d->checkAllTraceSettingsFiles();
+        const QStringList notes = callback.calls.filter(QRegularExpression(QStringLiteral("^show")));
+        if (listed.isEmpty()) {
+            QCOMPARE(notes, QStringList());
+            return;
+        }
+        QCOMPARE(notes, QStringList{QStringLiteral("showNote:Error||%1||Note:\nPut them into %2.")
+                                        .arg(listed.join(QLatin1Char(';')), tree.path(QStringLiteral("write/trace")))});
     }
 };
 
