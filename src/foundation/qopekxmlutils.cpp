@@ -258,6 +258,115 @@ template <const char* (*reference)(ushort)> QString escaped(const QString& text)
     return result;
 }
 
+// Text without references: names, type texts and the raw lines.
+inline const char* noReference(ushort)
+{
+    return nullptr;
+}
+
+// Units of text handed to the output at a time.
+const int s_iSliceUnits = 4096;
+// Bytes the output of one unit can take: a surrogate left without its low
+// half ('?') and then "&quot;".
+const int s_iMaxBytesPerUnit = 7;
+// The buffer goes to the file when it holds this much.
+const std::size_t s_uOutBlock = 64 * 1024;
+
+// One UTF-16 unit as UTF-8. A surrogate pair is joined also when its halves
+// come in different texts; a half without its partner is written as '?'.
+inline char* putUnit(char* o, ushort u, ushort& pending)
+{
+    if (pending) {
+        if (QChar::isLowSurrogate(u)) {
+            const uint cp = QChar::surrogateToUcs4(pending, u);
+            pending = 0;
+            *o++ = char(0xF0 | (cp >> 18));
+            *o++ = char(0x80 | ((cp >> 12) & 0x3F));
+            *o++ = char(0x80 | ((cp >> 6) & 0x3F));
+            *o++ = char(0x80 | (cp & 0x3F));
+            return o;
+        }
+        pending = 0;
+        *o++ = '?';
+    }
+    if (u < 0x80) {
+        *o++ = char(u);
+    } else if (u < 0x800) {
+        *o++ = char(0xC0 | (u >> 6));
+        *o++ = char(0x80 | (u & 0x3F));
+    } else if (QChar::isHighSurrogate(u)) {
+        pending = u;
+    } else if (QChar::isLowSurrogate(u)) {
+        *o++ = '?';
+    } else {
+        *o++ = char(0xE0 | (u >> 12));
+        *o++ = char(0x80 | ((u >> 6) & 0x3F));
+        *o++ = char(0x80 | (u & 0x3F));
+    }
+    return o;
+}
+
+// Text as UTF-8 into the output, each character that reference() names
+// written as its reference, escaping and encoding in one pass.
+template <const char* (*reference)(ushort)> void putText(QoPekXmlUtilsPriv* d, const QChar* p, int n)
+{
+    ushort& pending = d->m_uPendingHigh;
+    while (n > 0) {
+        const int k = std::min(n, s_iSliceUnits);
+        char* o = d->room(s_iMaxBytesPerUnit * k);
+        for (int i = 0; i < k; ++i) {
+            const ushort u = p[i].unicode();
+            const char* ref = reference(u);
+            if (!ref) {
+                if (u < 0x80 && !pending)
+                    *o++ = char(u);
+                else
+                    o = putUnit(o, u, pending);
+            } else if (ref == s_szNoXmlChar) {
+                PEK_TRC1("QoPekXmlUtils: character 0x%04X cannot stand in XML, written as U+FFFD", unsigned(u));
+                o = putUnit(o, 0xFFFD, pending);
+            } else {
+                for (; *ref; ++ref)
+                    o = putUnit(o, uchar(*ref), pending);
+            }
+        }
+        d->setEnd(o);
+        p += k;
+        n -= k;
+    }
+}
+
+inline void putRaw(QoPekXmlUtilsPriv* d, const QString& text)
+{
+    putText<noReference>(d, text.constData(), text.size());
+}
+
+// Room for iBytes of ASCII markup. Markup ends a surrogate still waiting for
+// its low half, as any other character would.
+inline char* asciiRoom(QoPekXmlUtilsPriv* d, int iBytes)
+{
+    char* o = d->room(iBytes + 1);
+    if (d->m_uPendingHigh) {
+        d->m_uPendingHigh = 0;
+        *o++ = '?';
+    }
+    return o;
+}
+
+template <std::size_t N> void putAscii(QoPekXmlUtilsPriv* d, const char (&text)[N])
+{
+    char* o = asciiRoom(d, int(N - 1));
+    std::memcpy(o, text, N - 1);
+    d->setEnd(o + N - 1);
+}
+
+inline void putSpaces(QoPekXmlUtilsPriv* d, int n)
+{
+    char* o = asciiRoom(d, n);
+    std::memset(o, ' ', std::size_t(n));
+    d->setEnd(o + n);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- QoPekXmlUtilsPriv
@@ -272,6 +381,8 @@ QoPekXmlUtilsPriv::QoPekXmlUtilsPriv()
                        QStringLiteral(" type=\"TestNotRun\""),
                        QStringLiteral(" type=\"SkipElement\""),
                        QString()}
+    , m_uOutSize(0)
+    , m_uPendingHigh(0)
     , m_pFile(nullptr)
     , m_fileMode(NoFile)
     , m_bOpenFailed(false)
@@ -291,16 +402,19 @@ void QoPekXmlUtilsPriv::attachFile(QFileDevice* pFile, FileMode mode, const QStr
     m_szFileName = fileName;
     m_szWriteError.clear();
     m_bOpenFailed = false;
-    m_pTextStream.reset(new QTextStream(pFile));
-    m_pTextStream->setCodec("UTF-8");
-    m_pTextStream->setGenerateByteOrderMark(false);
+    // Nothing of an earlier file, written or not, goes into this one.
+    m_uOutSize = 0;
+    m_uPendingHigh = 0;
+    if (m_out.size() != s_uOutBlock + s_uOutBlock / 4)
+        std::vector<char>(s_uOutBlock + s_uOutBlock / 4).swap(m_out);
 }
 
 void QoPekXmlUtilsPriv::dropFile()
 {
     if (!m_pFile)
         return;
-    m_pTextStream.reset();
+    m_uOutSize = 0;
+    m_uPendingHigh = 0;
     if (m_fileMode == ReplaceMode)
         static_cast<QSaveFile*>(m_pFile)->cancelWriting();
     delete m_pFile;
@@ -308,6 +422,32 @@ void QoPekXmlUtilsPriv::dropFile()
     m_fileMode = NoFile;
     m_szFileName.clear();
     m_szWriteError.clear();
+}
+
+void QoPekXmlUtilsPriv::grow(int iBytes)
+{
+    std::vector<char> larger(std::max({2 * m_out.size(), m_uOutSize + std::size_t(iBytes), s_uOutBlock}));
+    if (m_uOutSize > 0)
+        std::memcpy(larger.data(), m_out.data(), m_uOutSize);
+    m_out.swap(larger);
+}
+
+void QoPekXmlUtilsPriv::flushIfFull()
+{
+    if (m_uOutSize >= s_uOutBlock)
+        flushOut();
+}
+
+void QoPekXmlUtilsPriv::flushOut()
+{
+    if (m_uOutSize == 0)
+        return;
+    if (m_pFile && m_szWriteError.isEmpty() && m_pFile->write(m_out.data(), qint64(m_uOutSize)) != qint64(m_uOutSize))
+        m_szWriteError = QStringLiteral("write failed: ") + m_pFile->errorString();
+    m_uOutSize = 0;
+    // A line longer than the usual block made the buffer grow: give it back.
+    if (m_out.size() > 4 * s_uOutBlock)
+        std::vector<char>(s_uOutBlock + s_uOutBlock / 4).swap(m_out);
 }
 
 // ---------------------------------------------------------------- QoPekXmlUtils
@@ -398,14 +538,12 @@ bool QoPekXmlUtils::closeFile()
                 d->m_szWriteError = text;
         };
 
-        d->m_pTextStream->flush();
-        if (d->m_pTextStream->status() != QTextStream::Ok)
-            noteError(QStringLiteral("write failed: ") + pFile->errorString());
+        d->flushOut();
+        d->m_uPendingHigh = 0;
         // Flushed here, so that an error of the last block is seen before
         // the new file replaces the old one.
         if (d->m_fileMode != QoPekXmlUtilsPriv::ReadMode && !pFile->flush())
             noteError(QStringLiteral("flush failed: ") + pFile->errorString());
-        d->m_pTextStream.reset();
 
         switch (d->m_fileMode) {
         case QoPekXmlUtilsPriv::ReplaceMode: {
@@ -456,9 +594,8 @@ void QoPekXmlUtils::writeText(const QString& text)
     // Without an open file the text is dropped; the failed open was reported.
     if (!d->m_pFile)
         return;
-    *d->m_pTextStream << text;
-    if (d->m_pTextStream->status() != QTextStream::Ok && d->m_szWriteError.isEmpty())
-        d->m_szWriteError = QStringLiteral("write failed: ") + d->m_pFile->errorString();
+    d->flushIfFull();
+    putRaw(d, text);
 }
 
 void QoPekXmlUtils::writeElement(int mode, const QString& name, int typeIndex, const QString& value, bool bSuppressed)
@@ -486,58 +623,65 @@ void QoPekXmlUtils::writeElementWithAttributes(int mode, const QString& name,
 void QoPekXmlUtils::writeTag(int mode, const QString& name, const QString* pTypeText,
                              const QVector<QoPekXmlAttribute>* pAttributes, const QString& value, bool bSuppressed)
 {
-    int& level = m_pPriv->m_iIndentLevel;
+    QoPekXmlUtilsPriv* d = m_pPriv.get();
+    int& level = d->m_iIndentLevel;
     if (mode == PEK_XML_END_TAG)
         --level;
     if (level < 1)
         level = 0;
-
-    // The whole line is composed here and handed to the stream in one piece,
-    // in a buffer kept from line to line.
-    QString& line = m_pPriv->m_szLine;
     const int iIndent = 2 * level;
-    line.reserve(iIndent + 2 * name.size() + value.size() + 32);
-    line.resize(iIndent);
-    std::fill_n(line.data(), iIndent, QLatin1Char(' '));
+    if (mode == PEK_XML_START_TAG)
+        ++level;
+
+    // The line is composed as UTF-8 straight into the output buffer and
+    // stays there in one piece until it is traced (or, without a file, dropped).
+    d->flushIfFull();
+    const std::size_t uLineStart = d->m_uOutSize;
+    const ushort uPending = d->m_uPendingHigh;
+    putSpaces(d, iIndent);
     if (mode == PEK_XML_END_TAG) {
         // An end tag never carries a type or attributes: that would not be well-formed.
-        line += QLatin1String("</");
-        line += name;
-        line += QLatin1String(">\n");
-        writeLine(line);
-        return;
-    }
-
-    line += QLatin1Char('<');
-    line += name;
-    if (pTypeText)
-        line += *pTypeText;
-    if (pAttributes) {
-        for (const QoPekXmlAttribute& attribute : *pAttributes) {
-            line += QLatin1Char(' ');
-            line += attribute.m_szName;
-            line += QLatin1String("=\"");
-            appendEscaped<attributeReference>(line, attribute.m_szValue);
-            line += QLatin1Char('"');
+        putAscii(d, "</");
+        putRaw(d, name);
+        putAscii(d, ">\n");
+    } else {
+        putAscii(d, "<");
+        putRaw(d, name);
+        if (pTypeText)
+            putRaw(d, *pTypeText);
+        if (pAttributes) {
+            for (const QoPekXmlAttribute& attribute : *pAttributes) {
+                putAscii(d, " ");
+                putRaw(d, attribute.m_szName);
+                putAscii(d, "=\"");
+                putText<attributeReference>(d, attribute.m_szValue.constData(), attribute.m_szValue.size());
+                putAscii(d, "\"");
+            }
+        }
+        if (mode == PEK_XML_START_TAG) {
+            putAscii(d, ">\n");
+        } else {
+            putAscii(d, ">");
+            if (bSuppressed)
+                putAscii(d, "[Suppressed]");
+            // Unescaped first, so that references already in the value are not escaped twice.
+            if (value.contains(QLatin1Char('&'))) {
+                const QString plain = unescapeText(value);
+                putText<textReference>(d, plain.constData(), plain.size());
+            } else {
+                putText<textReference>(d, value.constData(), value.size());
+            }
+            putAscii(d, "</");
+            putRaw(d, name);
+            putAscii(d, ">\n");
         }
     }
-    line += QLatin1Char('>');
-    if (mode == PEK_XML_START_TAG) {
-        line += QLatin1Char('\n');
-        ++level;
-    } else {
-        if (bSuppressed)
-            line += QLatin1String("[Suppressed]");
-        // Unescaped first, so that references already in the value are not escaped twice.
-        if (value.contains(QLatin1Char('&')))
-            appendEscaped<textReference>(line, unescapeText(value));
-        else
-            appendEscaped<textReference>(line, value);
-        line += QLatin1String("</");
-        line += name;
-        line += QLatin1String(">\n");
+    PEK_TRC2("%s", PEK_CZ(QString::fromUtf8(d->m_out.data() + uLineStart, int(d->m_uOutSize - uLineStart))));
+    // Without an open file the line is dropped; the failed open was reported.
+    if (!d->m_pFile) {
+        d->m_uOutSize = uLineStart;
+        d->m_uPendingHigh = uPending;
     }
-    writeLine(line);
 }
 
 QString QoPekXmlUtils::escapeText(const QString& text)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QStringList>
-#include <QTextStream>
 
 #include <memory>
+#include <vector>
 
 class QFileDevice;
 class QoPekXmlTemplateHandler;
@@ -21,15 +21,34 @@ public:
     QoPekXmlUtilsPriv& operator=(const QoPekXmlUtilsPriv&) = delete;
 
     void attachFile(QFileDevice* pFile, FileMode mode, const QString& fileName);
-    // Drops the stream and the file; a replacing write that was not committed
+    // Drops the output and the file; a replacing write that was not committed
     // is discarded.
     void dropFile();
 
+    // Space for at least iBytes more bytes of output at the end of the
+    // buffer, which grows for it; setEnd() takes what was written there.
+    char* room(int iBytes)
+    {
+        if (m_out.size() - m_uOutSize < std::size_t(iBytes))
+            grow(iBytes);
+        return m_out.data() + m_uOutSize;
+    }
+    void setEnd(const char* pEnd) { m_uOutSize = std::size_t(pEnd - m_out.data()); }
+    // Hands the buffer to the file once it is full enough; called between
+    // lines, so that a line stays in one piece for its trace.
+    void flushIfFull();
+    // Hands the buffered output to the file; after a failed write the rest
+    // of the file's output is dropped.
+    void flushOut();
+
     int m_iIndentLevel;
     QStringList m_typeAttributes;
-    // A stream of its own for each file: after a failed write Qt keeps the
-    // unwritten text in the stream and would put it into the next file.
-    std::unique_ptr<QTextStream> m_pTextStream;
+    // The file's UTF-8, composed in place: m_out is kept at its full size,
+    // m_uOutSize bytes of it are in use.
+    std::vector<char> m_out;
+    std::size_t m_uOutSize;
+    // A high surrogate whose low half may come with the next text; 0 when none.
+    ushort m_uPendingHigh;
     QFileDevice* m_pFile; // QSaveFile for ReplaceMode, QFile otherwise; owned
     FileMode m_fileMode;
     QString m_szFileName;
@@ -38,7 +57,9 @@ public:
     // The last open failed: the close that follows reports it, since callers
     // that write without looking at the open would otherwise see success.
     bool m_bOpenFailed;
-    QString m_szLine; // composition buffer of the element writers
     std::unique_ptr<QoPekXmlTemplateHandler> m_pTemplateHandler;
     std::unique_ptr<QoPekXmlTestTypeHandler> m_pTestTypeHandler;
+
+private:
+    void grow(int iBytes);
 };

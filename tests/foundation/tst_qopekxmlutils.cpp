@@ -144,10 +144,7 @@ class TstQoPekXmlUtils : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QoSim::control().setCallLogEnabled(true);
-    }
+    void initTestCase() { QoSim::control().setCallLogEnabled(true); }
     void init() { QoSim::control().reset(); }
 
     void writerGolden_data()
@@ -199,8 +196,25 @@ private Q_SLOTS:
         QTest::newRow("characters XML cannot hold become U+FFFD")
             << WriterCalls{el(2, "A", 1, QString::fromUtf16(u"a\u0001b\u001Fc\tz\r\uFFFF")),
                            at(2, "B", {QoPekXmlAttribute("v", QString::fromUtf16(u"x\u0008y"))})}
-            << QByteArray("<A>a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\tz\r\xEF\xBF\xBD</A>\n"
+            << QByteArray("<A>a\xEF\xBF\xBD"
+                          "b\xEF\xBF\xBD"
+                          "c\tz\r\xEF\xBF\xBD</A>\n"
                           "<B v=\"x\xEF\xBF\xBDy\"></B>\n");
+        QTest::newRow("characters beyond the BMP")
+            << WriterCalls{at(2, QString::fromUtf16(u"N\U0001F600"),
+                              {QoPekXmlAttribute("a", QString::fromUtf16(u"\U0001F600&"))},
+                              QString::fromUtf16(u"v\U0001F600<"))}
+            << QByteArray("<N\xF0\x9F\x98\x80 a=\"\xF0\x9F\x98\x80&amp;\">v\xF0\x9F\x98\x80&lt;</N\xF0\x9F\x98\x80>\n");
+        // A half of a surrogate pair without its partner is written as '?';
+        // a pair split over two texts is still one character.
+        QTest::newRow("surrogate halves")
+            << WriterCalls{el(2, "A", 1,
+                              QString::fromUtf16(u"a\xD800"
+                                                 "b\xDC00"
+                                                 "c")),
+                           el(2, "B", 1, QString::fromUtf16(u"\xD800&")), el(2, "C", 1, QString::fromUtf16(u"\xD800")),
+                           text(QString::fromUtf16(u"x\xD83D")), text(QString::fromUtf16(u"\xDE00y"))}
+            << QByteArray("<A>a?b?c</A>\n<B>?&amp;</B>\n<C>?</C>\nx\xF0\x9F\x98\x80y");
         QTest::newRow("line feeds in a value are kept")
             << WriterCalls{el(2, "A", 1, "one\ntwo")} << QByteArray("<A>one\ntwo</A>\n");
 
@@ -235,6 +249,33 @@ private Q_SLOTS:
         QCOMPARE(readAll(path), expected);
     }
 
+    // Far more than the writer buffers at a time, with pairs split over the
+    // writes and a value longer than the buffer.
+    void longOutput()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.xml"));
+        const QString longValue = QString::fromUtf16(u"\u00E4<\U0001F600").repeated(40000);
+        const QByteArray longBytes = QByteArray("\xC3\xA4&lt;\xF0\x9F\x98\x80").repeated(40000);
+        QByteArray expected;
+        QoPekXmlUtils utils;
+        QVERIFY(utils.openFile(path, true));
+        for (int i = 0; i < 20000; ++i) {
+            utils.writeText(QString::fromUtf16(u"\xD83D"));
+            utils.writeText(QString::fromUtf16(u"\xDE00"));
+            utils.writeElement(2, QStringLiteral("L"), 1, QStringLiteral("%1 & \u00FC").arg(i), false);
+            expected += "\xF0\x9F\x98\x80<L>" + QByteArray::number(i) + " &amp; \xC3\xBC</L>\n";
+            if (i == 10000) {
+                utils.writeElement(2, QStringLiteral("Long"), 1, longValue, false);
+                expected += "<Long>" + longBytes + "</Long>\n";
+            }
+        }
+        QVERIFY(utils.closeFile());
+        const QByteArray written = readAll(path);
+        QCOMPARE(written.size(), expected.size());
+        QVERIFY(written == expected);
+    }
+
     // A value with control characters still gives a well-formed file, and the replacement is traced.
     void controlCharactersKeepTheFileWellFormed()
     {
@@ -251,7 +292,8 @@ private Q_SLOTS:
             utils.writeElement(1, QStringLiteral("Root"), 0, QString(), false);
             QVERIFY(utils.closeFile());
         });
-        QVERIFY(texts.contains(QStringLiteral("QoPekXmlUtils: character 0x0007 cannot stand in XML, written as U+FFFD")));
+        QVERIFY(
+            texts.contains(QStringLiteral("QoPekXmlUtils: character 0x0007 cannot stand in XML, written as U+FFFD")));
         QProcess process;
         process.start(xmllint, {QStringLiteral("--noout"), path});
         QVERIFY(process.waitForFinished(30000));
