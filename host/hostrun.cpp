@@ -52,6 +52,27 @@ QoPekDrive* chooseDrive(QoPekTestBase* pCase)
     return pCase->getCurrentDrive();
 }
 
+// The operator's choices on the test's own steps: what the scenario names, else
+// the first entry a step offers when it has none yet.
+void chooseSelections(QoPekTest& test, QoPekTestBase* pCase, const QoSim::Scenario* pScenario)
+{
+    for (const QoPekPageCmdStepItem& step : qAsConst(test.getPageCmdDataPtr().m_Steps)) {
+        const QString& szStepTyp = step.m_szStepTyp;
+        if (szStepTyp.isEmpty() || szStepTyp == QLatin1String("AxList"))
+            continue;
+        QStringList entries;
+        int iCurrent = -1;
+        if (pCase->getSelectList(szStepTyp, entries, &iCurrent) != 0 || entries.isEmpty())
+            continue;
+        int iChoice = iCurrent >= 0 ? iCurrent : 0;
+        for (const auto& selection : pScenario ? pScenario->selections : QVector<QPair<QString, QString>>()) {
+            if (selection.first == szStepTyp && entries.contains(selection.second))
+                iChoice = entries.indexOf(selection.second);
+        }
+        pCase->setSelection(szStepTyp, iChoice);
+    }
+}
+
 void printResults(QoPekTest& test, QTextStream& out)
 {
     const QString indent = QStringLiteral("      ");
@@ -89,8 +110,10 @@ bool runOneTest(QoPekLogic& logic, int iRoot, QTextStream& out, int& riPassed, i
     QoPekDrive* pDrive = chooseDrive(pCase);
     const unsigned long ulAxis = pDrive ? pDrive->getAxisNumber() : 0;
     out << "  drive " << (pDrive ? pDrive->getLabel() : QStringLiteral("(none)")) << ", axis " << ulAxis << Qt::endl;
-    if (const QoSim::Scenario* pScenario = QoSim::scenarios().find(szKey))
+    const QoSim::Scenario* pScenario = QoSim::scenarios().find(szKey);
+    if (pScenario)
         out << "  machine: " << pScenario->text << Qt::endl;
+    chooseSelections(*pTest, pCase, pScenario);
 
     const int iMode = pTest->getPekTestModeNeeded();
     if (iMode > 0) {

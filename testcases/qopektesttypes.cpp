@@ -78,6 +78,35 @@ QString stopReactionName(QoPekTestBase::PekStopReaction eReaction)
     return QStringLiteral("STOP_") + QChar(QLatin1Char('A').unicode() + (int(eReaction) - 1));
 }
 
+// Signals of the shipped recordings (their trace settings files): most begin
+// with the speed and the position.
+const int SIG_SPEED = 0;
+const int SIG_POSITION = 1;
+
+// A limit passed in the direction of motion: marker B where the signal
+// reaches it, marker C where the speed stops growing after it (the system
+// reaction), so the reaction time runs from B to C.
+void markLimitCrossing(QoPekTraceSettings& rSettings, int iLimitSignal, double dLimit)
+{
+    rSettings.m_iMarker_Y_SignalId = iLimitSignal;
+    rSettings.m_dMarker_Y_Value = dLimit;
+    rSettings.m_iMarker_C_SignalId = rSettings.m_iSpeedSignalId;
+}
+
+void useSpeedAndPosition(QoPekTraceSettings& rSettings)
+{
+    rSettings.m_iSpeedSignalId = SIG_SPEED;
+    rSettings.m_iPositionSignalId = SIG_POSITION;
+}
+
+// Recordings of a stop: the fourth signal is the request (a bit, 1 when set).
+void markStopRequest(QoPekTraceSettings& rSettings)
+{
+    useSpeedAndPosition(rSettings);
+    rSettings.m_bDirIsPositive = true;
+    markLimitCrossing(rSettings, 3, 1.0);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- SBH
@@ -122,9 +151,8 @@ void QoPekTcSafeStandstill::adjustTraceSettings(QoPekTraceSettings& rSettings) c
     if (!pAxis || !pConfig)
         return;
     rSettings.m_bDirIsPositive = true;
-    rSettings.m_iSpeedSignalId = 0;
-    rSettings.m_iPositionSignalId = 1;
-    rSettings.m_iMarker_C_SignalId = 0;
+    useSpeedAndPosition(rSettings);
+    rSettings.m_iMarker_C_SignalId = SIG_SPEED;
     QStringList values;
     const QString szPosition = QStringLiteral("/Nck/MachineAxis/measPos%1[%2]")
                                    .arg(rSettings.m_iEncChoice == 2 ? 2 : 1)
@@ -135,7 +163,7 @@ void QoPekTcSafeStandstill::adjustTraceSettings(QoPekTraceSettings& rSettings) c
     // Without the start position there is no tolerance window to mark.
     if (!bPosition)
         return;
-    rSettings.m_iMarker_Y_SignalId = 1;
+    rSettings.m_iMarker_Y_SignalId = SIG_POSITION;
     bool bTolerance = false;
     const double dTolerance = doubleValue(pAxis, QStringLiteral("$MA_SAFE_STANDSTILL_TOL"), &bTolerance);
     rSettings.m_dMarker_Y_Value = rSettings.m_dStartPosition + (bTolerance ? dTolerance : 0.0);
@@ -219,6 +247,15 @@ QStringList QoPekTcSafeBrakeControl::choicesFor(const QString&, const QoPekDrive
     return list;
 }
 
+void QoPekTcSafeBrakeControl::adjustTraceSettings(QoPekTraceSettings& rSettings) const
+{
+    // The shipped recording: speed, brake control, torque. The closing time
+    // is taken from the change of the torque (else of the brake control).
+    rSettings.m_iSpeedSignalId = SIG_SPEED;
+    rSettings.m_iBreakSignalId = 1;
+    rSettings.m_iTorqueSignalId = 2;
+}
+
 // ---------------------------------------------------------------- SBT
 
 QoPekTcBrakeTest::QoPekTcBrakeTest(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
@@ -293,6 +330,14 @@ bool QoPekTcBrakeTest::checkTraceResults(QString& szMessage) const
     return true;
 }
 
+void QoPekTcBrakeTest::adjustTraceSettings(QoPekTraceSettings& rSettings) const
+{
+    // The shipped recording: speed, position, torque, the brake test's step
+    // (its fixed place, the fourth signal, gives the test time).
+    useSpeedAndPosition(rSettings);
+    rSettings.m_iTorqueSignalId = 2;
+}
+
 // ---------------------------------------------------------------- SG
 
 QoPekTcSafelyReducedSpeed::QoPekTcSafelyReducedSpeed(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
@@ -357,13 +402,18 @@ long QoPekTcSafelyReducedSpeed::getSelectList(const QString& szStepTyp, QStringL
 
 void QoPekTcSafelyReducedSpeed::adjustTraceSettings(QoPekTraceSettings& rSettings) const
 {
-    // The selected limit is the level the speed must not pass.
+    // The shipped recording: speed, position, safety status. The axis is
+    // traversed in the negative direction; marker B lies where the speed
+    // passes the limit of the selected level. The start trigger stays at the
+    // standstill tolerance, so that the recording shows the speed rise to it.
+    useSpeedAndPosition(rSettings);
+    rSettings.m_bDirIsPositive = false;
     const int iLevel = levelOf(currentOf(QStringLiteral("SGSelection")), QStringLiteral("SG"));
     bool bOk = false;
     const double dLimit =
         doubleValue(getSelectedDrive()->getAxis(), QStringLiteral("$MA_SAFE_VELO_LIMIT[%1]").arg(iLevel - 1), &bOk);
     if (iLevel > 0 && bOk)
-        rSettings.m_dTriggerLevel = dLimit;
+        markLimitCrossing(rSettings, SIG_SPEED, -qAbs(dLimit));
 }
 
 // ---------------------------------------------------------------- SLS
@@ -413,11 +463,16 @@ QStringList QoPekTcSafelyLimitedSpeed::choicesFor(const QString& szStepTyp, cons
 
 void QoPekTcSafelyLimitedSpeed::adjustTraceSettings(QoPekTraceSettings& rSettings) const
 {
+    // As the reduced speed of the NC: the drive is traversed in the negative
+    // direction, marker B where the speed passes the selected limit. A start
+    // trigger at the limit would put B on the first row, where it has no time.
+    useSpeedAndPosition(rSettings);
+    rSettings.m_bDirIsPositive = false;
     const int iLevel = levelOf(currentOf(QStringLiteral("SLSSelection")), QStringLiteral("SLS"));
     bool bOk = false;
     const double dLimit = doubleValue(getSelectedDrive(), QStringLiteral("9531[%1]").arg(iLevel - 1), &bOk);
     if (iLevel > 0 && bOk)
-        rSettings.m_dTriggerLevel = dLimit;
+        markLimitCrossing(rSettings, SIG_SPEED, -qAbs(dLimit));
 }
 
 // ---------------------------------------------------------------- SSM
@@ -448,10 +503,21 @@ bool QoPekTcSafeSpeedMonitor::acceptsDrive(const QoPekDrive& drive) const
 
 void QoPekTcSafeSpeedMonitor::adjustTraceSettings(QoPekTraceSettings& rSettings) const
 {
+    // The shipped recording: speed, safety status (bit 15 the speed monitor),
+    // position. The drive is accelerated in the positive direction over the
+    // limit and back: the speeds where the status switches are measured
+    // against it.
+    rSettings.m_bDirIsPositive = true;
+    rSettings.m_iSpeedSignalId = SIG_SPEED;
+    rSettings.m_SSM_StatusSignalId = 1;
+    rSettings.m_iPositionSignalId = 2;
     bool bOk = false;
     const double dLimit = doubleValue(getSelectedDrive(), QStringLiteral("9546"), &bOk);
-    if (bOk)
+    if (bOk) {
         rSettings.m_dTriggerLevel = dLimit;
+        rSettings.m_iMarker_Y_SignalId = SIG_SPEED;
+        rSettings.m_dMarker_Y_Value = dLimit;
+    }
 }
 
 // ---------------------------------------------------------------- SE
@@ -509,6 +575,27 @@ QStringList QoPekTcSafeSoftwareLimits::choicesFor(const QString& szStepTyp, cons
     return list;
 }
 
+void QoPekTcSafeSoftwareLimits::adjustTraceSettings(QoPekTraceSettings& rSettings) const
+{
+    // The shipped recording: speed, position, safety status. The axis moves
+    // towards the selected limit; marker B where its position passes it.
+    useSpeedAndPosition(rSettings);
+    const QString szType = currentOf(QStringLiteral("SeLimitType"));
+    const QString szPair = currentOf(QStringLiteral("SePosition"));
+    if (szType.isEmpty() || szPair.isEmpty())
+        return;
+    const bool bUpper = szType == QLatin1String("SE_UPPER_POSITIVE");
+    const int iPair = levelOf(szPair, QStringLiteral("SE")) - 1;
+    bool bOk = false;
+    const double dLimit = doubleValue(
+        getSelectedDrive()->getAxis(),
+        QStringLiteral("$MA_SAFE_POS_LIMIT_%1[%2]").arg(bUpper ? QStringLiteral("PLUS") : QStringLiteral("MINUS")).arg(iPair),
+        &bOk);
+    rSettings.m_bDirIsPositive = bUpper;
+    if (iPair >= 0 && bOk)
+        markLimitCrossing(rSettings, SIG_POSITION, dLimit);
+}
+
 // ---------------------------------------------------------------- SLP
 
 QoPekTcSafelyLimitedPosition::QoPekTcSafelyLimitedPosition(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
@@ -547,6 +634,21 @@ QStringList QoPekTcSafelyLimitedPosition::choicesFor(const QString&, const QoPek
         const double dLower = doubleValue(pDrive, QStringLiteral("9535[%1]").arg(i), &bLower);
         return bUpper && bLower && dUpper > dLower;
     });
+}
+
+void QoPekTcSafelyLimitedPosition::adjustTraceSettings(QoPekTraceSettings& rSettings) const
+{
+    // The shipped recording: speed, position, safety status. The drive is
+    // traversed in the positive direction over the upper limit of the range.
+    useSpeedAndPosition(rSettings);
+    rSettings.m_bDirIsPositive = true;
+    const int iRange = levelOf(currentOf(QStringLiteral("SlpPosition")), QStringLiteral("SLP")) - 1;
+    bool bOk = false;
+    const double dUpper = doubleValue(getSelectedDrive(), QStringLiteral("9534[%1]").arg(iRange), &bOk);
+    // The limit is in the drive's units, as the position before it is scaled.
+    const double dScale = rSettings.m_dPositionScalingFactor;
+    if (iRange >= 0 && bOk)
+        markLimitCrossing(rSettings, SIG_POSITION, dScale != 0.0 ? dUpper / dScale : dUpper);
 }
 
 // ---------------------------------------------------------------- stop reactions
@@ -600,6 +702,14 @@ QVector<long> QoPekTcSafeStopReactions::expectedAlarms() const
     return stopReactionAlarm(currentOf(QStringLiteral("StopReaction")));
 }
 
+void QoPekTcSafeStopReactions::adjustTraceSettings(QoPekTraceSettings& rSettings) const
+{
+    // The shipped recording: speed, position, safety status, the stop
+    // reaction. The drive moves in the positive direction; the stop time runs
+    // from the stop reaction's start to the start of braking.
+    markStopRequest(rSettings);
+}
+
 // ---------------------------------------------------------------- XS
 
 QoPekTcExternalStops::QoPekTcExternalStops(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
@@ -639,6 +749,14 @@ QStringList QoPekTcExternalStops::choicesFor(const QString&, const QoPekDrive* p
 QVector<long> QoPekTcExternalStops::expectedAlarms() const
 {
     return stopReactionAlarm(currentOf(QStringLiteral("XSSelection")));
+}
+
+void QoPekTcExternalStops::adjustTraceSettings(QoPekTraceSettings& rSettings) const
+{
+    // The shipped recording: speed, position, safety status, the stop input.
+    // The axis moves in the positive direction; the stop time runs from the
+    // input's switching to the start of braking.
+    markStopRequest(rSettings);
 }
 
 // ---------------------------------------------------------------- SPL

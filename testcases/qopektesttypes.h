@@ -43,6 +43,7 @@ protected:
     bool stopsAtStandstill() const override { return false; }
     bool acceptsDrive(const QoPekDrive& drive) const override;
     QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
+    void adjustTraceSettings(QoPekTraceSettings& rSettings) const override;
 };
 
 // Brake test of the drive's holding brake and an external brake.
@@ -58,6 +59,7 @@ protected:
     bool acceptsDrive(const QoPekDrive& drive) const override;
     QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
     bool checkTraceResults(QString& szMessage) const override;
+    void adjustTraceSettings(QoPekTraceSettings& rSettings) const override;
 };
 
 // Safely reduced speed of an axis with NC-based safety.
@@ -115,6 +117,7 @@ protected:
     QVector<long> expectedAlarms() const override;
     bool acceptsDrive(const QoPekDrive& drive) const override;
     QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
+    void adjustTraceSettings(QoPekTraceSettings& rSettings) const override;
 };
 
 // Safely limited position of the drive.
@@ -127,6 +130,7 @@ public:
 protected:
     bool acceptsDrive(const QoPekDrive& drive) const override;
     QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
+    void adjustTraceSettings(QoPekTraceSettings& rSettings) const override;
 };
 
 // Stop reactions of the drive.
@@ -141,6 +145,7 @@ protected:
     QVector<long> expectedAlarms() const override;
     bool acceptsDrive(const QoPekDrive& drive) const override;
     QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
+    void adjustTraceSettings(QoPekTraceSettings& rSettings) const override;
 };
 
 // External stops of an axis with NC-based safety.
@@ -155,6 +160,7 @@ protected:
     QVector<long> expectedAlarms() const override;
     bool acceptsDrive(const QoPekDrive& drive) const override;
     QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
+    void adjustTraceSettings(QoPekTraceSettings& rSettings) const override;
 };
 
 // Inputs and outputs of the safe programmable logic of the NC.

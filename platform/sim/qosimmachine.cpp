@@ -412,6 +412,16 @@ bool Loader::parseScenario()
         const QString element = name();
         ScenarioStep step;
         bool ok = false;
+        if (element == QLatin1String("select")) {
+            // The operator's choice on a step of the test, not something the machine does.
+            if (!checkAttributes({QStringLiteral("step"), QStringLiteral("entry")}) || !requireAttribute("step") ||
+                !requireAttribute("entry"))
+                return false;
+            scenario.selections.append(qMakePair(attr("step"), attr("entry")));
+            if (!noChildren())
+                return false;
+            continue;
+        }
         if (element == QLatin1String("move")) {
             step.kind = ScenarioStep::Move;
             ok = checkAttributes({QStringLiteral("at"), QStringLiteral("speed"), QStringLiteral("duration")}) &&

@@ -1,6 +1,8 @@
 #include "qosimmd.h"
 
 #include "qosimcontrol.h"
+#include "qosimdrives.h"
+#include "qosimmotion.h"
 
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -77,6 +79,20 @@ void MachineData::removeVar(const QString& path)
     notify(key);
 }
 
+// The NC's measured positions of an axis that no stored value overrides: the
+// simulated axis' position now, so that a test starts where the last one left it.
+static bool measuredPosition(const QString& key, QVariant* value)
+{
+    static const QRegularExpression s_measPos(QStringLiteral("^/nck/machineaxis/measpos[12]\\[(?:u1,)?(\\d+)\\]$"));
+    const QRegularExpressionMatch match = s_measPos.match(key);
+    const unsigned long axis = match.hasMatch() ? match.captured(1).toULong() : 0;
+    if (axis == 0 || !drives().axis(axis, nullptr))
+        return false;
+    if (value)
+        *value = motion().sample(axis, motion().now()).position;
+    return true;
+}
+
 bool MachineData::var(const QString& path, QVariant* value) const
 {
     const QString key = varKey(path);
@@ -89,6 +105,8 @@ bool MachineData::var(const QString& path, QVariant* value) const
             *value = *it;
         return true;
     }
+    if (measuredPosition(key, value))
+        return true;
     static const QRegularExpression range(QStringLiteral("^(.*)\\[(\\d+),(\\d+)\\]$"));
     const QRegularExpressionMatch match = range.match(key);
     if (!match.hasMatch())

@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <QPair>
 #include <QVector>
 
 namespace QoSim {
@@ -30,6 +31,8 @@ struct Scenario
     QString expect; // the state the run should end in: "passed" or "failed"
     QString text;   // what the machine does, for the operator
     QVector<ScenarioStep> steps;
+    // What the operator selects on the test's steps (step type, entry) before the run.
+    QVector<QPair<QString, QString>> selections;
 };
 
 class Scenarios

@@ -2,6 +2,7 @@
 // collector, trace service and hotlinks; only the test case is scripted.
 
 #include "hmitree.h"
+#include "logiclists.h"
 #include "logicpeer.h"
 #include "qopekalarm.h"
 #include "qopekconfdata.h"
@@ -137,25 +138,13 @@ private Q_SLOTS:
     {
         m_tree = std::make_unique<HmiTree>();
         QString error;
-        QVERIFY2(QoSim::loadMachine(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/machine.xml"), &error),
+        QVERIFY2(m_tree->setUpDefaultMachine({QStringLiteral("appl/pek_testtypes.xml"),
+                                              QStringLiteral("appl/pek_trace_sbh.xml"), QStringLiteral("cfg/qopek.ini")},
+                                             QString::fromLatin1(s_password), &error),
                  qPrintable(error));
-        // The test types' own machine data are read only with the test-case library.
-        QVERIFY(m_tree->installTestCasesPlugin());
-        QoSim::trace().setClientPassword(QStringLiteral("ClientPek"), QString::fromLatin1(s_password));
-        for (const char* szFile : {"appl/pek_testtypes.xml", "appl/pek_trace_sbh.xml", "cfg/qopek.ini"}) {
-            QFile file(QStringLiteral(QOPEK_SOURCE_DIR "/data/") + QLatin1String(szFile));
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QVERIFY(m_tree->writeFile(QStringLiteral("orvanta/korvan/hmi/") + QLatin1String(szFile), file.readAll()));
-        }
-        QVERIFY(m_tree->writeIni(QStringLiteral("user"),
-                                 QByteArray("[installation]\nTraceClientPassword=") + s_password + "\n"));
         m_callback.texts.insert(QStringLiteral("PEK_PROGRESS_STOPDATA_DELAY"), QStringLiteral("stop in %1 s"));
         m_logic = std::make_unique<QoPekLogic>(&m_callback);
-        QCOMPARE(m_logic->initLogic(), 0L);
-        QSignalSpy finished(m_logic.get(), &QoPekLogic::finishedReadConfData);
-        m_logic->startConfDataReadAsync();
-        QVERIFY(finished.wait(120000));
-        QCOMPARE(finished.first().first().toLongLong(), 0LL);
+        QVERIFY2(initAndReadConfiguration(*m_logic, &error), qPrintable(error));
     }
 
     void cleanupTestCase()

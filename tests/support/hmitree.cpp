@@ -2,6 +2,8 @@
 
 #include <qohmifileaccessqt.h>
 #include <qosimcontrol.h>
+#include <qosimmachine.h>
+#include <qosimtrace.h>
 
 #include <QDir>
 #include <QFile>
@@ -59,4 +61,34 @@ bool HmiTree::installTestCasesPlugin() const
     const QString target = productFolder() + QStringLiteral("/appl/") + QFileInfo(source).fileName();
     QFile::remove(target);
     return !source.isEmpty() && QFile::copy(source, target);
+}
+
+bool HmiTree::installShippedFiles(const QStringList& relative, QString* pError) const
+{
+    for (const QString& szFile : relative) {
+        QFile file(QStringLiteral(QOPEK_SOURCE_DIR "/data/") + szFile);
+        if (!file.open(QIODevice::ReadOnly) ||
+            !writeFile(QStringLiteral("orvanta/korvan/hmi/") + szFile, file.readAll())) {
+            *pError = QStringLiteral("cannot install ") + szFile;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HmiTree::setUpDefaultMachine(const QStringList& shippedFiles, const QString& szPassword, QString* pError) const
+{
+    if (!QoSim::loadMachine(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/machine.xml"), pError))
+        return false;
+    // The test types' own machine data are read only with the test-case library.
+    if (!installTestCasesPlugin()) {
+        *pError = QStringLiteral("cannot install the test-case plug-in");
+        return false;
+    }
+    QoSim::trace().setClientPassword(QStringLiteral("ClientPek"), szPassword);
+    if (!writeIni(QStringLiteral("user"), "[installation]\nTraceClientPassword=" + szPassword.toUtf8() + "\n")) {
+        *pError = QStringLiteral("cannot write the installation's ini file");
+        return false;
+    }
+    return installShippedFiles(shippedFiles, pError);
 }

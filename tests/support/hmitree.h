@@ -3,6 +3,7 @@
 // file service stand-ins are rooted at it while the object lives.
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class HmiTree
@@ -22,6 +23,11 @@ public:
     bool writeIni(const QString& area, const QByteArray& content) const;
     // Copies the built test-case plug-in into the product tree's appl folder.
     bool installTestCasesPlugin() const;
+    // Copies shipped files of data/ ("appl/pek_testtypes.xml", ...) into the product tree.
+    bool installShippedFiles(const QStringList& relative, QString* pError) const;
+    // The default simulated machine with the plug-in, the shipped files and
+    // the trace service's client password (in the installation's ini too).
+    bool setUpDefaultMachine(const QStringList& shippedFiles, const QString& szPassword, QString* pError) const;
 
 private:
     QTemporaryDir m_dir;

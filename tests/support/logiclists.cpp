@@ -4,6 +4,8 @@
 #include "qopektest.h"
 #include "sequence/qopeklogicpriv_p.h"
 
+#include <QSignalSpy>
+
 QByteArray catalogueXml(const QStringList& typKeys)
 {
     QByteArray xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TestTypes>\n");
@@ -78,4 +80,23 @@ QString testListText(QoPekLogic& logic)
         tokens.append(token);
     }
     return tokens.join(QLatin1Char(' '));
+}
+
+bool initAndReadConfiguration(QoPekLogic& logic, QString* pError)
+{
+    const long lInit = logic.initLogic();
+    if (lInit != 0) {
+        *pError = QStringLiteral("initLogic: %1").arg(lInit);
+        return false;
+    }
+    QSignalSpy finished(&logic, &QoPekLogic::finishedReadConfData);
+    logic.startConfDataReadAsync();
+    if (!finished.wait(120000)) {
+        *pError = QStringLiteral("the configuration read did not end");
+        return false;
+    }
+    const long lRead = long(finished.first().first().toLongLong());
+    if (lRead != 0)
+        *pError = QStringLiteral("configuration read: %1").arg(lRead);
+    return lRead == 0;
 }

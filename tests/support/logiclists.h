@@ -17,3 +17,5 @@ QByteArray catalogueXml(const QStringList& typKeys);
 void buildTestList(QoPekLogicPriv* d, const QString& szList);
 // The logic's list in the description form.
 QString testListText(QoPekLogic& logic);
+// Starts the logic and reads the simulated control's configuration; false with the reason.
+bool initAndReadConfiguration(QoPekLogic& logic, QString* pError);

@@ -428,7 +428,7 @@ private Q_SLOTS:
     }
 
     // Alarms the test must raise are expected on the drive it runs on; the
-    // trigger level of a speed test is the limit of the selected level.
+    // limit of the selected level marks where the speed passes it.
     void alarmsAndTraceSettings()
     {
         QoPekDrive* pDrive = oneDrive(false, Values{{"9501", 1}, {"9531[0]", 100.0}, {"9531[1]", 250.0}}, {});
@@ -448,9 +448,13 @@ private Q_SLOTS:
         QVERIFY(missing.isEmpty());
         QCOMPARE(pTestCase->getStopDelayTime(), 2.0);
 
+        // The speed passes the selected limit in the negative direction after
+        // the recording began: the start trigger keeps the catalogue's level.
         QoPekTraceSettings settings;
         pTestCase->getTraceSettings(settings);
-        QCOMPARE(settings.m_dTriggerLevel, 250.0);
+        QCOMPARE(settings.m_iMarker_Y_SignalId, 0);
+        QCOMPARE(settings.m_dMarker_Y_Value, -250.0);
+        QCOMPARE(settings.m_dTriggerLevel, 0.0);
         const TestSpecificParameterNames names = pTestCase->getTestSpecificParameterNames();
         QVERIFY(names.m_szFirstList.contains(QStringLiteral("9531[1]")));
         QVERIFY(names.m_szFirstList.contains(QStringLiteral("9522[7]")));
