@@ -463,16 +463,17 @@ QStringList QoPekTcSafelyLimitedSpeed::choicesFor(const QString& szStepTyp, cons
 
 void QoPekTcSafelyLimitedSpeed::adjustTraceSettings(QoPekTraceSettings& rSettings) const
 {
-    // As the reduced speed of the NC: the drive is traversed in the negative
-    // direction, marker B where the speed passes the selected limit. A start
-    // trigger at the limit would put B on the first row, where it has no time.
+    // The shipped recording: speed, position, safety status. The drive is
+    // traversed in the positive direction; marker B where the speed passes
+    // the selected limit. A start trigger at the limit would put B on the
+    // first row, where it has no time: the catalogue's level stays.
     useSpeedAndPosition(rSettings);
-    rSettings.m_bDirIsPositive = false;
+    rSettings.m_bDirIsPositive = true;
     const int iLevel = levelOf(currentOf(QStringLiteral("SLSSelection")), QStringLiteral("SLS"));
     bool bOk = false;
     const double dLimit = doubleValue(getSelectedDrive(), QStringLiteral("9531[%1]").arg(iLevel - 1), &bOk);
     if (iLevel > 0 && bOk)
-        markLimitCrossing(rSettings, SIG_SPEED, -qAbs(dLimit));
+        markLimitCrossing(rSettings, SIG_SPEED, qAbs(dLimit));
 }
 
 // ---------------------------------------------------------------- SSM
@@ -639,16 +640,14 @@ QStringList QoPekTcSafelyLimitedPosition::choicesFor(const QString&, const QoPek
 void QoPekTcSafelyLimitedPosition::adjustTraceSettings(QoPekTraceSettings& rSettings) const
 {
     // The shipped recording: speed, position, safety status. The drive is
-    // traversed in the positive direction over the upper limit of the range.
+    // traversed in the negative direction over the lower limit of the range.
     useSpeedAndPosition(rSettings);
-    rSettings.m_bDirIsPositive = true;
+    rSettings.m_bDirIsPositive = false;
     const int iRange = levelOf(currentOf(QStringLiteral("SlpPosition")), QStringLiteral("SLP")) - 1;
     bool bOk = false;
-    const double dUpper = doubleValue(getSelectedDrive(), QStringLiteral("9534[%1]").arg(iRange), &bOk);
-    // The limit is in the drive's units, as the position before it is scaled.
-    const double dScale = rSettings.m_dPositionScalingFactor;
+    const double dLower = doubleValue(getSelectedDrive(), QStringLiteral("9535[%1]").arg(iRange), &bOk);
     if (iRange >= 0 && bOk)
-        markLimitCrossing(rSettings, SIG_POSITION, dScale != 0.0 ? dUpper / dScale : dUpper);
+        markLimitCrossing(rSettings, SIG_POSITION, dLower);
 }
 
 // ---------------------------------------------------------------- stop reactions

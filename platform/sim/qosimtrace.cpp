@@ -240,12 +240,8 @@ double sampleSignal(const Motion::Snapshot& motion, const Signal& s, double t, d
         return motion.sample(s.axis, t).speed;
     case Quantity::Position:
         return motion.sample(s.axis, t).position;
-    case Quantity::Torque: {
-        // A scenario's <value key="r80"> is the drive's torque as well.
-        bool known = false;
-        const double v = motion.value(s.axis, s.key, t, &known);
-        return known ? v : motion.sample(s.axis, t).torque;
-    }
+    case Quantity::Torque:
+        return motion.sample(s.axis, t).torque;
     case Quantity::Status:
         return double(motion.sample(s.axis, t).status);
     case Quantity::Time:

@@ -448,12 +448,12 @@ private Q_SLOTS:
         QVERIFY(missing.isEmpty());
         QCOMPARE(pTestCase->getStopDelayTime(), 2.0);
 
-        // The speed passes the selected limit in the negative direction after
-        // the recording began: the start trigger keeps the catalogue's level.
+        // The speed passes the selected limit after the recording began: the
+        // start trigger keeps the catalogue's level.
         QoPekTraceSettings settings;
         pTestCase->getTraceSettings(settings);
         QCOMPARE(settings.m_iMarker_Y_SignalId, 0);
-        QCOMPARE(settings.m_dMarker_Y_Value, -250.0);
+        QCOMPARE(settings.m_dMarker_Y_Value, 250.0);
         QCOMPARE(settings.m_dTriggerLevel, 0.0);
         const TestSpecificParameterNames names = pTestCase->getTestSpecificParameterNames();
         QVERIFY(names.m_szFirstList.contains(QStringLiteral("9531[1]")));
