@@ -282,9 +282,23 @@ void tst_QoSimMachine::scenarioPlaysOnTheAxisClock()
     QCOMPARE(QoSim::motion().sample(1, 5.2).speed, 600.0);
     QCOMPARE(QoSim::motion().sample(1, 5.6).speed, 0.0);
     QCOMPARE(QoSim::alarms().stopReaction(1), QLatin1Char('B'));
+    // The NC measures the axis where it stands now: 1.25 mm on after the stop.
+    QoSim::motion().setNow(5.6);
+    QCOMPARE(var(QStringLiteral("/Nck/MachineAxis/measPos1[1]")).toDouble(), 1.25);
+    QCOMPARE(var(QStringLiteral("/nck/machineaxis/measPos2[u1, 1]")).toDouble(), 1.25);
+    QVERIFY(!machineData().var(QStringLiteral("/Nck/MachineAxis/measPos1[99]"), nullptr));
+    machineData().setVar(QStringLiteral("/Nck/MachineAxis/measPos1[1]"), 40.0);
+    QCOMPARE(var(QStringLiteral("/Nck/MachineAxis/measPos1[1]")).toDouble(), 40.0);
     QoSim::scenarios().end(QStringLiteral("SBH"), 1);
     QCOMPARE(QoSim::alarms().stopReaction(1), QChar());
     QVERIFY(!QoSim::scenarios().play(QStringLiteral("SLS"), 1));
+    // The operator's choices belong to the scenario, not to its steps.
+    const QoSim::Scenario* pLimits = QoSim::scenarios().find(QStringLiteral("SE"));
+    QVERIFY(pLimits);
+    const QVector<QPair<QString, QString>> selections{{QStringLiteral("SePosition"), QStringLiteral("SE1")},
+                                                      {QStringLiteral("SeLimitType"), QStringLiteral("SE_LOWER_NEGATIVE")}};
+    QCOMPARE(pLimits->selections, selections);
+    QCOMPARE(pLimits->steps.size(), 3);
     // A new machine brings its own scenarios.
     QoSim::control().reset();
     QVERIFY(QoSim::scenarios().tests().isEmpty());
