@@ -193,6 +193,9 @@ long QoPekLogic::startDataCollection()
         return 0;
     }
     if (!pTest->getPageCmdDataPtr().m_bCollectAlarms) {
+        // The collector still holds the alarms of the last test that collected
+        // them; ending this run stores its list as this test's result.
+        m_pPriv->m_Alarm.clearAlarmList();
         onStartDataCollectionTrace();
         return 0;
     }

@@ -166,6 +166,39 @@ private Q_SLOTS:
         QVERIFY(!priv()->m_StopDataTimer.isActive());
     }
 
+    // A test that collects no alarms stores none: the collector still holds
+    // those of the test before.
+    void noAlarmsFromTheTestBefore()
+    {
+        const auto storedAlarms = [this] {
+            QVector<QoPekAlarmItem> alarms;
+            m_pTest->getAlarmResultData()->getAlarmList(alarms);
+            QStringList numbers;
+            for (const QoPekAlarmItem& alarm : qAsConst(alarms))
+                numbers << QString::number(alarm.m_lAlarmNumber);
+            return numbers;
+        };
+        newCurrentTest(QString(), true);
+        QVERIFY(m_pTest->getAlarmResultData());
+        m_logic->startDataCollection();
+        QoSim::alarms().raise(27001, {QStringLiteral("1")});
+        deliverAlarmReports();
+        const auto collected = [this] {
+            QVector<QoPekAlarmItem> alarms;
+            return m_logic->getAlarmIfc()->getAlarmList(alarms);
+        };
+        QTRY_VERIFY(collected() > 0);
+        m_logic->stopDataCollection();
+        QoSim::alarms().clearNumber(27001);
+        deliverAlarmReports();
+        QVERIFY2(storedAlarms().contains(QStringLiteral("27001")), qPrintable(storedAlarms().join(' ')));
+
+        newCurrentTest(QString(), false);
+        m_logic->startDataCollection();
+        m_logic->stopDataCollection();
+        QCOMPARE(storedAlarms(), QStringList());
+    }
+
     // A named file in neither folder: the error box, -1, no recording; its number is used all the same.
     void missingTraceSettingsFile()
     {
