@@ -310,15 +310,18 @@ inline char* putUnit(char* o, ushort u, ushort& pending)
 // written as its reference, escaping and encoding in one pass.
 template <const char* (*reference)(ushort)> void putText(QoPekXmlUtilsPriv* d, const QChar* p, int n)
 {
-    ushort& pending = d->m_uPendingHigh;
+    // Kept in a local: every store through the output pointer could alias the member.
+    ushort pending = d->m_uPendingHigh;
     while (n > 0) {
         const int k = std::min(n, s_iSliceUnits);
         char* o = d->room(s_iMaxBytesPerUnit * k);
-        for (int i = 0; i < k; ++i) {
-            const ushort u = p[i].unicode();
+        const QChar* const pEnd = p + k;
+        while (p != pEnd) {
+            const ushort u = p->unicode();
+            ++p;
             const char* ref = reference(u);
-            if (!ref) {
-                if (u < 0x80 && !pending)
+            if (Q_LIKELY(!ref)) {
+                if (Q_LIKELY(u < 0x80 && !pending))
                     *o++ = char(u);
                 else
                     o = putUnit(o, u, pending);
@@ -331,19 +334,19 @@ template <const char* (*reference)(ushort)> void putText(QoPekXmlUtilsPriv* d, c
             }
         }
         d->setEnd(o);
-        p += k;
         n -= k;
     }
+    d->m_uPendingHigh = pending;
 }
 
-inline void putRaw(QoPekXmlUtilsPriv* d, const QString& text)
+Q_ALWAYS_INLINE void putRaw(QoPekXmlUtilsPriv* d, const QString& text)
 {
     putText<noReference>(d, text.constData(), text.size());
 }
 
 // Room for iBytes of ASCII markup. Markup ends a surrogate still waiting for
 // its low half, as any other character would.
-inline char* asciiRoom(QoPekXmlUtilsPriv* d, int iBytes)
+Q_ALWAYS_INLINE char* asciiRoom(QoPekXmlUtilsPriv* d, int iBytes)
 {
     char* o = d->room(iBytes + 1);
     if (d->m_uPendingHigh) {
@@ -353,14 +356,14 @@ inline char* asciiRoom(QoPekXmlUtilsPriv* d, int iBytes)
     return o;
 }
 
-template <std::size_t N> void putAscii(QoPekXmlUtilsPriv* d, const char (&text)[N])
+template <std::size_t N> Q_ALWAYS_INLINE void putAscii(QoPekXmlUtilsPriv* d, const char (&text)[N])
 {
     char* o = asciiRoom(d, int(N - 1));
     std::memcpy(o, text, N - 1);
     d->setEnd(o + N - 1);
 }
 
-inline void putSpaces(QoPekXmlUtilsPriv* d, int n)
+Q_ALWAYS_INLINE void putSpaces(QoPekXmlUtilsPriv* d, int n)
 {
     char* o = asciiRoom(d, n);
     std::memset(o, ' ', std::size_t(n));
