@@ -64,9 +64,12 @@ const QString& QoPekXmlTemplateHandler::internedName(const QString& name)
 {
     const QChar* p = name.constData();
     const int n = name.size();
+    // A few characters are enough to tell the names of one file apart; two
+    // names that meet in one slot only cost a copy.
     uint h = uint(n);
-    for (int i = 0; i < n; ++i)
-        h = h * 31u + p[i].unicode();
+    if (n > 0)
+        h = h * 31u + p[0].unicode() * 7u + p[n / 2].unicode() * 131u + p[n - 1].unicode() * 1031u +
+            p[n > 1 ? n - 2 : 0].unicode() * 17u;
     QString& slot = m_nameCache[h & (s_uNameCacheSize - 1)];
     if (slot.size() != n || std::memcmp(slot.constData(), p, std::size_t(n) * sizeof(QChar)) != 0)
         slot = name;
