@@ -20,7 +20,7 @@ Motion::Motion()
 void Motion::reset()
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         m_now = 0.0;
         m_axes.clear();
     }
@@ -29,14 +29,14 @@ void Motion::reset()
 
 double Motion::now() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_now;
 }
 
 void Motion::setNow(double t)
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         m_now = t;
     }
     notify();
@@ -45,7 +45,7 @@ void Motion::setNow(double t)
 void Motion::advance(double dt)
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         m_now += dt;
     }
     notify();
@@ -54,7 +54,7 @@ void Motion::advance(double dt)
 void Motion::setStartPosition(unsigned long axis, double position)
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         m_axes[axis].startPosition = position;
     }
     notify();
@@ -63,7 +63,7 @@ void Motion::setStartPosition(unsigned long axis, double position)
 void Motion::rampSpeed(unsigned long axis, double tStart, double target, double duration)
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         Timeline& line = m_axes[axis];
         const double v0 = speedAt(line, tStart);
         line.speed.erase(
@@ -79,7 +79,7 @@ void Motion::rampSpeed(unsigned long axis, double tStart, double target, double 
 void Motion::setStatusBits(unsigned long axis, double t, quint32 mask, bool on)
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         Timeline& line = m_axes[axis];
         const quint32 old = quint32(stepValue(line.status, t, 0.0));
         // Later steps keep their own words but take the change as well.
@@ -94,7 +94,7 @@ void Motion::setStatusBits(unsigned long axis, double t, quint32 mask, bool on)
 void Motion::setTorque(unsigned long axis, double t, double torque)
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         setStep(m_axes[axis].torque, t, torque);
     }
     notify();
@@ -103,7 +103,7 @@ void Motion::setTorque(unsigned long axis, double t, double torque)
 void Motion::setValue(unsigned long axis, const QString& key, double t, double value)
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         setStep(m_axes[axis].values[key.toLower()], t, value);
     }
     notify();
@@ -111,7 +111,7 @@ void Motion::setValue(unsigned long axis, const QString& key, double t, double v
 
 Motion::Snapshot Motion::snapshot() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Snapshot snap;
     snap.m_axes = m_axes;
     return snap;
@@ -151,7 +151,7 @@ double Motion::Snapshot::value(unsigned long axis, const QString& key, double t,
 
 int Motion::addObserver(std::function<void()> observer)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const int id = m_nextObserver++;
     m_observers.insert(id, std::move(observer));
     return id;
@@ -159,7 +159,7 @@ int Motion::addObserver(std::function<void()> observer)
 
 void Motion::removeObserver(int id)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_observers.remove(id);
 }
 
@@ -225,11 +225,32 @@ void Motion::setStep(QVector<Step>& steps, double t, double value)
         steps.insert(it, Step{t, value});
 }
 
+void Motion::beginBatch()
+{
+    m_mutex.lock();
+    ++m_batchDepth;
+}
+
+void Motion::endBatch()
+{
+    const bool bNotify = --m_batchDepth == 0 && m_bBatchChanged;
+    if (m_batchDepth == 0)
+        m_bBatchChanged = false;
+    m_mutex.unlock();
+    if (bNotify)
+        notify();
+}
+
 void Motion::notify()
 {
     QList<std::function<void()>> observers;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        // Inside a batch (only its own thread gets here then) observers hear of it at the end.
+        if (m_batchDepth > 0) {
+            m_bBatchChanged = true;
+            return;
+        }
         observers = m_observers.values();
     }
     for (const auto& observer : observers)

@@ -83,6 +83,11 @@ public:
     // A named value at t; *known is false when it was never set.
     double value(unsigned long axis, const QString& key, double t, bool* known = nullptr) const;
 
+    // Changes between begin and end reach a snapshot of another thread all at
+    // once, and the observers once at the end (batches may nest).
+    void beginBatch();
+    void endBatch();
+
     // Called (outside the lock) after every change of a timeline or the clock.
     int addObserver(std::function<void()> observer);
     void removeObserver(int id);
@@ -95,7 +100,9 @@ private:
     static void setStep(QVector<Step>& steps, double t, double value);
     void notify();
 
-    mutable std::mutex m_mutex;
+    mutable std::recursive_mutex m_mutex; // held for the whole of a batch
+    int m_batchDepth = 0;
+    bool m_bBatchChanged = false;
     double m_now = 0.0;
     QMap<unsigned long, Timeline> m_axes;
     QMap<int, std::function<void()>> m_observers;

@@ -55,6 +55,9 @@ bool Scenarios::play(const QString& test, unsigned long axis) const
     const Scenario* pScenario = find(test);
     if (!pScenario)
         return false;
+    // The motion as one change: a recording that triggers on its first step
+    // must not be sampled before its last one is in.
+    motion().beginBatch();
     const double t0 = motion().now();
     for (const ScenarioStep& step : pScenario->steps) {
         switch (step.kind) {
@@ -65,11 +68,8 @@ bool Scenarios::play(const QString& test, unsigned long axis) const
             motion().setStatusBits(axis, t0 + step.at, step.mask, step.on);
             break;
         case ScenarioStep::StopReaction:
-            alarms().setStopReaction(axis, step.reaction);
-            break;
         case ScenarioStep::Alarm:
-            alarms().raise(step.alarm, {QString::number(axis)});
-            break;
+            break; // after the motion, outside its lock
         case ScenarioStep::Value:
             // The drive's torque is a quantity of the axis that the trace samples as such.
             if (step.key.compare(QLatin1String("r80"), Qt::CaseInsensitive) == 0) {
@@ -80,6 +80,13 @@ bool Scenarios::play(const QString& test, unsigned long axis) const
             motion().setValue(step.key.startsWith(QLatin1Char('/')) ? 0 : axis, step.key, t0 + step.at, step.value);
             break;
         }
+    }
+    motion().endBatch();
+    for (const ScenarioStep& step : pScenario->steps) {
+        if (step.kind == ScenarioStep::StopReaction)
+            alarms().setStopReaction(axis, step.reaction);
+        else if (step.kind == ScenarioStep::Alarm)
+            alarms().raise(step.alarm, {QString::number(axis)});
     }
     return true;
 }

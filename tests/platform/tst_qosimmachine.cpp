@@ -276,7 +276,13 @@ void tst_QoSimMachine::scenarioPlaysOnTheAxisClock()
              qPrintable(szError));
     QCOMPARE(QoSim::scenarios().tests(), (QStringList{"SBH", "SG", "SE", "XS", "SBC", "SPL"}));
     QoSim::motion().setNow(5.0);
+    // The motion arrives as one change: a recording triggered by its first
+    // step already holds the braking of its last.
+    QVector<double> seen;
+    const int iObserver = QoSim::motion().addObserver([&seen] { seen << QoSim::motion().sample(1, 5.6).speed; });
     QVERIFY(QoSim::scenarios().play(QStringLiteral("SBH"), 1));
+    QoSim::motion().removeObserver(iObserver);
+    QCOMPARE(seen, QVector<double>{0.0});
     // Times count from the action: still at rest before 5.1, moving after 5.15, stopped after 5.5.
     QCOMPARE(QoSim::motion().sample(1, 5.05).speed, 0.0);
     QCOMPARE(QoSim::motion().sample(1, 5.2).speed, 600.0);

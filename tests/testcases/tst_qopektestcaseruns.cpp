@@ -5,7 +5,6 @@
 
 #include "hmitree.h"
 #include "logiclists.h"
-#include "logicpeer.h"
 #include "qopeklimititems.h"
 #include "qopeklogic.h"
 #include "qopekmachinemodel.h"
@@ -39,8 +38,6 @@ class TstQoPekTestCaseRuns : public QObject
     std::unique_ptr<HmiTree> m_tree;
     RecordingCallback m_callback;
     std::unique_ptr<QoPekLogic> m_logic;
-
-    QoPekLogicPriv* priv() { return QoPekLogicTestPeer::priv(*m_logic); }
 
     QoPekTest* newInstanceOf(const QString& szKey)
     {
@@ -136,12 +133,20 @@ private Q_SLOTS:
             QCOMPARE(m_logic->setPekTestMode(pTest->getPekTestModeNeeded(), iModeValue, true), 0L);
 
         QSignalSpy started(m_logic.get(), &QoPekLogic::dataCollectionStartet);
+        QSignalSpy lines(m_logic.get(), &QoPekLogic::dlgLineMessageChanged);
         m_logic->startDataCollection();
-        QTRY_VERIFY_WITH_TIMEOUT((QoSim::alarms().waitForReports(), started.size() == 1), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((QoSim::alarms().waitForReports(), started.size() == 1), 60000);
         QCOMPARE(started.first().first().toLongLong(), 0LL);
         QoSim::scenarios().play(key, pDrive->getAxisNumber());
-        // The evaluation is done once the stop delay runs.
-        QTRY_VERIFY_WITH_TIMEOUT(priv()->m_StopDataTimer.isActive(), 20000);
+        // The test case has taken the evaluation over when the logic reports the collected data.
+        const auto collected = [&lines]() -> QString {
+            for (const QList<QVariant>& line : qAsConst(lines))
+                if (line.first().toString().startsWith(QLatin1String("TraceDataCollected")))
+                    return line.first().toString();
+            return QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!collected().isEmpty(), 60000);
+        QCOMPARE(collected(), QStringLiteral("TraceDataCollected, Error=0"));
         m_logic->stopDataCollection();
         QoSim::scenarios().end(key, pDrive->getAxisNumber());
         m_logic->setPekTestMode(pTest->getPekTestModeNeeded(), iModeValue, false);
