@@ -51,6 +51,8 @@ protected:
 
     // Reads both maps in place when it fills a section.
     friend class QoPekStringBasedMap;
+    // The reader's and the sections' bulk access.
+    friend class QoPekValueMapAccess;
 
     QMap<QString, QVariant> m_data;
     QoPekAttributeMap m_attributes;

@@ -526,10 +526,11 @@ void QoPekConfigDataPriv::buildSections(QoPekDataIO* pReader)
     for (QoPekDrive* pDrive : q->getUnassignedDrives())
         if (pDrive->getData(QStringLiteral("9601")).toInt() != 0)
             m_plcDrivesDbGL.append(pDrive);
+    StopGroups stopGroups;
     for (QoPekAxis* pAxis : qAsConst(m_ncGlSafetyAxes)) {
         if (isAborted())
             return;
-        q->setAxisStopGroups(pAxis);
+        setAxisStopGroup(pAxis, stopGroups);
         m_checkSumsAxisSpecNcGL.append(new QoPekCheckSumsAxisSpecNcGL(pAxis));
         m_configurationPlanNcGL.append(new QoPekConfigurationPlanNcGL(pAxis));
         m_functionsPerAxisNcGL.append(new QoPekFunctionsPerAxisNcGL(pAxis));
@@ -748,26 +749,38 @@ void QoPekConfigData::setAxisStopGroups(QoPekAxis* pAxis)
         PEK_TRC1("E--QoPekConfigData::setAxisStopGroups: axis is null");
         return;
     }
+    QoPekConfigDataPriv::StopGroups groups;
+    d->setAxisStopGroup(pAxis, groups);
+}
+
+void QoPekConfigDataPriv::setAxisStopGroup(QoPekAxis* pAxis, StopGroups& groups)
+{
     const QString szKey = pAxis->readStopGroupValues();
-    const unsigned long ulOwnNumber = pAxis->getAxisNumber();
-    QString szLabel = pAxis->getLabel() + QStringLiteral(" (");
-    QStringList labels;
-    int iOthers = 0;
-    for (QoPekAxis* pOther : qAsConst(d->m_ncGlSafetyAxes)) {
-        if (!pOther || pOther->readStopGroupValues() != szKey)
-            continue;
-        szLabel += pOther->getNameWithNumber() + QStringLiteral(", ");
-        labels.append(pOther->getLabel());
-        if (pOther->getAxisNumber() != ulOwnNumber)
-            ++iOthers;
+    auto it = groups.find(szKey);
+    if (it == groups.end()) {
+        StopGroup group;
+        for (QoPekAxis* pOther : qAsConst(m_ncGlSafetyAxes)) {
+            if (!pOther || pOther->readStopGroupValues() != szKey)
+                continue;
+            group.szMembers += pOther->getNameWithNumber() + QStringLiteral(", ");
+            group.labels.append(pOther->getLabel());
+            if (group.iMembers++ == 0)
+                group.ulFirstNumber = pOther->getAxisNumber();
+            else if (pOther->getAxisNumber() != group.ulFirstNumber)
+                group.bOneNumber = false;
+        }
+        it = groups.insert(szKey, group);
     }
-    if (iOthers > 0) {
-        szLabel += QLatin1Char(')');
-        szLabel.replace(QStringLiteral(", )"), QStringLiteral(")"));
-    } else {
-        szLabel = pAxis->getLabel();
+    const StopGroup& group = *it;
+    // Alone in its group, or only with itself: the label without a list.
+    const bool bOthers = group.iMembers > 0 && !(group.bOneNumber && group.ulFirstNumber == pAxis->getAxisNumber());
+    if (!bOthers) {
+        pAxis->setAxStopGroup(pAxis->getLabel(), group.labels);
+        return;
     }
-    pAxis->setAxStopGroup(szLabel, labels);
+    QString szLabel = pAxis->getLabel() + QStringLiteral(" (") + group.szMembers + QLatin1Char(')');
+    szLabel.replace(QStringLiteral(", )"), QStringLiteral(")"));
+    pAxis->setAxStopGroup(szLabel, group.labels);
 }
 
 bool QoPekConfigData::isFPlcConfigured() const

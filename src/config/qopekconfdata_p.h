@@ -4,6 +4,7 @@
 #include "qopekconfdata.h"
 #include "qopektestbase.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -55,6 +56,19 @@ public:
     bool waitForDrives(QoPekDataIO* pReader);
     void buildModel(QoPekDataIO* pReader);
     void buildSections(QoPekDataIO* pReader);
+
+    // The NC-safety axes that share one stop-group key, as every member's
+    // label lists them; built once per key and read.
+    struct StopGroup
+    {
+        QString szMembers; // "AX<n>:<name>, " per member, in list order
+        QStringList labels;
+        int iMembers = 0;
+        unsigned long ulFirstNumber = 0;
+        bool bOneNumber = true; // all members have the first one's axis number
+    };
+    typedef QHash<QString, StopGroup> StopGroups;
+    void setAxisStopGroup(QoPekAxis* pAxis, StopGroups& groups);
 
     // The pause between two tries of the wait for the drives; tests replace it.
     static std::function<void(unsigned long ulMs)> s_sleep;

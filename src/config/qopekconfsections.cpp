@@ -6,6 +6,7 @@
 #include "qopekinifile.h"
 #include "qopeklogicbasics.h"
 #include "qopekmachinemodel.h"
+#include "qopekvaluemaps_p.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -41,12 +42,21 @@ bool isValidValue(const QoPekVariantBasedMap* pSource, const QString& szKey)
     return pSource && pSource->getData(szKey).isValid();
 }
 
-// "%1.%2..." over the plain texts of key[0] to key[count - 1].
-QString dottedValues(const QoPekVariantBasedMap* pSource, const QString& szParameter, int iCount)
+// "name[0]" to "name[count - 1]"; the call sites keep theirs in a static, made once.
+QStringList indexedKeys(const char* szName, int iCount)
+{
+    QStringList keys;
+    for (int i = 0; i < iCount; ++i)
+        keys.append(QLatin1String(szName) + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'));
+    return keys;
+}
+
+// "%1.%2..." over the plain texts of the keys.
+QString dottedValues(const QoPekVariantBasedMap* pSource, const QStringList& keys)
 {
     QStringList parts;
-    for (int i = 0; i < iCount; ++i)
-        parts.append(plainText(pSource, szParameter + QLatin1Char('[') + QString::number(i) + QLatin1Char(']')));
+    for (const QString& szKey : keys)
+        parts.append(plainText(pSource, szKey));
     return parts.join(QLatin1Char('.'));
 }
 
@@ -59,9 +69,10 @@ QString paddedHex(quint64 value)
 // The eight BICO interconnections of parameter 9620, one per line.
 QString bicoList(const QoPekDrive* pDrive)
 {
+    static const QStringList s_keys = indexedKeys("9620", 8);
     QStringList texts;
-    for (int i = 0; i < 8; ++i) {
-        const quint64 value = pDrive->getData(QLatin1String("9620[") + QString::number(i) + QLatin1Char(']')).toULongLong();
+    for (const QString& szKey : s_keys) {
+        const quint64 value = pDrive->getData(szKey).toULongLong();
         texts.append(QoPekConfigData::getBicoText(static_cast<quint32>(value)));
     }
     return texts.join(QStringLiteral(",\n"));
@@ -88,7 +99,9 @@ QString driveTypeText(int iTypeId)
 // One encoder's measuring system: IMS or DMS, _INC or _ABS; UNKNOWN otherwise.
 QString encoderText(const QoPekAxis* pAxis, int iEncoder)
 {
-    const int iType = pAxis->getData(QStringLiteral("$MA_ENC_TYPE[%1]").arg(iEncoder)).toInt();
+    static const QStringList s_typeKeys = indexedKeys("$MA_ENC_TYPE", 2);
+    static const QStringList s_directKeys = indexedKeys("$MA_ENC_IS_DIRECT", 2);
+    const int iType = pAxis->getData(s_typeKeys.at(iEncoder)).toInt();
     QString szSuffix;
     if (iType >= 0 && iType <= 3)
         szSuffix = QStringLiteral("_INC");
@@ -96,7 +109,7 @@ QString encoderText(const QoPekAxis* pAxis, int iEncoder)
         szSuffix = QStringLiteral("_ABS");
     else
         return s_szUnknown;
-    const bool bDirect = pAxis->getData(QStringLiteral("$MA_ENC_IS_DIRECT[%1]").arg(iEncoder)).toInt() != 0;
+    const bool bDirect = pAxis->getData(s_directKeys.at(iEncoder)).toInt() != 0;
     return (bDirect ? QStringLiteral("DMS") : QStringLiteral("IMS")) + szSuffix;
 }
 
@@ -173,8 +186,9 @@ const KeyPairs& cachedKeyPairs(const void* pTable, int iCount, const char* szPre
 
 void QoPekConfSection::copyPairs(const KeyPairs& pairs, QoPekVariantBasedMap* pSource)
 {
+    QoPekSectionCopy copy(m_data, m_attributes, pSource);
     for (const auto& pair : pairs)
-        copyData(pair.first, pSource, pair.second);
+        copy.copy(pair.first, pair.second);
 }
 
 void QoPekConfSection::copyRows(const CopyRow* pRows, int iCount, QoPekVariantBasedMap* pSource)
@@ -276,9 +290,10 @@ QoPekCheckSumsAxisSpecNcGL::QoPekCheckSumsAxisSpecNcGL(QoPekAxis* pAxis) : QoPek
     };
     setText(QStringLiteral("CheckSumsAxSpecNcGLAxisSpindle"), pAxis->getNameWithNumber());
 
+    static const QStringList s_checksumKeys = indexedKeys("$MA_SAFE_ACT_CHECKSUM", 3);
     QStringList checksums;
-    for (int i = 0; i < 3; ++i) {
-        const quint64 value = pAxis->getData(QStringLiteral("$MA_SAFE_ACT_CHECKSUM[%1]").arg(i)).toULongLong();
+    for (const QString& szChecksumKey : s_checksumKeys) {
+        const quint64 value = pAxis->getData(szChecksumKey).toULongLong();
         checksums.append(QString::number(value, 16));
     }
     setText(QStringLiteral("CheckSumsAxSpecNcGLNC"), checksums.join(QStringLiteral(", ")).toUpper());
@@ -502,7 +517,8 @@ QoPekCtrlDrvDev::QoPekCtrlDrvDev(QoPekCU* pCU, QoPekSysInfo* pSysInfo) : QoPekCo
     QoPekKX31* pModule = modules.first();
     setText(QStringLiteral("CtrlDrvDevKX31Identifier"), pModule->getName());
     copyData(QStringLiteral("CtrlDrvDevKX31_r0158"), pModule, QStringLiteral("158"));
-    setText(QStringLiteral("CtrlDrvDevKX31_r10090_0to3"), dottedValues(pModule, QStringLiteral("10090"), 4));
+    static const QStringList s_10090 = indexedKeys("10090", 4);
+    setText(QStringLiteral("CtrlDrvDevKX31_r10090_0to3"), dottedValues(pModule, s_10090));
     copyData(QStringLiteral("CtrlDrvDevKX31_p10000"), pModule, QStringLiteral("10000"));
 }
 
@@ -515,13 +531,16 @@ namespace {
 // The texts a plan shows of a drive, under the plan's prefix ("ConfigNcGL", "ConfigDbGL").
 void planDriveTexts(QoPekDrive* pDrive, const QString& szPrefix, QMap<QString, QString>& texts)
 {
+    static const QStringList s_9770 = indexedKeys("9770", 4);
+    static const QStringList s_9870 = indexedKeys("9870", 4);
+    static const QStringList s_9890 = indexedKeys("9890", 3);
     const QString szP148 = plainText(pDrive, QStringLiteral("148"));
     texts.insert(szPrefix + QStringLiteral("Drive_r0148"), szP148 == QLatin1String("0") ? s_szNotApplicable : szP148);
-    texts.insert(szPrefix + QStringLiteral("Drive_r9770_0to3"), dottedValues(pDrive, QStringLiteral("9770"), 4));
-    texts.insert(szPrefix + QStringLiteral("Drive_r9870_0to3"), dottedValues(pDrive, QStringLiteral("9870"), 4));
+    texts.insert(szPrefix + QStringLiteral("Drive_r9770_0to3"), dottedValues(pDrive, s_9770));
+    texts.insert(szPrefix + QStringLiteral("Drive_r9870_0to3"), dottedValues(pDrive, s_9870));
     QStringList p9890;
-    for (int i = 0; i < 3; ++i)
-        p9890.append(plainText(pDrive, QStringLiteral("9890[%1]").arg(i)));
+    for (const QString& szKey : s_9890)
+        p9890.append(plainText(pDrive, szKey));
     if (p9890.count(QStringLiteral("0")) == p9890.size())
         p9890 = QStringList{s_szNotApplicable, s_szNotApplicable, s_szNotApplicable};
     texts.insert(szPrefix + QStringLiteral("Drive_r9890_0to2"), p9890.join(QLatin1Char('.')));
@@ -590,8 +609,10 @@ QoPekConfigurationPlanDbGL::QoPekConfigurationPlanDbGL(QoPekDrive* pDrive) : QoP
     copyData(QStringLiteral("ConfigDbGLDrive_r0128"), pDrive, QStringLiteral("128"));
     QMap<QString, QString> texts;
     planDriveTexts(pDrive, QStringLiteral("ConfigDbGL"), texts);
-    texts.insert(QStringLiteral("ConfigDbGLDrive_r9590_0to3"), dottedValues(pDrive, QStringLiteral("9590"), 4));
-    texts.insert(QStringLiteral("ConfigDbGLDrive_r9390_0to3"), dottedValues(pDrive, QStringLiteral("9390"), 4));
+    static const QStringList s_9590 = indexedKeys("9590", 4);
+    static const QStringList s_9390 = indexedKeys("9390", 4);
+    texts.insert(QStringLiteral("ConfigDbGLDrive_r9590_0to3"), dottedValues(pDrive, s_9590));
+    texts.insert(QStringLiteral("ConfigDbGLDrive_r9390_0to3"), dottedValues(pDrive, s_9390));
     for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
         setText(it.key(), it.value());
     copyRows(s_lastRows, rowCount(s_lastRows), pDrive);
@@ -674,9 +695,12 @@ QoPekFunctionsPerAxisNcGL::QoPekFunctionsPerAxisNcGL(QoPekAxis* pAxis) : QoPekCo
         setText(QStringLiteral("FctNcGLTabGLDrvFctDriveIdentifier"), pDrive->getIdentifier());
     }
 
+    static const QStringList s_limitKeys = indexedKeys("$MA_SAFE_VELO_LIMIT", 4);
+    static const QStringList s_limitElements = {QStringLiteral("FctNcGLSG1Limit"), QStringLiteral("FctNcGLSG2Limit"),
+                                                QStringLiteral("FctNcGLSG3Limit"), QStringLiteral("FctNcGLSG4Limit")};
     for (int i = 0; i < 4; ++i) {
-        const QString szKey = QStringLiteral("FctNcGLSG%1Limit").arg(i + 1);
-        copyData(szKey, pAxis, QStringLiteral("$MA_SAFE_VELO_LIMIT[%1]").arg(i));
+        const QString& szKey = s_limitElements.at(i);
+        copyData(szKey, pAxis, s_limitKeys.at(i));
         // The attributes of the copy stay with the overwritten text.
         if (!bLimitFunctions || !speedLimitSelectable(i, bSelect0, bSelect1))
             setText(szKey, s_szNotAvailable);
@@ -770,9 +794,10 @@ QoPekFunctionsPerAxisDbGL::QoPekFunctionsPerAxisDbGL(QoPekDrive* pDrive) : QoPek
     setText(QStringLiteral("FctDbGLTabGLDrvFctDriveIdentifier"), pDrive->getIdentifier());
 
     copyKeys(szPrefix, s_dbGlRun1, rowCount(s_dbGlRun1), pDrive);
+    static const QStringList s_9328 = indexedKeys("9328", 12);
     QStringList p9328;
-    for (int i = 0; i < 12; ++i)
-        p9328.append(QString::number(pDrive->getData(QStringLiteral("9328[%1]").arg(i)).toULongLong(), 16));
+    for (const QString& szKey : s_9328)
+        p9328.append(QString::number(pDrive->getData(szKey).toULongLong(), 16));
     setText(QStringLiteral("FctDbGLDrive_p9328_0to11"), p9328.join(QStringLiteral(", ")).toUpper());
     copyKeys(szPrefix, s_dbGlRun2, rowCount(s_dbGlRun2), pDrive);
     setText(QStringLiteral("FctDbGLDrive_p9620_0to7"), bicoList(pDrive));

@@ -9,6 +9,7 @@
 #include "qopekparameterlistfilereader.h"
 #include "qopekreaderrecords.h"
 #include "qopektestbase.h"
+#include "qopekvaluemaps_p.h"
 
 #include <ccfgdoobj.h>
 #include <ccfglist.h>
@@ -205,11 +206,24 @@ bool isSet(const QoPekVariantBasedMap& object, const QString& key)
     return value.isValid() && value.toBool();
 }
 
-// "9399[1]" is parameter 9399; 0 when the name is no number.
+// "9399[1]" is parameter 9399; 0 when the name is no number. Plain digits
+// are read here: the locale-aware conversion costs more than the rest of a
+// name's attributes.
 long parameterNumberOf(const QString& name)
 {
+    const int iEnd = name.indexOf(QLatin1Char('['));
+    const int iLength = iEnd < 0 ? name.size() : iEnd;
+    if (iLength > 0 && iLength <= 9) {
+        long lNumber = 0;
+        const QChar* pChar = name.constData();
+        int i = 0;
+        for (; i < iLength && pChar[i] >= QLatin1Char('0') && pChar[i] <= QLatin1Char('9'); ++i)
+            lNumber = lNumber * 10 + (pChar[i].unicode() - '0');
+        if (i == iLength)
+            return lNumber;
+    }
     bool ok = false;
-    const long lNumber = name.leftRef(name.indexOf(QLatin1Char('['))).toLong(&ok, 10);
+    const long lNumber = name.leftRef(iEnd).toLong(&ok, 10);
     return ok ? lNumber : 0;
 }
 
@@ -457,17 +471,18 @@ void QoPekDataIO::readMD(long lHandle, const QStringList& names, QoPekVariantBas
                  PEK_CZ(szLabel), static_cast<unsigned long>(static_cast<uint32_t>(lError)));
     const QoPekIODrive* pDrive = dynamic_cast<const QoPekIODrive*>(pTarget);
     const bool bNotApplicableView = pDrive && (pDrive->getDoView() == 50 || pDrive->getDoView() == 52);
+    QoPekOrderedInsert<QVariant> target(QoPekValueMapAccess::data(*pTarget));
     // A reply longer than the request has no names for its surplus.
     const int iCount = qMin(values.size(), names.size());
     for (int i = 0; i < iCount; ++i) {
         const QString& name = names.at(i);
         const QVariant& value = values.at(i);
         if (value.isValid())
-            pTarget->setData(name, value);
+            target.insert(name, value);
         else if (name.startsWith(QLatin1String("9890")) || lDoType == static_cast<long>(s_ulHlaType))
-            pTarget->setData(name, QStringLiteral("0"));
+            target.insert(name, QStringLiteral("0"));
         else if (bNotApplicableView)
-            pTarget->setData(name, s_szNotApplicable);
+            target.insert(name, s_szNotApplicable);
         else
             d->m_failedReads.append(szLabel + QStringLiteral(": ") + name);
     }
@@ -483,10 +498,11 @@ void QoPekDataIO::readMD(QomdAccEnum accType, long lUnit, const QStringList& nam
     if (lError)
         PEK_TRC2("QoPekDataIO::readMD: GetMd(%ld, %ld) of %s: 0x%lX", static_cast<long>(accType), lUnit,
                  PEK_CZ(szLabel), static_cast<unsigned long>(static_cast<uint32_t>(lError)));
+    QoPekOrderedInsert<QVariant> target(QoPekValueMapAccess::data(*pTarget));
     const int iCount = qMin(values.size(), names.size());
     for (int i = 0; i < iCount; ++i) {
         if (values.at(i).isValid())
-            pTarget->setData(names.at(i), values.at(i));
+            target.insert(names.at(i), values.at(i));
         else
             d->m_failedReads.append(szLabel + QStringLiteral(": ") + names.at(i));
     }
@@ -546,6 +562,7 @@ void QoPekDataIO::findAttributes(long lHandle, const QStringList& names, QoPekVa
     QomdAccEnum accType = QOMD_ACC_NONE;
     long lUnit = 0;
     const bool bAddress = d->m_Md->GetAccTypeAndUnitFromHandle(lHandle, accType, lUnit) == 0;
+    QoPekOrderedFind<QVariant> values(QoPekValueMapAccess::data(*pObject));
     for (const QString& name : names) {
         const long lNumber = parameterNumberOf(name);
         const long lUnitNr = d->m_MdText->GetUnitNr(lNumber);
@@ -553,7 +570,8 @@ void QoPekDataIO::findAttributes(long lHandle, const QStringList& names, QoPekVa
             pObject->setAttribute(name, QStringLiteral("unit"), QString::number(lUnitNr));
         if (!bAddress)
             continue;
-        const QVariant value = pObject->getData(name);
+        const auto valueIt = values.find(name);
+        const QVariant value = valueIt == values.end() ? QVariant() : *valueIt;
         if (isIntegerType(value) && value.toInt() >= 0 && !d->m_MdText->GetTextEnum(lNumber, value.toInt()).isEmpty())
             pObject->setAttribute(name, QStringLiteral("enum"),
                                   QStringLiteral("%1_%2_%3").arg(static_cast<long>(accType)).arg(lUnit).arg(lNumber));
@@ -581,12 +599,16 @@ void QoPekDataIO::findAttributes(QOACX_AREA area, QOLIST_ENUM list, QomdAccEnum 
         PEK_TRC1("E--QoPekDataIO::findAttributes: no texts for %s", PEK_CZ(szObjectName));
         return;
     }
+    QoPekOrderedFind<QVariant> values(QoPekValueMapAccess::data(*pObject));
+    QoPekOrderedFind<long> numberOf(numbers);
     for (const QString& name : names) {
-        const long lNumber = numbers.value(name, 0);
+        const auto numberIt = numberOf.find(name);
+        const long lNumber = numberIt == numberOf.end() ? 0 : *numberIt;
         const long lUnitNr = d->m_MdText->GetUnitNr(lNumber);
         if (lUnitNr != s_lNoUnit)
             pObject->setAttribute(name, QStringLiteral("unit"), QString::number(lUnitNr));
-        const QVariant value = pObject->getData(name);
+        const auto valueIt = values.find(name);
+        const QVariant value = valueIt == values.end() ? QVariant() : *valueIt;
         const QoacxStructTeaType* pDescription = d->m_Md->AcxGetTeaElemNr(accType, lNumber, lUnit);
         if (!pDescription) {
             PEK_TRC3("D--QoPekDataIO::findAttributes: %s %s (%ld) has no description", PEK_CZ(szObjectName),

@@ -438,8 +438,11 @@ QString QoPekAxis::readStopGroupValues()
 {
     if (!m_stopGroupKey.isEmpty())
         return m_stopGroupKey;
-    for (int i = 0; i < 4; ++i) {
-        m_stopGroupKey += getData(QStringLiteral("$MA_SAFE_EXT_STOP_INPUT[%1]").arg(i)).toString();
+    static const QString s_aszInputs[] = {
+        QStringLiteral("$MA_SAFE_EXT_STOP_INPUT[0]"), QStringLiteral("$MA_SAFE_EXT_STOP_INPUT[1]"),
+        QStringLiteral("$MA_SAFE_EXT_STOP_INPUT[2]"), QStringLiteral("$MA_SAFE_EXT_STOP_INPUT[3]")};
+    for (const QString& szInput : s_aszInputs) {
+        m_stopGroupKey += getData(szInput).toString();
         m_stopGroupKey += QLatin1Char('|');
     }
     PEK_TRC2("readStopGroupValues AX%ld=%s", static_cast<long>(m_axisNumber), PEK_CZ(m_stopGroupKey));

@@ -1,7 +1,12 @@
 #include "qopekvaluemaps.h"
+#include "qopekvaluemaps_p.h"
 
 #include "../foundation/qopektrace_p.h"
 #include "qopekconfdata.h"
+
+#include <QLocale>
+
+#include <cmath>
 
 namespace {
 
@@ -32,19 +37,87 @@ QString signedHex(qlonglong value)
     return QLatin1Char('-') + QString::number(0ull - static_cast<qulonglong>(value), 16);
 }
 
-// QVariant::toString() of a value, with the integer types written directly:
-// the sections copy thousands of them per read.
+// Decimal digits of value, written backwards before pEnd; the count.
+int writeDigits(char* pEnd, qulonglong value)
+{
+    char* p = pEnd;
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
+    return static_cast<int>(pEnd - p);
+}
+
+// QString::number of an integer.
+QString integerText(qlonglong value, bool bNegative)
+{
+    char buffer[24];
+    char* const pEnd = buffer + sizeof buffer;
+    int iCount = writeDigits(pEnd, bNegative ? 0ull - static_cast<qulonglong>(value) : static_cast<qulonglong>(value));
+    if (bNegative)
+        pEnd[-++iCount] = '-';
+    return QString::fromLatin1(pEnd - iCount, iCount);
+}
+
+// The shortest text of a double that has at most three decimals and is
+// below 1e5 in magnitude ("2.5", "-17", "0.125"), as QString::number(value,
+// 'g', QLocale::FloatingPointShortest) writes it: false for any other value.
+// Such a text is the only one of that length that reads back as the value.
+bool shortDecimalText(double dValue, QString& rszText)
+{
+    if (!(dValue > -1e5 && dValue < 1e5))
+        return false;
+    static const double s_adScale[] = {1.0, 10.0, 100.0, 1000.0};
+    for (int iDecimals = 0; iDecimals < 4; ++iDecimals) {
+        const double dScaled = dValue * s_adScale[iDecimals];
+        const double dDigits = std::nearbyint(dScaled);
+        if (dDigits != dScaled || dDigits / s_adScale[iDecimals] != dValue)
+            continue;
+        // Zero keeps its sign; a last digit 0 means a shorter text reads back too.
+        if (dDigits == 0 || (iDecimals > 0 && std::fmod(dDigits, 10.0) == 0))
+            return false;
+        const bool bNegative = dDigits < 0;
+        qulonglong ullDigits = static_cast<qulonglong>(bNegative ? -dDigits : dDigits);
+        char buffer[24];
+        char* const pEnd = buffer + sizeof buffer;
+        char* p = pEnd;
+        for (int i = 0; i < iDecimals; ++i, ullDigits /= 10)
+            *--p = static_cast<char>('0' + ullDigits % 10);
+        if (iDecimals > 0)
+            *--p = '.';
+        p -= writeDigits(p, ullDigits);
+        if (bNegative)
+            *--p = '-';
+        rszText = QString::fromLatin1(p, static_cast<int>(pEnd - p));
+        return true;
+    }
+    return false;
+}
+
+// QVariant::toString() of a value, with the integer types and short doubles
+// written directly: the sections copy thousands of them per read.
 QString plainValueText(const QVariant& value)
 {
     switch (static_cast<int>(value.type())) {
-    case QMetaType::Int:
-        return QString::number(value.toInt());
+    case QMetaType::Int: {
+        const int iValue = value.toInt();
+        return integerText(iValue, iValue < 0);
+    }
     case QMetaType::UInt:
-        return QString::number(value.toUInt());
-    case QMetaType::LongLong:
-        return QString::number(value.toLongLong());
+        return integerText(value.toUInt(), false);
+    case QMetaType::LongLong: {
+        const qlonglong llValue = value.toLongLong();
+        return integerText(llValue, llValue < 0);
+    }
     case QMetaType::ULongLong:
         return QString::number(value.toULongLong());
+    case QMetaType::Double: {
+        const double dValue = value.toDouble();
+        QString szText;
+        if (shortDecimalText(dValue, szText))
+            return szText;
+        return QString::number(dValue, 'g', QLocale::FloatingPointShortest);
+    }
     default:
         return value.toString();
     }
@@ -276,17 +349,40 @@ bool QoPekStringBasedMap::isEqual(const QoPekStringBasedMap* pOther) const
 
 void QoPekStringBasedMap::copyData(const QString& szDestKey, QoPekVariantBasedMap* pSource, const QString& szSourceKey)
 {
+    QoPekSectionCopy(m_data, m_attributes, pSource).copy(szDestKey, szSourceKey);
+}
+
+// ---------------------------------------------------------------- QoPekSectionCopy
+
+namespace {
+
+const QMap<QString, QVariant> s_noValues;
+const QoPekAttributeMap s_noAttributes;
+
+} // namespace
+
+QoPekSectionCopy::QoPekSectionCopy(QMap<QString, QString>& texts, QoPekAttributeMap& attributes,
+                                   QoPekVariantBasedMap* pSource)
+    : m_texts(texts)
+    , m_attributes(attributes)
+    , m_values(pSource ? QoPekValueMapAccess::data(*pSource) : s_noValues)
+    , m_sourceAttributes(pSource ? QoPekValueMapAccess::attributes(*pSource) : s_noAttributes)
+{
+}
+
+void QoPekSectionCopy::copy(const QString& szDestKey, const QString& szSourceKey)
+{
     PEK_TRC3("->QoPekStringBasedMap::copyData, dest=%s, source=%s", PEK_CZ(szDestKey), PEK_CZ(szSourceKey));
-    const auto valueIt = pSource ? pSource->m_data.constFind(szSourceKey) : QMap<QString, QVariant>::const_iterator();
-    if (!pSource || valueIt == pSource->m_data.constEnd() || !valueIt->isValid()) {
-        m_data.insert(szDestKey, s_szNotReadable);
+    const auto valueIt = m_values.find(szSourceKey);
+    if (valueIt == m_values.end() || !valueIt->isValid()) {
+        m_texts.insert(szDestKey, s_szNotReadable);
         PEK_TRC3("<-QoPekStringBasedMap::copyData (invalid value)");
         return;
     }
     const QVariant& value = *valueIt;
-    const auto attributesIt = pSource->m_attributes.constFind(szSourceKey);
-    if (attributesIt == pSource->m_attributes.constEnd() || attributesIt->isEmpty()) {
-        m_data.insert(szDestKey, plainValueText(value));
+    const auto attributesIt = m_sourceAttributes.find(szSourceKey);
+    if (attributesIt == m_sourceAttributes.end() || attributesIt->isEmpty()) {
+        m_texts.insert(szDestKey, plainValueText(value));
         PEK_TRC3("<-QoPekStringBasedMap::copyData (no Attributes)");
         return;
     }
@@ -295,7 +391,7 @@ void QoPekStringBasedMap::copyData(const QString& szDestKey, QoPekVariantBasedMa
         const QoPekXmlAttribute& attribute = attributes.at(i);
         PEK_TRC3("Attr[%d]: (%s, %s)", i, PEK_CZ(attribute.m_szName), PEK_CZ(attribute.m_szValue));
         if (attribute.m_szName == s_szDisplayType)
-            m_data.insert(szDestKey, formatValue(value, attributes, decimalValue(attribute.m_szValue)));
+            m_texts.insert(szDestKey, formatValue(value, attributes, decimalValue(attribute.m_szValue)));
         else if (attribute.m_szName != s_szDecimalPlaces)
             m_attributes[szDestKey].append(attribute);
     }

@@ -1,6 +1,7 @@
 // Value maps: the formatter, the copy of model values into section texts and
 // the comparison of sections.
 
+#include "config/qopekvaluemaps_p.h"
 #include "qopekconfdata.h"
 #include "qopekvaluemaps.h"
 
@@ -50,6 +51,10 @@ private Q_SLOTS:
     void copyData_data();
     void copyData();
     void copyDataNullSource();
+    void plainTexts_data();
+    void plainTexts();
+    void orderedInsertAndFind_data();
+    void orderedInsertAndFind();
     void isEqual_data();
     void isEqual();
     void isEqualNull();
@@ -185,6 +190,77 @@ void tst_QoPekValueMaps::copyDataNullSource()
     TestSection section;
     section.copyData(QStringLiteral("key"), nullptr, QStringLiteral("9501"));
     QCOMPARE(section.getData(QStringLiteral("key")), QStringLiteral("#"));
+}
+
+// Without attributes the text is the value's own, as QVariant writes it;
+// integers and short doubles are written without QVariant.
+void tst_QoPekValueMaps::plainTexts_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("int") << QVariant(-42);
+    QTest::newRow("int min") << QVariant(std::numeric_limits<int>::min());
+    QTest::newRow("uint max") << QVariant(std::numeric_limits<uint>::max());
+    QTest::newRow("long long min") << QVariant(std::numeric_limits<qlonglong>::min());
+    QTest::newRow("unsigned long long max") << QVariant(std::numeric_limits<qulonglong>::max());
+    QTest::newRow("bool") << QVariant(true);
+    QTest::newRow("text") << QVariant(QStringLiteral("2026-01-02 12:00:00"));
+    const double adValues[] = {2.5,    -0.125,  0.001,   99999.999, -83886.07, 1e5,  100000.0, 1234567.0,
+                               0.0,    -0.0,    1e-7,    0.1 + 0.2, 2000.0,    -17.0, 1.0 / 3,  83886.0};
+    for (double dValue : adValues)
+        QTest::newRow(qPrintable(QStringLiteral("double %1").arg(dValue, 0, 'g', 17))) << QVariant(dValue);
+    QTest::newRow("nan") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity());
+}
+
+void tst_QoPekValueMaps::plainTexts()
+{
+    QFETCH(QVariant, value);
+    QoPekVariantBasedMap source;
+    source.setData(QStringLiteral("9501"), value);
+    TestSection section;
+    section.copyData(QStringLiteral("key"), &source, QStringLiteral("9501"));
+    QCOMPARE(section.getData(QStringLiteral("key")), value.toString());
+}
+
+// The bulk inserter and finder give what QMap's own insert and find give,
+// whatever the order of the keys, and leave a shared copy alone.
+void tst_QoPekValueMaps::orderedInsertAndFind_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("ascending into empty") << QStringList() << QStringList{"121[0]", "128", "148", "9300", "9301"};
+    QTest::newRow("descending") << QStringList() << QStringList{"9", "8", "7", "10", "1"};
+    QTest::newRow("between present keys, repeated")
+        << QStringList{"108", "9501", "9601"} << QStringList{"121[0]", "9501", "9501", "9305", "9329", "9305", "9700"};
+    QTest::newRow("around the ends") << QStringList{"m"} << QStringList{"a", "z", "m", "a", "zz", "b"};
+}
+
+void tst_QoPekValueMaps::orderedInsertAndFind()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, keys);
+    QMap<QString, QVariant> expected;
+    for (const QString& key : present)
+        expected.insert(key, QStringLiteral("old"));
+    QMap<QString, QVariant> actual = expected;
+    const QMap<QString, QVariant> shared = actual;
+    QoPekOrderedInsert<QVariant> inserter(actual);
+    for (int i = 0; i < keys.size(); ++i) {
+        expected.insert(keys.at(i), i);
+        QCOMPARE(inserter.insert(keys.at(i), i).key(), keys.at(i));
+    }
+    QCOMPARE(actual, expected);
+    QCOMPARE(shared.size(), present.size());
+
+    QStringList lookups = keys + QStringList{"absent", "0", "~"};
+    std::reverse(lookups.begin() + lookups.size() / 2, lookups.end());
+    QoPekOrderedFind<QVariant> finder(actual);
+    for (const QString& key : qAsConst(lookups)) {
+        const auto it = finder.find(key);
+        QCOMPARE(it == finder.end(), !expected.contains(key));
+        if (it != finder.end())
+            QCOMPARE(it.key(), key);
+    }
 }
 
 void tst_QoPekValueMaps::isEqual_data()
