@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QMutex>
+#include <QMetaObject>
 #include <QMutexLocker>
 #include <QXmlStreamReader>
 
@@ -158,10 +159,20 @@ QoTraceSessConn::QoTraceSessConn(int iSession, const QString& szName)
 {
     QoSim::trace().setListener(
         m_iSession, [this](QoSim::Trace::Event event, int state, long error, unsigned long value) {
-            if (event == QoSim::Trace::Event::DataReady)
-                emit DataReady(value);
-            else
-                emit StateChange(static_cast<TraceSessStateEnum>(state), static_cast<QoTraceErrEnum>(error));
+            // The service's thread hands the report over by value and the
+            // signal goes out on this object's thread, where its receivers
+            // live: no signal argument is shared between the two threads.
+            // Removing the listener waits for this call; a report still
+            // queued goes with this object.
+            QMetaObject::invokeMethod(
+                this,
+                [this, event, state, error, value] {
+                    if (event == QoSim::Trace::Event::DataReady)
+                        emit DataReady(value);
+                    else
+                        emit StateChange(static_cast<TraceSessStateEnum>(state), static_cast<QoTraceErrEnum>(error));
+                },
+                Qt::QueuedConnection);
         });
 }
 

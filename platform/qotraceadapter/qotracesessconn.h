@@ -1,6 +1,8 @@
 #pragma once
 // Stand-in of a trace session connection: one session of the simulated
-// control's trace service. Its signals are emitted on the service's own thread.
+// control's trace service. The service reports on its own thread; the
+// connection's signals are emitted on the thread the connection lives in, in
+// the order of the reports, as a queued connection would deliver them.
 //
 // Calls log "QoTraceSessConn::<call> <session>" and take injected failures of
 // that name; after Close every call fails with QOTRACE_E_NO_SESSIONS.
