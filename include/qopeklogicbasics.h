@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 
 class QoPekLogic;
@@ -34,8 +35,9 @@ public:
     QString getText(const QString& textId, int iKind);
 
 private:
-    QoPekLogic* m_pLogic;
-    bool m_bUseDebug;
+    // Also read by the configuration read on the worker thread.
+    std::atomic<QoPekLogic*> m_pLogic;
+    std::atomic<bool> m_bUseDebug;
 };
 
 QOPEKLOGIC_EXPORT extern QoPekLogicBasics g_pekLogicBasics;

@@ -59,6 +59,12 @@ bool QoJobObjectBase::isJobPending() const
     return d->m_pendingTicket != 0;
 }
 
+bool QoJobObjectBase::isNewerRunScheduled() const
+{
+    QMutexLocker lock(&QoJobScheduling::lock());
+    return d->m_pendingTicket != 0 || (d->m_runningTicket != 0 && d->m_runningTicket != d->m_reportedTicket);
+}
+
 QoThread* QoJobObjectBase::getJobThread() const
 {
     QMutexLocker lock(&QoJobScheduling::lock());

@@ -40,6 +40,10 @@ public:
     bool isAbortJobCalled() const;
     bool isJobRunning() const;
     bool isJobPending() const;
+    // Whether a run scheduled after the one that sent the last jobFinished
+    // waits or is in progress. A queued receiver of that jobFinished then
+    // reads members the newer run is rewriting; the newer run reports itself.
+    bool isNewerRunScheduled() const;
     QoThread* getJobThread() const;
 
     // Aborts, waits until a run in progress on another thread has ended and

@@ -29,6 +29,7 @@ public:
     qint64 m_abortedUpTo = -1;
     qint64 m_pendingTicket = 0; // 0: no run waiting
     qint64 m_runningTicket = 0; // 0: no run in progress
+    qint64 m_reportedTicket = 0; // the run whose jobFinished went out last
     bool m_bQueued = false;
 };
 

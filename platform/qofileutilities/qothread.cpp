@@ -137,6 +137,7 @@ void QoThread::run()
             const long lResult = pJob->doJob();
             lock.relock();
             if (d->m_pRunningJob) {
+                pJobPriv->m_reportedTicket = pJobPriv->m_runningTicket;
                 lock.unlock();
                 Q_EMIT pJob->jobFinished(lResult);
                 lock.relock();

@@ -81,8 +81,8 @@ QoPekLogicBasics::~QoPekLogicBasics() = default;
 
 QoPekLogicBasics& QoPekLogicBasics::operator=(const QoPekLogicBasics& other)
 {
-    m_pLogic = other.m_pLogic;
-    m_bUseDebug = other.m_bUseDebug;
+    m_pLogic = other.m_pLogic.load();
+    m_bUseDebug = other.m_bUseDebug.load();
     return *this;
 }
 
@@ -97,7 +97,7 @@ void QoPekLogicBasics::setLogicPtr(QoPekLogic* pLogic)
         m_bUseDebug = ok && value != 0;
     }
     m_pLogic = pLogic;
-    PEK_TRACE(PEK_LVL1, PEK_TRC_DIALOG, "<-QoPekLogicBasics::setLogicPtr, m_bUseDebug=%d", m_bUseDebug);
+    PEK_TRACE(PEK_LVL1, PEK_TRC_DIALOG, "<-QoPekLogicBasics::setLogicPtr, m_bUseDebug=%d", m_bUseDebug.load());
 }
 
 QoPekLogic* QoPekLogicBasics::getLogicPtr()
@@ -107,14 +107,16 @@ QoPekLogic* QoPekLogicBasics::getLogicPtr()
 
 QoPekConfigData* QoPekLogicBasics::getConfigurationPtr()
 {
-    return m_pLogic ? m_pLogic->getConfigData() : nullptr;
+    QoPekLogic* pLogic = m_pLogic;
+    return pLogic ? pLogic->getConfigData() : nullptr;
 }
 
 QoPekTestBase* QoPekLogicBasics::getTestBasePtr()
 {
-    if (!m_pLogic)
+    QoPekLogic* pLogic = m_pLogic;
+    if (!pLogic)
         return nullptr;
-    QoPekTest* pTest = m_pLogic->getCurrentTest();
+    QoPekTest* pTest = pLogic->getCurrentTest();
     return pTest ? pTest->getTestBasePtr() : nullptr;
 }
 
@@ -126,8 +128,8 @@ bool QoPekLogicBasics::isUseDebugEnabled()
 QString QoPekLogicBasics::getText(const QString& textId, int iKind)
 {
     QString szText = textId;
-    if (m_pLogic) {
-        QoPekCallbackIfc* pCallback = m_pLogic->getCallBackPtr();
+    if (QoPekLogic* pLogic = m_pLogic) {
+        QoPekCallbackIfc* pCallback = pLogic->getCallBackPtr();
         if (pCallback)
             szText = pCallback->getTextForId(textId, iKind, 0, QString());
     }

@@ -250,6 +250,13 @@ void QoPekLogic::onFinishedReadConfData(long lRet)
 {
     PEK_TRC0("->QoPekLogic::onFinishedReadConfData, lRet=0x%lX", static_cast<unsigned long>(lRet));
     QoPekLogicPriv* d = m_pPriv;
+    // The end of a read that a restart superseded: the newer read is rewriting
+    // the configuration on the worker thread and reports its own end.
+    const QoPekConfigData* pConfigData = QoPekConfigData::getExistingInstance();
+    if (pConfigData && pConfigData->isNewerRunScheduled()) {
+        PEK_TRC0("<-QoPekLogic::onFinishedReadConfData, a newer read is under way");
+        return;
+    }
     d->m_OverviewData.readConfData();
     d->getPekWritePathWithNcu(); // created when missing
     d->setFinishedReadConfData(true);

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void abortOfAWaitingRun();
     void waitingStartsMerge();
     void runsInOrder();
+    void endOfASupersededRun();
     void deletingAJobWaitsForItsRun();
     void jobDeletedDuringItsOwnRun_data();
     void jobDeletedDuringItsOwnRun();
@@ -232,6 +233,44 @@ void tst_QoFileUtilities::runsInOrder()
     worker.start();
     QVERIFY(finishedRuns.wait());
     QCOMPARE(order, (QStringList{"first", "second"}));
+}
+
+// A queued receiver of a run's end can tell whether a newer run is rewriting
+// the job meanwhile; the run's own end, sent or received, is not such a run.
+void tst_QoFileUtilities::endOfASupersededRun()
+{
+    QoThread worker;
+    worker.start();
+    TestJob job(true);
+    worker.addJob(&job);
+    QList<bool> atEmission;
+    QList<bool> atDelivery;
+    connect(
+        &job, &QoJobObjectBase::jobFinished, this, [&](long) { atEmission << job.isNewerRunScheduled(); },
+        Qt::DirectConnection);
+    connect(
+        &job, &QoJobObjectBase::jobFinished, this, [&](long) { atDelivery << job.isNewerRunScheduled(); },
+        Qt::QueuedConnection);
+    FinishWaiter finishedRuns(&job);
+    QVERIFY(!job.isNewerRunScheduled());
+
+    job.startJobAsync();
+    QVERIFY(job.running.tryAcquire(1, 5000));
+    job.release.release();
+    QVERIFY(finishedRuns.wait());
+    while (job.isJobRunning()) // without the event loop: the end stays queued
+        QThread::yieldCurrentThread();
+    QVERIFY(!job.isNewerRunScheduled());
+    // The first end waits in the queue while the next run is in progress.
+    job.startJobAsync();
+    QVERIFY(job.running.tryAcquire(1, 5000));
+    QVERIFY(job.isNewerRunScheduled());
+    QCoreApplication::processEvents();
+    QCOMPARE(atDelivery, QList<bool>{true});
+    job.release.release();
+    QVERIFY(finishedRuns.wait());
+    QTRY_COMPARE(atDelivery, (QList<bool>{true, false}));
+    QCOMPARE(atEmission, (QList<bool>{false, false}));
 }
 
 void tst_QoFileUtilities::deletingAJobWaitsForItsRun()

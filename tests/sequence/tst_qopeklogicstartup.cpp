@@ -23,7 +23,10 @@
 #include <qosimmd.h>
 #include <qosimtexts.h>
 
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <atomic>
 
 namespace {
 
@@ -187,6 +190,50 @@ private Q_SLOTS:
         logic.startConfDataReadAsync();
         QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("finished")), 1, 60000);
         QVERIFY(d->m_configdata_initialized);
+    }
+
+    void endOfASupersededReadIgnored()
+    {
+        StartedLogic env;
+        QVERIFY(env.bReady);
+        QSemaphore waiting;
+        QSemaphore release;
+        std::atomic<bool> bHold{true};
+        // After the logic, and so the worker thread, is gone.
+        const auto restoreSleep = qScopeGuard(
+            [] { QoPekConfigDataPriv::s_sleep = [](unsigned long ulMs) { QThread::msleep(ulMs); }; });
+        QoPekLogic logic(&env.callback);
+        const auto letGo = qScopeGuard([&] {
+            bHold = false;
+            release.release();
+        });
+        QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
+        logic.initLogic();
+        QoPekConfigData* pConfig = logic.getConfigData();
+        logic.startConfDataReadAsync();
+        while (pConfig->isJobPending() || pConfig->isJobRunning())
+            QThread::yieldCurrentThread();
+        // Its end waits in the queue; the restarted read is held on the worker
+        // thread in its wait for the drives, after it cleared the old model.
+        QoPekConfigDataPriv::s_sleep = [&](unsigned long) {
+            if (bHold) {
+                waiting.release();
+                release.acquire();
+            }
+        };
+        QoSim::drives().setDrivesAccessible(0);
+        SignalLog log(logic);
+        logic.startConfDataReadAsync();
+        QVERIFY(waiting.tryAcquire(1, 60000));
+        QCoreApplication::processEvents();
+        QCOMPARE(log.count(QStringLiteral("finished")), 0);
+        QVERIFY(!d->m_configdata_initialized);
+        bHold = false;
+        QoSim::drives().setDrivesAccessible(1);
+        release.release();
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("finished")), 1, 60000);
+        QVERIFY(d->m_configdata_initialized);
+        QVERIFY(pConfig->getNCK());
     }
 
     void parameterNamesMergedInOrder()
