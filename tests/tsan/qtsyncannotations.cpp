@@ -3,11 +3,12 @@
 // Debian's Qt is not built with the sanitizer and its mutexes and semaphores
 // block on futexes the sanitizer cannot see, so every contended or recursive
 // QMutex, QWaitCondition::wait and QSemaphore would look like no
-// synchronisation at all and bury the real races under false ones. These definitions come first in the symbol
-// lookup of a test program, call Qt's own function and mark the mutex as
-// acquired after a lock and released before an unlock (a semaphore: released
-// before a release, acquired after an acquire). Qt's calls inside its own
-// library are bound there and not seen; what remains of them is in
+// synchronisation at all and bury the real races under false ones. These
+// definitions come first in the symbol lookup of a test program (CI preloads
+// the library into the demo host), call Qt's own function and mark the mutex
+// as acquired after a lock and released before an unlock (a semaphore:
+// released before a release, acquired after an acquire). Qt's calls inside its
+// own library are bound there and not seen; what remains of them is in
 // tests/tsan/suppressions.txt.
 
 #include <QDeadlineTimer>
