@@ -44,7 +44,7 @@ public:
 // Flattens one document into element records in document order. A record per
 // start tag (level = depth, root 0); an element that had child elements gets a
 // second, empty record of the same name and level after its descendants.
-// The handler owns the records: they live as long as the handler.
+// The handler owns the records: they live until clear() or its destruction.
 class QOPEKLOGIC_EXPORT QoPekXmlTemplateHandler : public QXmlDefaultHandler
 {
 public:
@@ -65,6 +65,11 @@ public:
 
     // The records stay owned by the handler.
     QVector<QoPekXmlTplElement*> getElements() const;
+    // Starts over for the next document: the records handed out so far are
+    // no longer valid; their storage serves the records of the next one.
+    void clear();
+    // Frees the records of an earlier document that the last one did not reuse.
+    void releaseUnused();
     // The last warning or error the reader reported, "" when none.
     QString getErrorText() const;
 
@@ -78,6 +83,7 @@ private:
     // The records themselves, in blocks that never grow once made, so that
     // the pointers handed out stay valid.
     std::vector<std::vector<QoPekXmlTplElement>> m_blocks;
+    std::size_t m_uUsed; // records of the blocks in use by this document
     // Names seen so far, by a hash of their characters; a slot taken by
     // another name is simply replaced.
     std::vector<QString> m_nameCache;

@@ -2,6 +2,7 @@
 
 #include "qopektrace_p.h"
 
+#include <algorithm>
 #include <cstring>
 
 // ---------------------------------------------------------------- QoPekXmlAttribute
@@ -47,6 +48,17 @@ namespace {
 const std::size_t s_uBlockSize = 512;
 const std::size_t s_uNameCacheSize = 256; // a power of two
 
+// Empty, keeping a buffer of its own for the next value.
+void emptyKeepingStorage(QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (text.isDetached())
+        text.resize(0);
+    else
+        text = QString();
+}
+
 bool isNamespaceDeclaration(const QString& name)
 {
     return name.startsWith(QLatin1String("xmlns")) && (name.size() == 5 || name.at(5) == QLatin1Char(':'));
@@ -54,7 +66,7 @@ bool isNamespaceDeclaration(const QString& name)
 } // namespace
 
 QoPekXmlTemplateHandler::QoPekXmlTemplateHandler()
-    : m_nameCache(s_uNameCacheSize), m_iLevel(0), m_pLastStarted(nullptr), m_pCurrentElement(nullptr)
+    : m_uUsed(0), m_nameCache(s_uNameCacheSize), m_iLevel(0), m_pLastStarted(nullptr), m_pCurrentElement(nullptr)
 {
 }
 
@@ -78,15 +90,51 @@ const QString& QoPekXmlTemplateHandler::internedName(const QString& name)
 
 QoPekXmlTplElement* QoPekXmlTemplateHandler::newElement(const QString& name)
 {
-    if (m_blocks.empty() || m_blocks.back().size() == s_uBlockSize) {
+    const std::size_t uBlock = m_uUsed / s_uBlockSize;
+    const std::size_t uIndex = m_uUsed % s_uBlockSize;
+    if (uBlock == m_blocks.size()) {
         m_blocks.emplace_back();
         m_blocks.back().reserve(s_uBlockSize);
     }
-    std::vector<QoPekXmlTplElement>& block = m_blocks.back();
-    block.emplace_back(m_iLevel, internedName(name), QString(), -1);
-    QoPekXmlTplElement* pElement = &block.back();
+    std::vector<QoPekXmlTplElement>& block = m_blocks[uBlock];
+    QoPekXmlTplElement* pElement;
+    if (uIndex < block.size()) {
+        // A record of an earlier document: its strings keep their buffers.
+        pElement = &block[uIndex];
+        pElement->m_iLevel = m_iLevel;
+        pElement->m_szName = internedName(name);
+        pElement->m_iType = -1;
+        emptyKeepingStorage(pElement->m_szValue);
+        pElement->m_attributes.clear();
+    } else {
+        block.emplace_back(m_iLevel, internedName(name), QString(), -1);
+        pElement = &block.back();
+    }
+    ++m_uUsed;
     m_vecElements.append(pElement);
     return pElement;
+}
+
+void QoPekXmlTemplateHandler::releaseUnused()
+{
+    const std::size_t uBlocks = (m_uUsed + s_uBlockSize - 1) / s_uBlockSize;
+    m_blocks.resize(std::min(m_blocks.size(), uBlocks));
+    if (!m_blocks.empty() && m_uUsed % s_uBlockSize != 0) {
+        std::vector<QoPekXmlTplElement>& last = m_blocks.back();
+        const std::size_t uKeep = m_uUsed % s_uBlockSize;
+        while (last.size() > uKeep)
+            last.pop_back();
+    }
+}
+
+void QoPekXmlTemplateHandler::clear()
+{
+    m_vecElements.clear();
+    m_uUsed = 0;
+    m_iLevel = 0;
+    m_szErrorText.clear();
+    m_pLastStarted = nullptr;
+    m_pCurrentElement = nullptr;
 }
 
 bool QoPekXmlTemplateHandler::startElement(const QString& namespaceURI, const QString& localName, const QString& qName,
@@ -125,10 +173,17 @@ bool QoPekXmlTemplateHandler::endElement(const QString& namespaceURI, const QStr
 
 bool QoPekXmlTemplateHandler::characters(const QString& ch)
 {
-    // A copy of its own: the reader can then reuse its buffer for the next
-    // text instead of reallocating it.
-    if (m_pCurrentElement)
-        m_pCurrentElement->m_szValue = QString(ch.constData(), ch.size());
+    // A copy of its own, so that the reader can reuse its buffer for the
+    // next text; into the record's own buffer where it has one.
+    if (m_pCurrentElement) {
+        QString& value = m_pCurrentElement->m_szValue;
+        if (value.isDetached() && value.capacity() >= ch.size()) {
+            value.resize(ch.size());
+            std::memcpy(value.data(), ch.constData(), std::size_t(ch.size()) * sizeof(QChar));
+        } else {
+            value = QString(ch.constData(), ch.size());
+        }
+    }
     return QXmlDefaultHandler::characters(ch);
 }
 

@@ -711,10 +711,17 @@ QString QoPekXmlUtils::escapeAttribute(const QString& text)
 bool QoPekXmlUtils::readXmlFile(const QString& fileName, QVector<QoPekXmlTplElement*>& elements, QString& errorText)
 {
     PEK_TRC1("->QoPekXmlUtils::readXmlFile, fileName=%s", PEK_CZ(fileName));
-    QoPekXmlTemplateHandler* pHandler = renewHandler(m_pPriv->m_pTemplateHandler);
+    // The handler of the last read starts over: its records' storage serves this one.
+    std::unique_ptr<QoPekXmlTemplateHandler>& kept = m_pPriv->m_pTemplateHandler;
+    if (kept)
+        kept->clear();
+    else
+        kept.reset(new QoPekXmlTemplateHandler);
+    QoPekXmlTemplateHandler* pHandler = kept.get();
     QString szOwnError;
     // The element list has no use for namespaces: it keeps qualified names.
     const bool bRet = parseXmlDocument(fileName, pHandler, szOwnError, false);
+    pHandler->releaseUnused();
     elements = pHandler->getElements();
     if (bRet)
         errorText.clear();

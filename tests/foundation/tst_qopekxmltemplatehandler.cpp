@@ -120,6 +120,43 @@ private Q_SLOTS:
         }
     }
 
+    // One reader, documents after each other: each read gives its own
+    // records only, and what a caller copied from an earlier read stays as it was.
+    void readsAfterEachOther()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto write = [&](const QString& name, const QByteArray& text) {
+            QFile file(dir.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() ? file.fileName() : QString();
+        };
+        const QString first = write(QStringLiteral("first.xml"),
+                                    "<A x=\"1\"><B t=\"u\">a long first value</B><C>c</C><D>d</D><E>e</E></A>");
+        const QString second = write(QStringLiteral("second.xml"), "<A><B></B><C y=\"2\">v</C></A>");
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        const QString firstList = QStringLiteral(
+            "0 A @x=1 [] -1\n1 B @t=u [a long first value] -1\n1 C [c] -1\n1 D [d] -1\n1 E [e] -1\n0 A [] -1");
+
+        QoPekXmlUtils utils;
+        QVector<QoPekXmlTplElement*> elements;
+        QString errorText;
+        QVERIFY(utils.readXmlFile(first, elements, errorText));
+        QCOMPARE(dump(elements), firstList);
+        const QString keptValue = elements.at(1)->m_szValue;
+        const QVector<QoPekXmlAttribute> keptAttributes = elements.at(0)->m_attributes;
+
+        QVERIFY(utils.readXmlFile(second, elements, errorText));
+        QCOMPARE(dump(elements), QStringLiteral("0 A [] -1\n1 B [] -1\n1 C @y=2 [v] -1\n0 A [] -1"));
+        QCOMPARE(keptValue, QStringLiteral("a long first value"));
+        QCOMPARE(keptAttributes.size(), 1);
+        QCOMPARE(keptAttributes.at(0).m_szValue, QStringLiteral("1"));
+
+        QVERIFY(!utils.readXmlFile(fixture(QStringLiteral("truncated.xml")), elements, errorText));
+        QCOMPARE(dump(elements), readText(fixture(QStringLiteral("truncated.list"))));
+        QVERIFY(utils.readXmlFile(first, elements, errorText));
+        QCOMPARE(dump(elements), firstList);
+    }
+
     // The reader itself hardly ever reports warnings or recoverable errors,
     // so the callbacks are driven directly.
     void errorCallbacks()
