@@ -51,12 +51,25 @@ QStringList indexedKeys(const char* szName, int iCount)
     return keys;
 }
 
+// The values of keys that follow each other in the map; invalid where absent.
+QVector<QVariant> valuesOf(const QoPekVariantBasedMap* pSource, const QStringList& keys)
+{
+    QoPekOrderedFind<QVariant> find(QoPekValueMapAccess::data(*pSource));
+    QVector<QVariant> values;
+    values.reserve(keys.size());
+    for (const QString& szKey : keys) {
+        const auto it = find.find(szKey);
+        values.append(it == find.end() ? QVariant() : *it);
+    }
+    return values;
+}
+
 // "%1.%2..." over the plain texts of the keys.
 QString dottedValues(const QoPekVariantBasedMap* pSource, const QStringList& keys)
 {
     QStringList parts;
-    for (const QString& szKey : keys)
-        parts.append(plainText(pSource, szKey));
+    for (const QVariant& value : valuesOf(pSource, keys))
+        parts.append(value.toString());
     return parts.join(QLatin1Char('.'));
 }
 
@@ -71,10 +84,8 @@ QString bicoList(const QoPekDrive* pDrive)
 {
     static const QStringList s_keys = indexedKeys("9620", 8);
     QStringList texts;
-    for (const QString& szKey : s_keys) {
-        const quint64 value = pDrive->getData(szKey).toULongLong();
-        texts.append(QoPekConfigData::getBicoText(static_cast<quint32>(value)));
-    }
+    for (const QVariant& value : valuesOf(pDrive, s_keys))
+        texts.append(QoPekConfigData::getBicoText(static_cast<quint32>(value.toULongLong())));
     return texts.join(QStringLiteral(",\n"));
 }
 
@@ -539,8 +550,8 @@ void planDriveTexts(QoPekDrive* pDrive, const QString& szPrefix, QMap<QString, Q
     texts.insert(szPrefix + QStringLiteral("Drive_r9770_0to3"), dottedValues(pDrive, s_9770));
     texts.insert(szPrefix + QStringLiteral("Drive_r9870_0to3"), dottedValues(pDrive, s_9870));
     QStringList p9890;
-    for (const QString& szKey : s_9890)
-        p9890.append(plainText(pDrive, szKey));
+    for (const QVariant& value : valuesOf(pDrive, s_9890))
+        p9890.append(value.toString());
     if (p9890.count(QStringLiteral("0")) == p9890.size())
         p9890 = QStringList{s_szNotApplicable, s_szNotApplicable, s_szNotApplicable};
     texts.insert(szPrefix + QStringLiteral("Drive_r9890_0to2"), p9890.join(QLatin1Char('.')));
@@ -796,8 +807,8 @@ QoPekFunctionsPerAxisDbGL::QoPekFunctionsPerAxisDbGL(QoPekDrive* pDrive) : QoPek
     copyKeys(szPrefix, s_dbGlRun1, rowCount(s_dbGlRun1), pDrive);
     static const QStringList s_9328 = indexedKeys("9328", 12);
     QStringList p9328;
-    for (const QString& szKey : s_9328)
-        p9328.append(QString::number(pDrive->getData(szKey).toULongLong(), 16));
+    for (const QVariant& value : valuesOf(pDrive, s_9328))
+        p9328.append(QString::number(value.toULongLong(), 16));
     setText(QStringLiteral("FctDbGLDrive_p9328_0to11"), p9328.join(QStringLiteral(", ")).toUpper());
     copyKeys(szPrefix, s_dbGlRun2, rowCount(s_dbGlRun2), pDrive);
     setText(QStringLiteral("FctDbGLDrive_p9620_0to7"), bicoList(pDrive));

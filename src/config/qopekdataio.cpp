@@ -564,17 +564,19 @@ void QoPekDataIO::findAttributes(long lHandle, const QStringList& names, QoPekVa
     const bool bAddress = d->m_Md->GetAccTypeAndUnitFromHandle(lHandle, accType, lUnit) == 0;
     QoPekOrderedFind<QVariant> values(QoPekValueMapAccess::data(*pObject));
     for (const QString& name : names) {
+        const auto valueIt = values.find(name);
+        // Attributes go only to keys that hold a value.
+        QoPekKeyAttributes attributes(*pObject, name, valueIt != values.end());
         const long lNumber = parameterNumberOf(name);
         const long lUnitNr = d->m_MdText->GetUnitNr(lNumber);
         if (lUnitNr != s_lNoUnit)
-            pObject->setAttribute(name, QStringLiteral("unit"), QString::number(lUnitNr));
+            attributes.append(QStringLiteral("unit"), QString::number(lUnitNr));
         if (!bAddress)
             continue;
-        const auto valueIt = values.find(name);
         const QVariant value = valueIt == values.end() ? QVariant() : *valueIt;
         if (isIntegerType(value) && value.toInt() >= 0 && !d->m_MdText->GetTextEnum(lNumber, value.toInt()).isEmpty())
-            pObject->setAttribute(name, QStringLiteral("enum"),
-                                  QStringLiteral("%1_%2_%3").arg(static_cast<long>(accType)).arg(lUnit).arg(lNumber));
+            attributes.append(QStringLiteral("enum"),
+                              QStringLiteral("%1_%2_%3").arg(static_cast<long>(accType)).arg(lUnit).arg(lNumber));
         const QoacxStructDrvPdType* pDescription = d->m_Md->AcxGetDrivePdElemNr(accType, lNumber, lUnit);
         if (!pDescription) {
             PEK_TRC3("D--QoPekDataIO::findAttributes: %s %s (%ld) has no description", PEK_CZ(szObjectName),
@@ -582,10 +584,9 @@ void QoPekDataIO::findAttributes(long lHandle, const QStringList& names, QoPekVa
             continue;
         }
         const unsigned uDisplayType = pDescription->usDisplayType;
-        pObject->setAttribute(name, QStringLiteral("displaytype"), QString::number(uDisplayType));
+        attributes.append(QStringLiteral("displaytype"), QString::number(uDisplayType));
         if (isDouble(value) && uDisplayType == 1)
-            pObject->setAttribute(name, QStringLiteral("decimalplaces"),
-                                  QString::number((pDescription->ulFormat >> 8) & 0x7u));
+            attributes.append(QStringLiteral("decimalplaces"), QString::number((pDescription->ulFormat >> 8) & 0x7u));
     }
 }
 
@@ -602,12 +603,13 @@ void QoPekDataIO::findAttributes(QOACX_AREA area, QOLIST_ENUM list, QomdAccEnum 
     QoPekOrderedFind<QVariant> values(QoPekValueMapAccess::data(*pObject));
     QoPekOrderedFind<long> numberOf(numbers);
     for (const QString& name : names) {
+        const auto valueIt = values.find(name);
+        QoPekKeyAttributes attributes(*pObject, name, valueIt != values.end());
         const auto numberIt = numberOf.find(name);
         const long lNumber = numberIt == numberOf.end() ? 0 : *numberIt;
         const long lUnitNr = d->m_MdText->GetUnitNr(lNumber);
         if (lUnitNr != s_lNoUnit)
-            pObject->setAttribute(name, QStringLiteral("unit"), QString::number(lUnitNr));
-        const auto valueIt = values.find(name);
+            attributes.append(QStringLiteral("unit"), QString::number(lUnitNr));
         const QVariant value = valueIt == values.end() ? QVariant() : *valueIt;
         const QoacxStructTeaType* pDescription = d->m_Md->AcxGetTeaElemNr(accType, lNumber, lUnit);
         if (!pDescription) {
@@ -616,9 +618,9 @@ void QoPekDataIO::findAttributes(QOACX_AREA area, QOLIST_ENUM list, QomdAccEnum 
             continue;
         }
         const unsigned uDisplayType = pDescription->ucDisplayType;
-        pObject->setAttribute(name, QStringLiteral("displaytype"), QString::number(uDisplayType));
+        attributes.append(QStringLiteral("displaytype"), QString::number(uDisplayType));
         if (isDouble(value) && uDisplayType == 1)
-            pObject->setAttribute(name, QStringLiteral("decimalplaces"), QStringLiteral("-1"));
+            attributes.append(QStringLiteral("decimalplaces"), QStringLiteral("-1"));
     }
 }
 

@@ -48,9 +48,19 @@ int writeDigits(char* pEnd, qulonglong value)
     return static_cast<int>(pEnd - p);
 }
 
-// QString::number of an integer.
+// QString::number of an integer; the small ones, most flags and counts of a
+// machine, share one text each instead of a new one per value.
 QString integerText(qlonglong value, bool bNegative)
 {
+    static constexpr int s_iShared = 256;
+    static const QVector<QString> s_shared = [] {
+        QVector<QString> texts;
+        for (int i = 0; i < s_iShared; ++i)
+            texts.append(QString::number(i));
+        return texts;
+    }();
+    if (!bNegative && value < s_iShared)
+        return s_shared.at(static_cast<int>(value));
     char buffer[24];
     char* const pEnd = buffer + sizeof buffer;
     int iCount = writeDigits(pEnd, bNegative ? 0ull - static_cast<qulonglong>(value) : static_cast<qulonglong>(value));

@@ -15,6 +15,33 @@ public:
     static QMap<QString, QVariant>& data(QoPekVariantBasedMap& map) { return map.m_data; }
     static const QMap<QString, QVariant>& data(const QoPekVariantBasedMap& map) { return map.m_data; }
     static const QoPekAttributeMap& attributes(const QoPekVariantBasedMap& map) { return map.m_attributes; }
+    static QoPekAttributeMap& attributes(QoPekVariantBasedMap& map) { return map.m_attributes; }
+};
+
+// QoPekVariantBasedMap::setAttribute for one key whose value is known to be
+// there or not: the attribute list is looked up once for all its attributes.
+class QoPekKeyAttributes
+{
+public:
+    QoPekKeyAttributes(QoPekVariantBasedMap& map, const QString& szKey, bool bHasValue)
+        : m_attributes(QoPekValueMapAccess::attributes(map)), m_szKey(szKey), m_bHasValue(bHasValue)
+    {
+    }
+
+    void append(const QString& szName, const QString& szValue)
+    {
+        if (!m_bHasValue)
+            return;
+        if (!m_pList)
+            m_pList = &m_attributes[m_szKey];
+        m_pList->append(QoPekXmlAttribute(szName, szValue));
+    }
+
+private:
+    QoPekAttributeMap& m_attributes;
+    const QString& m_szKey;
+    const bool m_bHasValue;
+    QVector<QoPekXmlAttribute>* m_pList = nullptr;
 };
 
 // Inserts or overwrites like QMap::insert; each key is offered the place
