@@ -704,9 +704,9 @@ QVector<long> QoPekTcSafeStopReactions::expectedAlarms() const
 void QoPekTcSafeStopReactions::adjustTraceSettings(QoPekTraceSettings& rSettings) const
 {
     // The shipped recording: speed, position, safety status, the stop
-    // reaction. The drive moves in the positive direction; the stop time runs
-    // from the stop reaction's start to the start of braking.
-    markStopRequest(rSettings);
+    // reaction. It ends when the stop reaction signal comes, so it holds no
+    // braking after that signal to time: the stop time stays without value.
+    useSpeedAndPosition(rSettings);
 }
 
 // ---------------------------------------------------------------- XS

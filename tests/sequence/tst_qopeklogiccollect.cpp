@@ -138,7 +138,8 @@ private Q_SLOTS:
     {
         m_tree = std::make_unique<HmiTree>();
         QString error;
-        QVERIFY2(m_tree->setUpDefaultMachine({QStringLiteral("appl/pek_testtypes.xml"),
+        QVERIFY2(m_tree->setUpMachine(QStringLiteral("machine.xml"),
+                                      {QStringLiteral("appl/pek_testtypes.xml"),
                                               QStringLiteral("appl/pek_trace_sbh.xml"), QStringLiteral("cfg/qopek.ini")},
                                              QString::fromLatin1(s_password), &error),
                  qPrintable(error));

@@ -76,9 +76,10 @@ bool HmiTree::installShippedFiles(const QStringList& relative, QString* pError) 
     return true;
 }
 
-bool HmiTree::setUpDefaultMachine(const QStringList& shippedFiles, const QString& szPassword, QString* pError) const
+bool HmiTree::setUpMachine(const QString& szMachine, const QStringList& shippedFiles, const QString& szPassword,
+                           QString* pError) const
 {
-    if (!QoSim::loadMachine(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/machine.xml"), pError))
+    if (!QoSim::loadMachine(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/") + szMachine, pError))
         return false;
     // The test types' own machine data are read only with the test-case library.
     if (!installTestCasesPlugin()) {

@@ -25,9 +25,11 @@ public:
     bool installTestCasesPlugin() const;
     // Copies shipped files of data/ ("appl/pek_testtypes.xml", ...) into the product tree.
     bool installShippedFiles(const QStringList& relative, QString* pError) const;
-    // The default simulated machine with the plug-in, the shipped files and
-    // the trace service's client password (in the installation's ini too).
-    bool setUpDefaultMachine(const QStringList& shippedFiles, const QString& szPassword, QString* pError) const;
+    // A shipped simulated machine ("machine.xml" the default one) with the
+    // plug-in, the shipped files and the trace service's client password (in
+    // the installation's ini too).
+    bool setUpMachine(const QString& szMachine, const QStringList& shippedFiles, const QString& szPassword,
+                      QString* pError) const;
 
 private:
     QTemporaryDir m_dir;

@@ -23,7 +23,17 @@
 
 #include <memory>
 
-using ValueTable = QMap<QString, QString>; // limit text id -> value shown
+// A value the result page shows: its limit text id, the number and how far
+// it may lie from it (a sample row or two: where a row falls on a step of the
+// scenario depends on the last bit of the axis clock).
+struct ShownValue
+{
+    const char* szId;
+    double dValue;
+    double dWithin;
+};
+using ValueTable = QVector<ShownValue>;
+Q_DECLARE_METATYPE(ValueTable)
 
 namespace {
 
@@ -38,6 +48,7 @@ class TstQoPekTestCaseRuns : public QObject
     std::unique_ptr<HmiTree> m_tree;
     RecordingCallback m_callback;
     std::unique_ptr<QoPekLogic> m_logic;
+    QString m_szMachine; // the machine the logic runs on
 
     QoPekTest* newInstanceOf(const QString& szKey)
     {
@@ -71,55 +82,85 @@ class TstQoPekTestCaseRuns : public QObject
         }
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    // The logic on a shipped machine, its configuration read; kept for the rows that follow.
+    bool startOn(const QString& szMachine, QString* pError)
     {
+        if (szMachine == m_szMachine)
+            return true;
+        stop();
         m_tree = std::make_unique<HmiTree>();
         QStringList files{QStringLiteral("cfg/qopek.ini")};
         for (const QString& szName : QDir(QStringLiteral(QOPEK_SOURCE_DIR "/data/appl"))
                                          .entryList({QStringLiteral("pek_*.xml")}, QDir::Files))
             files << QStringLiteral("appl/") + szName;
-        QString error;
-        QVERIFY2(m_tree->setUpDefaultMachine(files, QString::fromLatin1(s_password), &error), qPrintable(error));
+        if (!m_tree->setUpMachine(szMachine, files, QString::fromLatin1(s_password), pError))
+            return false;
         QoSim::trace().setStepDelayMs(1);
         QoSim::trace().setPortionRows(20000);
-        m_callback.texts.insert(QStringLiteral("PEK_PROGRESS_STOPDATA_DELAY"), QStringLiteral("stop in %1 s"));
         m_logic = std::make_unique<QoPekLogic>(&m_callback);
-        QVERIFY2(initAndReadConfiguration(*m_logic, &error), qPrintable(error));
+        m_szMachine = szMachine;
+        return initAndReadConfiguration(*m_logic, pError);
     }
 
-    void cleanupTestCase()
+    void stop()
     {
         if (m_logic)
             m_logic->stopDataCollection();
         m_logic.reset();
         m_tree.reset();
+        m_szMachine.clear();
     }
 
-    // Every traced type the default machine offers. The numbers follow from
-    // the scenarios (data/sim/machine.xml): e.g. SBH leaves its 0.5 mm
-    // tolerance at 0.175 s, STOP B brakes from 0.2 s: 0.025 s, and the axis
-    // stops 1.25 mm from its start.
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_callback.texts.insert(QStringLiteral("PEK_PROGRESS_STOPDATA_DELAY"), QStringLiteral("stop in %1 s"));
+    }
+
+    void cleanupTestCase() { stop(); }
+
+    // Every traced type the default machine offers, and the lathe's types the
+    // mill has not. The numbers follow from the scenarios (data/sim/): e.g.
+    // SBH leaves its 0.5 mm tolerance at 0.175 s, STOP B brakes from 0.2 s:
+    // 0.025 s, and the axis stops 1.25 mm from its start; the lathe's brake
+    // test holds 25 Nm for the 1.4 s its step reads 6.
     void evaluatedValues_data()
     {
+        QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("key");
         QTest::addColumn<ValueTable>("values");
-        QTest::newRow("SBH") << "SBH"
-                             << ValueTable{{"LIMIT_SBH_DEVIATION", "1.250"}, {"LIMIT_SBH_REACTION_TIME", "0.025"}};
-        QTest::newRow("SBC") << "SBC" << ValueTable{{"LIMIT_SBC_CLOSING_TIME", "0.061"}};
-        QTest::newRow("SG") << "SG"
-                            << ValueTable{{"LIMIT_SG_MAX_SPEED", "500.000"},
-                                          {"LIMIT_SG_REACTION_TIME", "0.020"},
-                                          {"LIMIT_SG_OVERTRAVEL", "2.829"}};
-        QTest::newRow("SE") << "SE"
-                            << ValueTable{{"LIMIT_SE_OVERTRAVEL", "3.250"}, {"LIMIT_SE_REACTION_TIME", "0.015"}};
-        QTest::newRow("XS") << "XS" << ValueTable{{"LIMIT_XS_STOP_TIME", "0.020"}};
+        const QString mill = QStringLiteral("machine.xml");
+        const QString lathe = QStringLiteral("machine_lathe.xml");
+        QTest::newRow("SBH") << mill << "SBH"
+                             << ValueTable{{"LIMIT_SBH_DEVIATION", 1.25, 0.002},
+                                           {"LIMIT_SBH_REACTION_TIME", 0.025, 0.001}};
+        QTest::newRow("SBC") << mill << "SBC" << ValueTable{{"LIMIT_SBC_CLOSING_TIME", 0.0605, 0.001}};
+        QTest::newRow("SG") << mill << "SG"
+                            << ValueTable{{"LIMIT_SG_MAX_SPEED", 500.0, 0.5},
+                                          {"LIMIT_SG_REACTION_TIME", 0.02, 0.001},
+                                          {"LIMIT_SG_OVERTRAVEL", 2.83, 0.01}};
+        QTest::newRow("SE") << mill << "SE"
+                            << ValueTable{{"LIMIT_SE_OVERTRAVEL", 3.25, 0.01},
+                                          {"LIMIT_SE_REACTION_TIME", 0.015, 0.001}};
+        QTest::newRow("XS") << mill << "XS" << ValueTable{{"LIMIT_XS_STOP_TIME", 0.02, 0.001}};
+        QTest::newRow("SBT on the lathe") << lathe << "SBT"
+                                          << ValueTable{{"LIMIT_SBT_TORQUE_DURING_TEST", 25.0, 0.001},
+                                                        {"LIMIT_SBT_TEST_TIME", 1.4, 0.002}};
+        QTest::newRow("SLS on the lathe") << lathe << "SLS"
+                                          << ValueTable{{"LIMIT_SLS_MAX_SPEED", 500.0, 0.5},
+                                                        {"LIMIT_SLS_REACTION_TIME", 0.22, 0.001}};
+        QTest::newRow("SSM on the lathe") << lathe << "SSM"
+                                          << ValueTable{{"LIMIT_SSM_SWITCH_SPEED", 11.75, 4.0},
+                                                        {"LIMIT_SSM_SWITCH_BACK_SPEED", -130.0, 4.0}};
     }
 
     void evaluatedValues()
     {
+        QFETCH(QString, machine);
         QFETCH(QString, key);
         QFETCH(ValueTable, values);
+        QString error;
+        QVERIFY2(startOn(machine, &error), qPrintable(error));
         const QoSim::Scenario* pScenario = QoSim::scenarios().find(key);
         QVERIFY(pScenario);
         m_logic->stopDataCollection();
@@ -151,17 +192,16 @@ private Q_SLOTS:
         QoSim::scenarios().end(key, pDrive->getAxisNumber());
         m_logic->setPekTestMode(pTest->getPekTestModeNeeded(), iModeValue, false);
 
-        QStringList shown;
-        QStringList expected;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            QoPekLimitItem* pItem = pTest->getLimitItem(it.key(), false);
-            QVERIFY2(pItem, qPrintable(it.key()));
+        for (const ShownValue& expected : values) {
+            QoPekLimitItem* pItem = pTest->getLimitItem(QLatin1String(expected.szId), false);
+            QVERIFY2(pItem, expected.szId);
             QString szValue;
             pItem->getData(nullptr, &szValue, nullptr, nullptr);
-            shown << it.key() + QLatin1Char('=') + szValue;
-            expected << it.key() + QLatin1Char('=') + it.value();
+            bool bNumber = false;
+            const double dShown = szValue.toDouble(&bNumber);
+            QVERIFY2(bNumber && qAbs(dShown - expected.dValue) <= expected.dWithin,
+                     qPrintable(QStringLiteral("%1 = %2, expected %3").arg(QLatin1String(expected.szId), szValue).arg(expected.dValue)));
         }
-        QCOMPARE(shown, expected);
         QString szMessage;
         QVERIFY2(pTest->getTestBasePtr()->checkTestResult(szMessage), qPrintable(szMessage));
     }
