@@ -8,6 +8,7 @@
 #include "qopektestbase.h"
 
 #include <atomic>
+#include <cstring>
 #include <ccfglist.h>
 #include <cdcapi.h>
 #include <qodcadapter.h>
@@ -800,8 +801,23 @@ QString QoPekConfigData::getBicoText(unsigned long ulValue)
         return QStringLiteral("0-BICO");
     if (ulValue == 65536)
         return QStringLiteral("1-BICO");
-    return QLatin1String("BICO ") + QString::number((ulValue >> 10) & 0x3Ful) + QLatin1Char(':') +
-           QString::number((ulValue >> 16) & 0xFFFFul) + QLatin1Char('.') + QString::number(ulValue & 0x3FFul);
+    // "BICO <bits 10-15>:<bits 16-31>.<bits 0-9>", written in place: the sections list eight per drive.
+    char acText[32];
+    char* p = acText + sizeof acText;
+    auto prepend = [&p](unsigned long ulNumber) {
+        do {
+            *--p = static_cast<char>('0' + ulNumber % 10);
+            ulNumber /= 10;
+        } while (ulNumber);
+    };
+    prepend(ulValue & 0x3FFul);
+    *--p = '.';
+    prepend((ulValue >> 16) & 0xFFFFul);
+    *--p = ':';
+    prepend((ulValue >> 10) & 0x3Ful);
+    p -= 5;
+    std::memcpy(p, "BICO ", 5);
+    return QString::fromLatin1(p, static_cast<int>(acText + sizeof acText - p));
 }
 
 int QoPekConfigData::getCountOtherAxes() const

@@ -712,7 +712,8 @@ bool QoPekDataIO::readCuData()
         }
         pCU->setData(s_szCuTypeKey, d->readCuType(pCU->getHandle()));
         d->emitProgress(pCU->getName(), dPercent);
-        QStringList names = expandNames(s_cuBatch);
+        static const QStringList s_cuNames = expandNames(s_cuBatch);
+        QStringList names = s_cuNames;
         names += d->m_testSpecificNames.m_szThirdList;
         readMD(static_cast<long>(pCU->getHandle()), names, pCU.get(), pCU->getName(), 0);
         findAttributes(static_cast<long>(pCU->getHandle()), names, pCU.get(), pCU->getName());
@@ -801,7 +802,8 @@ QoPekIODrive* QoPekDataIOPriv::readDrive(const CCfgListDoObj& list, unsigned lon
     const QString szText = pDrive->getLabel().isEmpty() ? pDrive->getDoName() : pDrive->getLabel();
     emitProgress(szText, m_iProgressBase);
 
-    q->readMD(lHandle, expandNames(s_driveDecisionBatch), pDrive.get(), szLabel, 0);
+    static const QStringList s_decisionNames = expandNames(s_driveDecisionBatch);
+    q->readMD(lHandle, s_decisionNames, pDrive.get(), szLabel, 0);
     const bool bDriveBased = isSet(*pDrive, QStringLiteral("9601"));
     const bool bAccepted =
         bDriveBased || isSet(*pDrive, QStringLiteral("9501")) || g_pekLogicBasics.isUseDebugEnabled();
@@ -822,7 +824,8 @@ QoPekIODrive* QoPekDataIOPriv::readDrive(const CCfgListDoObj& list, unsigned lon
     const QVector<QString> common = parameterList.getCommonParameterList();
     appendUniqueParameterNumbers(common.cbegin(), common.cend(), readKeys, listBatch);
     if (pDrive->getDoView() == 2 || pDrive->getDoView() == 3) {
-        listBatch += expandNames(s_deviceExtraKeys);
+        static const QStringList s_extraNames = expandNames(s_deviceExtraKeys);
+        listBatch += s_extraNames;
         const QVector<QString> device = parameterList.getDeviceParameterList();
         appendUniqueParameterNumbers(device.cbegin(), device.cend(), readKeys, listBatch);
     }
@@ -904,6 +907,9 @@ bool QoPekDataIO::readAxisData()
     addNumbers(s_axisCommonList, numbers);
     addNumbers(s_axisEncoderNumbers, numbers);
     const QString szEnable = QStringLiteral("$MA_SAFE_FUNCTION_ENABLE");
+    // Made once: every axis reads the same names.
+    static const QStringList s_safetyNames = namesOf(s_axisSafetyList);
+    static const QStringList s_commonNames = namesOf(s_axisCommonList);
     const bool bDebug = g_pekLogicBasics.isUseDebugEnabled();
     CDcApi api;
     for (unsigned long i = 0; i < d->m_ulNumAxes && i < static_cast<unsigned long>(d->m_axisNumbers.size()); ++i) {
@@ -945,9 +951,9 @@ bool QoPekDataIO::readAxisData()
         QStringList names;
         if (bNcSafety || bDebug) {
             d->m_bHasNcSafety = true;
-            names = namesOf(s_axisSafetyList);
+            names = s_safetyNames;
         }
-        names += namesOf(s_axisCommonList);
+        names += s_commonNames;
         readMD(QOMD_ACC_AXIS, static_cast<long>(ulAxis), names, pAxis.get(), label);
         pAxis->setAxisNumber(ulAxis);
 

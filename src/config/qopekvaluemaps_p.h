@@ -78,11 +78,13 @@ public:
     typename Map::const_iterator find(const QString& szKey)
     {
         typename Map::const_iterator it = m_next;
-        for (int i = 0; i < 2 && it != m_map.constEnd(); ++i, ++it) {
+        for (int i = 0; it != m_map.constEnd(); ++it) {
             if (it.key() == szKey) {
                 m_next = std::next(it);
                 return it;
             }
+            if (++i == 2)
+                break;
         }
         it = m_map.constFind(szKey);
         if (it != m_map.constEnd())
