@@ -129,29 +129,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("key");
         QTest::addColumn<ValueTable>("values");
-        const QString mill = QStringLiteral("machine.xml");
-        const QString lathe = QStringLiteral("machine_lathe.xml");
-        QTest::newRow("SBH") << mill << "SBH"
-                             << ValueTable{{"LIMIT_SBH_DEVIATION", 1.25, 0.002},
-                                           {"LIMIT_SBH_REACTION_TIME", 0.025, 0.001}};
-        QTest::newRow("SBC") << mill << "SBC" << ValueTable{{"LIMIT_SBC_CLOSING_TIME", 0.0605, 0.001}};
-        QTest::newRow("SG") << mill << "SG"
-                            << ValueTable{{"LIMIT_SG_MAX_SPEED", 500.0, 0.5},
-                                          {"LIMIT_SG_REACTION_TIME", 0.02, 0.001},
-                                          {"LIMIT_SG_OVERTRAVEL", 2.83, 0.01}};
-        QTest::newRow("SE") << mill << "SE"
-                            << ValueTable{{"LIMIT_SE_OVERTRAVEL", 3.25, 0.01},
-                                          {"LIMIT_SE_REACTION_TIME", 0.015, 0.001}};
-        QTest::newRow("XS") << mill << "XS" << ValueTable{{"LIMIT_XS_STOP_TIME", 0.02, 0.001}};
-        QTest::newRow("SBT on the lathe") << lathe << "SBT"
-                                          << ValueTable{{"LIMIT_SBT_TORQUE_DURING_TEST", 25.0, 0.001},
-                                                        {"LIMIT_SBT_TEST_TIME", 1.4, 0.002}};
-        QTest::newRow("SLS on the lathe") << lathe << "SLS"
-                                          << ValueTable{{"LIMIT_SLS_MAX_SPEED", 500.0, 0.5},
-                                                        {"LIMIT_SLS_REACTION_TIME", 0.22, 0.001}};
-        QTest::newRow("SSM on the lathe") << lathe << "SSM"
-                                          << ValueTable{{"LIMIT_SSM_SWITCH_SPEED", 11.75, 4.0},
-                                                        {"LIMIT_SSM_SWITCH_BACK_SPEED", -130.0, 4.0}};
+        // One machine per run of the program (CTest runs it for each): one logic per process.
+        const QString szMachine = qEnvironmentVariable("QOPEK_RUN_MACHINE", QStringLiteral("machine.xml"));
+        const auto row = [&szMachine](const char* szMachineFile, const char* szKey, const ValueTable& values) {
+            if (szMachine == QLatin1String(szMachineFile))
+                QTest::newRow(szKey) << szMachine << QString::fromLatin1(szKey) << values;
+        };
+        const char* const mill = "machine.xml";
+        const char* const lathe = "machine_lathe.xml";
+        row(mill, "SBH", {{"LIMIT_SBH_DEVIATION", 1.25, 0.002}, {"LIMIT_SBH_REACTION_TIME", 0.025, 0.001}});
+        row(mill, "SBC", {{"LIMIT_SBC_CLOSING_TIME", 0.0605, 0.001}});
+        row(mill, "SG",
+            {{"LIMIT_SG_MAX_SPEED", 500.0, 0.5}, {"LIMIT_SG_REACTION_TIME", 0.02, 0.001},
+             {"LIMIT_SG_OVERTRAVEL", 2.83, 0.01}});
+        row(mill, "SE", {{"LIMIT_SE_OVERTRAVEL", 3.25, 0.01}, {"LIMIT_SE_REACTION_TIME", 0.015, 0.001}});
+        row(mill, "XS", {{"LIMIT_XS_STOP_TIME", 0.02, 0.001}});
+        row(lathe, "SBT", {{"LIMIT_SBT_TORQUE_DURING_TEST", 25.0, 0.001}, {"LIMIT_SBT_TEST_TIME", 1.4, 0.002}});
+        row(lathe, "SLS", {{"LIMIT_SLS_MAX_SPEED", 500.0, 0.5}, {"LIMIT_SLS_REACTION_TIME", 0.22, 0.001}});
+        row(lathe, "SSM", {{"LIMIT_SSM_SWITCH_SPEED", 11.75, 4.0}, {"LIMIT_SSM_SWITCH_BACK_SPEED", -130.0, 4.0}});
     }
 
     void evaluatedValues()
