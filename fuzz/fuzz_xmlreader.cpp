@@ -82,13 +82,25 @@ void writeBack(QoPekXmlUtils& utils, const QString& path, const QVector<QoPekXml
         fail("closeFile failed", path);
 }
 
+// The reader lets through characters XML 1.0 cannot hold (a NUL in the
+// text, say); the writer puts U+FFFD in their place.
+QString asWritten(QString text)
+{
+    for (QChar& c : text) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u >= 0xFFFE)
+            c = QChar(0xFFFD);
+    }
+    return text;
+}
+
 void compareAttributes(const QoPekXmlTplElement* a, const QoPekXmlTplElement* b)
 {
     if (a->m_attributes.size() != b->m_attributes.size())
         fail("attribute count differs", a->m_szName);
     for (int k = 0; k < a->m_attributes.size(); ++k) {
         if (a->m_attributes.at(k).m_szName != b->m_attributes.at(k).m_szName ||
-            a->m_attributes.at(k).m_szValue != b->m_attributes.at(k).m_szValue)
+            asWritten(a->m_attributes.at(k).m_szValue) != b->m_attributes.at(k).m_szValue)
             fail("attribute differs", a->m_szName + QLatin1Char(' ') + a->m_attributes.at(k).m_szName);
     }
 }
@@ -157,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fail("record differs", a->m_szName + QLatin1String(" / ") + b->m_szName);
         compareAttributes(a, b);
         // The writer undoes the three references before escaping.
-        if (kinds.at(i) == Leaf && b->m_szValue != QoPekXmlUtils::unescapeText(a->m_szValue))
+        if (kinds.at(i) == Leaf && b->m_szValue != asWritten(QoPekXmlUtils::unescapeText(a->m_szValue)))
             fail("leaf value differs", a->m_szName);
     }
     return 0;
