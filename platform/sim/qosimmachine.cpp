@@ -399,10 +399,14 @@ bool Loader::doubleAttr(const char* attribute, double* out, double fallback)
 
 bool Loader::parseScenario()
 {
-    if (!checkAttributes({QStringLiteral("test"), QStringLiteral("expect"), QStringLiteral("text")}) ||
+    if (!checkAttributes({QStringLiteral("test"), QStringLiteral("expect"), QStringLiteral("text"),
+                          QStringLiteral("position")}) ||
         !requireAttribute("test"))
         return false;
     Scenario scenario;
+    scenario.hasPosition = has("position");
+    if (scenario.hasPosition && !doubleAttr("position", &scenario.position, 0.0))
+        return false;
     scenario.test = attr("test");
     scenario.expect = has("expect") ? attr("expect") : QStringLiteral("passed");
     scenario.text = attr("text");

@@ -60,6 +60,16 @@ void Motion::setStartPosition(unsigned long axis, double position)
     notify();
 }
 
+void Motion::placeAt(unsigned long axis, double t, double position)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        Timeline& line = m_axes[axis];
+        line.startPosition += position - positionAt(line, t);
+    }
+    notify();
+}
+
 void Motion::rampSpeed(unsigned long axis, double tStart, double target, double duration)
 {
     {

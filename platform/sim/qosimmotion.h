@@ -67,6 +67,8 @@ public:
     // --- driving an axis ---
     // Position at the start of the timeline (axis time 0).
     void setStartPosition(unsigned long axis, double position);
+    // The axis stands at position at time t: its timeline is shifted so.
+    void placeAt(unsigned long axis, double t, double position);
     // From tStart the speed moves linearly from its value there to target in
     // duration seconds (0: a step) and stays; later ramps already set are dropped.
     void rampSpeed(unsigned long axis, double tStart, double target, double duration);

@@ -59,6 +59,8 @@ bool Scenarios::play(const QString& test, unsigned long axis) const
     // must not be sampled before its last one is in.
     motion().beginBatch();
     const double t0 = motion().now();
+    if (pScenario->hasPosition)
+        motion().placeAt(axis, t0, pScenario->position);
     for (const ScenarioStep& step : pScenario->steps) {
         switch (step.kind) {
         case ScenarioStep::Move:

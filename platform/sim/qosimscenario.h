@@ -30,6 +30,9 @@ struct Scenario
     QString test;   // the test type's key
     QString expect; // the state the run should end in: "passed" or "failed"
     QString text;   // what the machine does, for the operator
+    // Where the operator has brought the axis before acting; without it the axis starts where it stands.
+    bool hasPosition = false;
+    double position = 0.0;
     QVector<ScenarioStep> steps;
     // What the operator selects on the test's steps (step type, entry) before the run.
     QVector<QPair<QString, QString>> selections;

@@ -83,6 +83,7 @@ struct Signal
     Quantity quantity = Quantity::Named;
     unsigned long axis = 0;
     QString key;
+    double positionScale = 1.0; // drive units per mm of a drive-monitored position, else 1
 };
 
 struct Trigger
@@ -193,6 +194,25 @@ Quantity quantityOf(const QString& item)
     return Quantity::Named;
 }
 
+// A position the drive monitors (its axis has no safety of the NC's own) is
+// recorded as the drive counts it: whole units of the drive's scaling 9574
+// per mm, as the evaluation divides it back. 1 for every other axis.
+double drivePositionScale(unsigned long axis)
+{
+    QVariant value;
+    if (!machineData().md(MD_AREA_AXIS, long(axis), QStringLiteral("$MA_SAFE_FUNCTION_ENABLE"), &value) ||
+        value.toLongLong() != 0)
+        return 1.0;
+    for (const DriveObject& o : drives().objects(Drives::DriveObjectList)) {
+        if (o.axisNumber != axis || !machineData().param(long(o.handle), QStringLiteral("9574"), &value))
+            continue;
+        bool ok = false;
+        const double scale = value.toDouble(&ok);
+        return ok && scale > 0.0 ? scale : 1.0;
+    }
+    return 1.0;
+}
+
 // Resolves a signal name against the configuration; false when its drive or axis does not exist.
 bool resolveSignal(Signal& s)
 {
@@ -216,6 +236,8 @@ bool resolveSignal(Signal& s)
                 s.axis = o.axisNumber;
                 s.key = m.captured(1).toLower();
                 s.quantity = quantityOf(s.key);
+                if (s.quantity == Quantity::Position)
+                    s.positionScale = drivePositionScale(s.axis);
                 return true;
             }
         }
@@ -226,6 +248,8 @@ bool resolveSignal(Signal& s)
         s.axis = m.captured(2).toULong();
         s.key = m.captured(1).toLower();
         s.quantity = quantityOf(s.key);
+        if (s.quantity == Quantity::Position)
+            s.positionScale = drivePositionScale(s.axis);
         return drives().axis(s.axis, nullptr);
     }
     s.quantity = Quantity::Variable;
@@ -239,6 +263,8 @@ double sampleSignal(const Motion::Snapshot& motion, const Signal& s, double t, d
     case Quantity::Speed:
         return motion.sample(s.axis, t).speed;
     case Quantity::Position:
+        if (s.positionScale != 1.0)
+            return std::round(motion.sample(s.axis, t).position * s.positionScale);
         return motion.sample(s.axis, t).position;
     case Quantity::Torque:
         return motion.sample(s.axis, t).torque;
@@ -548,16 +574,24 @@ struct Trace::Impl
         for (const Signal& s : qAsConst(c.signalList)) {
             ids.append(static_cast<unsigned char>(s.number));
             const bool bits = s.quantity == Quantity::Status;
+            const bool counts = s.positionScale != 1.0;
             descriptor += QStringLiteral("<dataSignal id=\"f%1\" key=\"%2\" dataType=\"%3\"/>")
                               .arg(s.number)
-                              .arg(s.name.toHtmlEscaped(), bits ? QStringLiteral("uint32") : QStringLiteral("double"));
+                              .arg(s.name.toHtmlEscaped(), bits     ? QStringLiteral("uint32")
+                                                           : counts ? QStringLiteral("dword")
+                                                                    : QStringLiteral("double"));
         }
         for (qint64 i = 0; i < qMax<qint64>(n, 1); ++i) {
             const double tRec = double(i) * rate;
             QVector<QVariant> row;
             for (const Signal& s : qAsConst(c.signalList)) {
                 const double v = sampleSignal(snap, s, windowStart + tRec, tRec);
-                row.append(s.quantity == Quantity::Status ? QVariant(uint(v)) : QVariant(v));
+                if (s.quantity == Quantity::Status)
+                    row.append(QVariant(uint(v)));
+                else if (s.positionScale != 1.0)
+                    row.append(QVariant(qint64(v)));
+                else
+                    row.append(QVariant(v));
             }
             r.times.append(tRec);
             r.ids.append(ids);

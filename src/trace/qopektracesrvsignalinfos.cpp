@@ -377,7 +377,12 @@ QVariant QoPekTraceSrvSignalInfos::traceDataValue(int eTraceDataTyp, QString& sz
     case PEK_OVERTRAVEL_FROM_START:
         return bTimeB ? QVariant(std::fabs(m.m_dMaxPosition - m.m_dStartPosition)) : QVariant();
     case PEK_REACTION_TIME:
-        return bTimeB ? QVariant(t[2] - t[1]) : QVariant();
+        // Marker C on the last row: the signal was still at its extreme when
+        // the recording ended, so nothing reacted within it and there is no
+        // reaction time (the difference would be the rest of the recording).
+        if (!bTimeB || m.m_iMarker_idx[2] >= m_vecLogTime.size() - 1)
+            return QVariant();
+        return t[2] - t[1];
     case PEK_SPEED_EXCEED:
         return std::fabs(m.m_dMaxSpeed);
     case PEK_SELECTED_BRAKE:

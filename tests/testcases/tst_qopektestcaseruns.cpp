@@ -25,7 +25,8 @@
 
 // A value the result page shows: its limit text id, the number and how far
 // it may lie from it (a sample row or two: where a row falls on a step of the
-// scenario depends on the last bit of the axis clock).
+// scenario depends on the last bit of the axis clock); a negative distance:
+// the page shows no value.
 struct ShownValue
 {
     const char* szId;
@@ -147,6 +148,11 @@ private Q_SLOTS:
         row(lathe, "SBT", {{"LIMIT_SBT_TORQUE_DURING_TEST", 25.0, 0.001}, {"LIMIT_SBT_TEST_TIME", 1.4, 0.002}});
         row(lathe, "SLS", {{"LIMIT_SLS_MAX_SPEED", 500.0, 0.5}, {"LIMIT_SLS_REACTION_TIME", 0.22, 0.001}});
         row(lathe, "SSM", {{"LIMIT_SSM_SWITCH_SPEED", 11.75, 4.0}, {"LIMIT_SSM_SWITCH_BACK_SPEED", -130.0, 4.0}});
+        // The slide passes -10 mm at 0.35 s, braking begins at 0.5 s and it stops at -22.5 mm.
+        row(lathe, "SLP", {{"LIMIT_SLP_OVERTRAVEL", 12.5, 0.01}, {"LIMIT_SLP_REACTION_TIME", 0.15, 0.001}});
+        row(lathe, "SBC", {{"LIMIT_SBC_CLOSING_TIME", 0.091, 0.002}});
+        // The failing standstill: the tailstock leaves its 0.2 tolerance and is never stopped.
+        row(lathe, "SBH", {{"LIMIT_SBH_DEVIATION", 19.95, 0.01}, {"LIMIT_SBH_REACTION_TIME", 0.0, -1.0}});
     }
 
     void evaluatedValues()
@@ -192,13 +198,19 @@ private Q_SLOTS:
             QVERIFY2(pItem, expected.szId);
             QString szValue;
             pItem->getData(nullptr, &szValue, nullptr, nullptr);
+            if (expected.dWithin < 0.0) {
+                QVERIFY2(szValue == QLatin1String("-----"), qPrintable(QStringLiteral("%1 = %2, expected no value")
+                                                                          .arg(QLatin1String(expected.szId), szValue)));
+                continue;
+            }
             bool bNumber = false;
             const double dShown = szValue.toDouble(&bNumber);
             QVERIFY2(bNumber && qAbs(dShown - expected.dValue) <= expected.dWithin,
                      qPrintable(QStringLiteral("%1 = %2, expected %3").arg(QLatin1String(expected.szId), szValue).arg(expected.dValue)));
         }
         QString szMessage;
-        QVERIFY2(pTest->getTestBasePtr()->checkTestResult(szMessage), qPrintable(szMessage));
+        const bool bPassed = pTest->getTestBasePtr()->checkTestResult(szMessage);
+        QVERIFY2(bPassed == (pScenario->expect == QLatin1String("passed")), qPrintable(szMessage));
     }
 };
 

@@ -41,7 +41,16 @@ Rows spanRows(uint uSequenceAt15, double dTorqueAt15)
     return rows;
 }
 
-enum Setup { MarkerBMissing, MarkerBAtZero, MarkersFound, SpanTooEarly, Span10To21, SpanBeyondRows };
+enum Setup {
+    MarkerBMissing,
+    MarkerBAtZero,
+    MarkersFound,
+    SpanTooEarly,
+    Span10To21,
+    SpanBeyondRows,
+    MarkerCOnLastRow,
+    MarkerCBeforeLastRow
+};
 
 void applySetup(QoPekTraceSrvSignalInfos& store, int iSetup, uint uSequence, double dTorque)
 {
@@ -78,6 +87,11 @@ void applySetup(QoPekTraceSrvSignalInfos& store, int iSetup, uint uSequence, dou
         break;
     case SpanBeyondRows:
         m.m_iTestTimeEndIdx = 60;
+        break;
+    case MarkerCOnLastRow:
+    case MarkerCBeforeLastRow:
+        m.m_iMarker_idx[2] = iSetup == MarkerCOnLastRow ? 39 : 38;
+        m.m_dMarker_time[2] = 0.004 * m.m_iMarker_idx[2];
         break;
     default:
         break;
@@ -250,6 +264,9 @@ void tst_QoPekTraceSrvSignalInfos::traceDataById_data()
     row("no B: overtravel from exceed", MarkerBMissing, 0, none, "9708[0]");
     row("no B: overtravel from start", MarkerBMissing, 1, none, "9708[0]");
     row("no B: reaction time", MarkerBMissing, 2, none, "");
+    // A signal still at its extreme in the last row: nothing reacted.
+    row("C on the last row: no reaction time", MarkerCOnLastRow, 2, none, "");
+    row("C before the last row: reaction time", MarkerCBeforeLastRow, 2, "0.104", "");
     row("no B: speed exceed from exceed", MarkerBMissing, 17, none, "9714[0]");
     row("no B: marker B time", MarkerBMissing, 15, "-10.000", "");
     row("no B: reaction at exceed", MarkerBMissing, 9, "-10.020", "");
