@@ -151,6 +151,10 @@ private Q_SLOTS:
         // The slide passes -10 mm at 0.35 s, braking begins at 0.5 s and it stops at -22.5 mm.
         row(lathe, "SLP", {{"LIMIT_SLP_OVERTRAVEL", 12.5, 0.01}, {"LIMIT_SLP_REACTION_TIME", 0.15, 0.001}});
         row(lathe, "SBC", {{"LIMIT_SBC_CLOSING_TIME", 0.091, 0.002}});
+        // The tailstock at 1.5 times its 1000 mm/min limit: past it at 0.233 s, braking 22 ms later.
+        row(lathe, "SG",
+            {{"LIMIT_SG_MAX_SPEED", 162.5, 0.5}, {"LIMIT_SG_REACTION_TIME", 0.022, 0.002},
+             {"LIMIT_SG_OVERTRAVEL", 3.3, 0.02}});
         // The failing standstill: the tailstock leaves its 0.2 tolerance and is never stopped.
         row(lathe, "SBH", {{"LIMIT_SBH_DEVIATION", 19.95, 0.01}, {"LIMIT_SBH_REACTION_TIME", 0.0, -1.0}});
     }
