@@ -99,7 +99,7 @@ void useSpeedAndPosition(QoPekTraceSettings& rSettings)
     rSettings.m_iPositionSignalId = SIG_POSITION;
 }
 
-// Recordings of a stop: the fourth signal is the request (a bit, 1 when set).
+// Recordings of a stop: the fourth signal is the request or reaction (a bit, 1 when set).
 void markStopRequest(QoPekTraceSettings& rSettings)
 {
     useSpeedAndPosition(rSettings);
@@ -704,9 +704,9 @@ QVector<long> QoPekTcSafeStopReactions::expectedAlarms() const
 void QoPekTcSafeStopReactions::adjustTraceSettings(QoPekTraceSettings& rSettings) const
 {
     // The shipped recording: speed, position, safety status, the stop
-    // reaction. It ends when the stop reaction signal comes, so it holds no
-    // braking after that signal to time: the stop time stays without value.
-    useSpeedAndPosition(rSettings);
+    // reaction signal. The axis moves in the positive direction; the stop
+    // time runs from the signal to the start of braking.
+    markStopRequest(rSettings);
 }
 
 // ---------------------------------------------------------------- XS

@@ -155,6 +155,8 @@ private Q_SLOTS:
         row(lathe, "SG",
             {{"LIMIT_SG_MAX_SPEED", 162.5, 0.5}, {"LIMIT_SG_REACTION_TIME", 0.022, 0.002},
              {"LIMIT_SG_OVERTRAVEL", 3.3, 0.02}});
+        // The stop reaction signal comes at 0.28 s while the slide runs at 1000, braking begins at 0.3 s.
+        row(lathe, "SS2", {{"LIMIT_STOP_TIME", 0.02, 0.001}});
         // The failing standstill: the tailstock leaves its 0.2 tolerance and is never stopped.
         row(lathe, "SBH", {{"LIMIT_SBH_DEVIATION", 19.95, 0.01}, {"LIMIT_SBH_REACTION_TIME", 0.0, -1.0}});
     }
