@@ -2,6 +2,7 @@
 
 #include "qopekxmlutils.h"
 #include "tracecapture.h"
+#include "testfiles.h"
 
 #include <qosimcontrol.h>
 
@@ -80,18 +81,6 @@ void run(QoPekXmlUtils& utils, const WriterCalls& calls)
 // Root start tag, so that the calls of a row begin at level 1.
 const WriterCall s_root = el(0, QStringLiteral("Root"), 0);
 const QByteArray s_rootLine = "<Root>\n";
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // One record per line: level, name, attributes, value (CR and LF shown as \r and \n).
 QString dump(const QVector<QoPekXmlTplElement*>& elements)
@@ -246,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(utils.openFile(path, true));
         run(utils, calls);
         QVERIFY(utils.closeFile());
-        QCOMPARE(readAll(path), expected);
+        QCOMPARE(readFile(path), expected);
     }
 
     // Far more than the writer buffers at a time, with pairs split over the
@@ -271,7 +260,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY(utils.closeFile());
-        const QByteArray written = readAll(path);
+        const QByteArray written = readFile(path);
         QCOMPARE(written.size(), expected.size());
         QVERIFY(written == expected);
     }
@@ -352,13 +341,13 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("atcert.xml"));
-        QVERIFY(writeBytes(path, "old content, longer than the new one\n"));
+        QVERIFY(writeFile(path, "old content, longer than the new one\n"));
         QoPekXmlUtils utils;
         QVERIFY(utils.openFile(path, true));
         utils.writeElement(2, QStringLiteral("A"), 1, QStringLiteral("new"), false);
-        QCOMPARE(readAll(path), QByteArray("old content, longer than the new one\n"));
+        QCOMPARE(readFile(path), QByteArray("old content, longer than the new one\n"));
         QVERIFY(utils.closeFile());
-        QCOMPARE(readAll(path), QByteArray("<A>new</A>\n"));
+        QCOMPARE(readFile(path), QByteArray("<A>new</A>\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("atcert.xml")});
         QCOMPARE(QoSim::control().callLog(QStringLiteral("QoHmi::setOwnerGroup")).size(), 2);
     }
@@ -367,20 +356,20 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("work.xml"));
-        QVERIFY(writeBytes(path, "<Root>\n"));
+        QVERIFY(writeFile(path, "<Root>\n"));
         QoPekXmlUtils utils;
         QVERIFY(utils.appendFile(path));
         utils.writeElement(2, QStringLiteral("A"), 1, QStringLiteral("v"), false);
         utils.writeElement(1, QStringLiteral("Root"), 0, QString(), false);
         QVERIFY(utils.closeFile());
-        QCOMPARE(readAll(path), QByteArray("<Root>\n<A>v</A>\n</Root>\n"));
+        QCOMPARE(readFile(path), QByteArray("<Root>\n<A>v</A>\n</Root>\n"));
         QCOMPARE(QoSim::control().callLog(QStringLiteral("QoHmi::setOwnerGroup")).size(), 1);
 
         const QString created = dir.filePath(QStringLiteral("created.xml"));
         QVERIFY(utils.appendFile(created));
         utils.writeLine(QStringLiteral("x\n"));
         QVERIFY(utils.closeFile());
-        QCOMPARE(readAll(created), QByteArray("x\n"));
+        QCOMPARE(readFile(created), QByteArray("x\n"));
     }
 
     void closeWithoutFile()
@@ -395,18 +384,18 @@ private Q_SLOTS:
         QVERIFY(utils.openFile(path, true));
         utils.writeElement(2, QStringLiteral("A"), 1, QString(), false);
         QVERIFY(utils.closeFile());
-        QCOMPARE(readAll(path), QByteArray("<A></A>\n"));
+        QCOMPARE(readFile(path), QByteArray("<A></A>\n"));
     }
 
     void openForReading()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("in.xml"));
-        QVERIFY(writeBytes(path, "<A/>\n"));
+        QVERIFY(writeFile(path, "<A/>\n"));
         QoPekXmlUtils utils;
         QVERIFY(utils.openFile(path, false));
         QVERIFY(utils.closeFile());
-        QCOMPARE(readAll(path), QByteArray("<A/>\n"));
+        QCOMPARE(readFile(path), QByteArray("<A/>\n"));
         QVERIFY(!utils.openFile(dir.filePath(QStringLiteral("missing.xml")), false));
         QVERIFY(!utils.closeFile());
     }
@@ -439,7 +428,7 @@ private Q_SLOTS:
         const QByteArray old = "<old/>\n";
         QString path = dir.filePath(QStringLiteral("sub/atcert.xml"));
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
-        QVERIFY(writeBytes(path, old));
+        QVERIFY(writeFile(path, old));
         QString oldFile = path;
 
         if (failure == QLatin1String("belowFile"))
@@ -474,9 +463,9 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(oldFile));
         } else if (bAppend && failure == QLatin1String("diskFull")) {
             // Appending is in place: the old lines are still at the front.
-            QVERIFY(readAll(oldFile).startsWith(old));
+            QVERIFY(readFile(oldFile).startsWith(old));
         } else {
-            QCOMPARE(readAll(oldFile), old);
+            QCOMPARE(readFile(oldFile), old);
             QCOMPARE(QDir(dir.filePath(QStringLiteral("sub"))).entryList(QDir::Files),
                      QStringList{QStringLiteral("atcert.xml")});
         }
@@ -485,7 +474,7 @@ private Q_SLOTS:
         QVERIFY(utils.openFile(next, true));
         utils.writeElement(2, QStringLiteral("A"), 1, QString(), false);
         QVERIFY(utils.closeFile());
-        QCOMPARE(readAll(next), QByteArray("<A></A>\n"));
+        QCOMPARE(readFile(next), QByteArray("<A></A>\n"));
     }
 
     // A writer destroyed with its file still open never completes the file.
@@ -493,13 +482,13 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("atcert.xml"));
-        QVERIFY(writeBytes(path, "<old/>\n"));
+        QVERIFY(writeFile(path, "<old/>\n"));
         {
             QoPekXmlUtils utils;
             QVERIFY(utils.openFile(path, true));
             utils.writeElement(2, QStringLiteral("A"), 1, QString(), false);
         }
-        QCOMPARE(readAll(path), QByteArray("<old/>\n"));
+        QCOMPARE(readFile(path), QByteArray("<old/>\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("atcert.xml")});
     }
 
@@ -584,7 +573,7 @@ private Q_SLOTS:
         if (content == "<dir>")
             QVERIFY(QDir(dir.path()).mkdir(fileName));
         else if (content != "<none>")
-            QVERIFY(writeBytes(path, content));
+            QVERIFY(writeFile(path, content));
 
         QoPekXmlUtils utils;
         QVector<QoPekXmlTplElement*> elements{nullptr};
@@ -602,7 +591,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("latin1.xml"));
-        QVERIFY(writeBytes(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<A>Pr\xFC"
+        QVERIFY(writeFile(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<A>Pr\xFC"
                                  "fung</A>\n"));
         QoPekXmlUtils utils;
         QVector<QoPekXmlTplElement*> elements;
@@ -616,8 +605,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString first = dir.filePath(QStringLiteral("first.xml"));
         const QString second = dir.filePath(QStringLiteral("second.xml"));
-        QVERIFY(writeBytes(first, "<A><B>1</B><C>2</C></A>"));
-        QVERIFY(writeBytes(second, "<X/>"));
+        QVERIFY(writeFile(first, "<A><B>1</B><C>2</C></A>"));
+        QVERIFY(writeFile(second, "<X/>"));
         QoPekXmlUtils utils;
         QVector<QoPekXmlTplElement*> elements;
         QString errorText;

@@ -2,6 +2,7 @@
 // reader, the results archive checked by unzip, and the end codes of bad inputs.
 
 #include "recordingcallback.h"
+#include "testfiles.h"
 
 #include <qopekatcgen.h>
 
@@ -23,18 +24,6 @@ const QByteArray kSession =
     "    <TestNameOfTester>R. Tester</TestNameOfTester>\n"
     "  </GeneralInformation>\n"
     "</AcceptanceTestResults>\n";
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QString shippedTemplate()
 {

@@ -375,8 +375,8 @@ private Q_SLOTS:
 
         QStringList frTokens;
         QStringList sbhTokens;
-        for (const QString& spec : qAsConst(instances)) {
-            const QString name = spec.section(QLatin1Char('='), 0, 0);
+        for (const QString& entry : qAsConst(instances)) {
+            const QString name = entry.section(QLatin1Char('='), 0, 0);
             const QString token = name.left(name.startsWith(QLatin1String("fr")) ? 2 : 3) +
                                   (name.endsWith(QLatin1String("/h")) ? QStringLiteral("/h") : QString());
             (name.startsWith(QLatin1String("fr")) ? frTokens : sbhTokens) << token;
@@ -384,17 +384,17 @@ private Q_SLOTS:
         buildTestList(d, QStringLiteral("O FR %1 SBH %2 F").arg(frTokens.join(' '), sbhTokens.join(' ')));
         // A root names a missing file too: roots are never listed.
         d->m_Tests.at(1)->getPageCmdDataPtr().m_szTraceSettingFile = QStringLiteral("fr_root_missing.xml");
-        QStringList specs = instances;
+        QStringList entries = instances;
         for (QoPekTest* pTest : qAsConst(d->m_Tests)) {
             if (pTest->getIsRootItem())
                 continue;
-            const QString spec = pTest->getTypKey() == QLatin1String("FR")
-                                     ? specs.takeAt(specs.indexOf(QRegularExpression(QStringLiteral("^fr.*"))))
-                                     : specs.takeAt(specs.indexOf(QRegularExpression(QStringLiteral("^sbh.*"))));
-            QString name = spec.section(QLatin1Char('='), 0, 0);
+            const QString entry = pTest->getTypKey() == QLatin1String("FR")
+                                     ? entries.takeAt(entries.indexOf(QRegularExpression(QStringLiteral("^fr.*"))))
+                                     : entries.takeAt(entries.indexOf(QRegularExpression(QStringLiteral("^sbh.*"))));
+            QString name = entry.section(QLatin1Char('='), 0, 0);
             name.remove(QStringLiteral("/h"));
             pTest->setTestNameText(name);
-            const QString value = spec.section(QLatin1Char('='), 1);
+            const QString value = entry.section(QLatin1Char('='), 1);
             if (pTest->getTypKey() == QLatin1String("FR")) {
                 auto* pCase = new ScriptedTestCase(pTest);
                 pCase->current.insert(QStringLiteral("TraceList"), value);

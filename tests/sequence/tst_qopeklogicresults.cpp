@@ -9,6 +9,7 @@
 #include "qopeklogic.h"
 #include "qopektest.h"
 #include "recordingcallback.h"
+#include "testfiles.h"
 
 #include <QtTest>
 
@@ -23,18 +24,6 @@ const QByteArray s_session = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
                              "    <MachineSerialNumber>SN-0815</MachineSerialNumber>\n"
                              "  </MachineInformation>\n"
                              "</AcceptanceTestResults>\n";
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Every file of a folder with its content.
 QMap<QString, QByteArray> folderContent(const QString& folder)

@@ -16,6 +16,7 @@
 #include "qopektestbase.h"
 #include "recordingcallback.h"
 #include "xmllint.h"
+#include "testfiles.h"
 
 #include <qosimcontrol.h>
 #include <qosimmachine.h>
@@ -125,12 +126,6 @@ void buildMachine(QoPekConfigData* pConfigData, Change change = Change::None)
     d->m_communicationOK = true;
 }
 
-QByteArray readAll(const QString& szFile)
-{
-    QFile file(szFile);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // The save date and the instance keys hold today's time: the golden files
 // hold fixed ones.
 QByteArray withFixedDate(QByteArray data)
@@ -159,7 +154,6 @@ QStringList skipElementsOf(const QByteArray& data)
         names << it.next().captured(1);
     return names;
 }
-
 
 // A logic on the shipped catalogue with the built test cases, the machine of
 // buildMachine and the control online.
@@ -356,7 +350,7 @@ private Q_SLOTS:
         QSignalSpy progress(fixture.logic.get(), &QoPekLogic::progressChanged);
         QCOMPARE(fixture.logic->saveSession(fixture.file), 0L);
 
-        const QByteArray written = readAll(fixture.file);
+        const QByteArray written = readFile(fixture.file);
         QString lint;
         QVERIFY2(xmllintAccepts(fixture.file, &lint), qPrintable(lint));
         if (qEnvironmentVariableIsSet("QOPEK_UPDATE_GOLDEN")) {
@@ -364,7 +358,7 @@ private Q_SLOTS:
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(withFixedDate(written));
         }
-        QCOMPARE(withFixedDate(written), readAll(goldenPath(golden)));
+        QCOMPARE(withFixedDate(written), readFile(goldenPath(golden)));
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last().at(1).toInt(), 100);
         QCOMPARE(QoPekIniFile::ReadQopekIni(QStringLiteral("offline"), QStringLiteral("LastNcuDir")),
@@ -457,7 +451,7 @@ private Q_SLOTS:
         }
 
         QCOMPARE(fixture.logic->saveSession(fixture.file), 0L);
-        QCOMPARE(skipElementsOf(readAll(fixture.file)), expected);
+        QCOMPARE(skipElementsOf(readFile(fixture.file)), expected);
     }
 
     void readOnlyWritesNothing()
@@ -516,7 +510,7 @@ private Q_SLOTS:
         SessionFixture fixture;
         QVERIFY(fixture.isValid());
         QCOMPARE(fixture.logic->saveSession(fixture.file), 0L);
-        const QByteArray previous = readAll(fixture.file);
+        const QByteArray previous = readFile(fixture.file);
         QString szTarget = fixture.file;
         if (failure == QLatin1String("folder removed")) {
             szTarget = fixture.tree.path(QStringLiteral("other/atcert.xml"));
@@ -536,7 +530,7 @@ private Q_SLOTS:
         fixture.callback.calls.clear();
 
         QCOMPARE(fixture.logic->saveSession(szTarget), expected);
-        QCOMPARE(readAll(fixture.file), previous);
+        QCOMPARE(readFile(fixture.file), previous);
         if (failure == QLatin1String("folder removed"))
             QVERIFY(!QFile::exists(szTarget));
         const QStringList errors = fixture.callback.calls.filter(QStringLiteral("showError"));
@@ -806,13 +800,13 @@ private Q_SLOTS:
             QCOMPARE(machine.logic->saveSession(szFile), 0L);
             QString lint;
             QVERIFY2(xmllintAccepts(szFile, &lint), qPrintable(lint));
-            const QByteArray written = withFixedDate(readAll(szFile));
+            const QByteArray written = withFixedDate(readFile(szFile));
             if (qEnvironmentVariableIsSet("QOPEK_UPDATE_GOLDEN")) {
                 QFile out(goldenPath(golden));
                 QVERIFY(out.open(QIODevice::WriteOnly));
                 out.write(written);
             }
-            QCOMPARE(written, readAll(goldenPath(golden)));
+            QCOMPARE(written, readFile(goldenPath(golden)));
             QVector<QoPekTest*> list;
             machine.logic->getTests(list);
             for (QoPekTest* pTest : qAsConst(list))
@@ -882,7 +876,7 @@ private Q_SLOTS:
         fixture.priv()->m_OverviewData.setData(0, QStringLiteral("Fräsmaschine Ü-5"));
         fixture.addInstance(QStringLiteral("SBH"), QOPEKTEST_RESULT_OK);
         QCOMPARE(fixture.logic->saveSession(fixture.file), 0L);
-        const QByteArray online = readAll(fixture.file);
+        const QByteArray online = readFile(fixture.file);
         const int iCut = online.indexOf("  <Procedure");
         QVERIFY(iCut > 0);
 
@@ -890,7 +884,7 @@ private Q_SLOTS:
         fixture.priv()->m_OverviewData.setData(0, QStringLiteral("changed offline"));
         fixture.addInstance(QStringLiteral("SG"), QOPEKTEST_RESULT_NOT_OK);
         QCOMPARE(fixture.logic->saveSession(fixture.file), 0L);
-        const QByteArray merged = readAll(fixture.file);
+        const QByteArray merged = readFile(fixture.file);
         QCOMPARE(merged.left(iCut), online.left(iCut));
         QVERIFY(merged.contains("Fräsmaschine Ü-5"));
         // The tests part starts at level 0.
@@ -902,7 +896,7 @@ private Q_SLOTS:
         QVERIFY2(xmllintAccepts(fixture.file, &lint), qPrintable(lint));
 
         QCOMPARE(fixture.logic->saveSession(fixture.file), 0L);
-        QCOMPARE(readAll(fixture.file), merged);
+        QCOMPARE(readFile(fixture.file), merged);
     }
 
     void offlineMergeInputs_data()
@@ -933,7 +927,7 @@ private Q_SLOTS:
         const QString szFile = fixture.tree.path(QStringLiteral("session/") + name);
         QVERIFY(fixture.tree.writeFile(QStringLiteral("session/") + name, content));
         QCOMPARE(fixture.logic->saveSession(szFile), 0L);
-        const QByteArray after = readAll(szFile);
+        const QByteArray after = readFile(szFile);
         if (expectedHead.isEmpty()) {
             QCOMPARE(after, content);
             return;

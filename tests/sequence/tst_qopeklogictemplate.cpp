@@ -12,6 +12,7 @@
 #include "qopektest.h"
 #include "recordingcallback.h"
 #include "xmllint.h"
+#include "testfiles.h"
 
 #include <qosimcontrol.h>
 #include <qosimmachine.h>
@@ -23,19 +24,6 @@
 namespace {
 
 const char* const s_szCatalogue = "orvanta/korvan/hmi/appl/pek_testtypes.xml";
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 QoPekAlarmItem recordedAlarm(long lNumber, const QString& szAxis, int iType, bool bEnabled)
 {
