@@ -119,11 +119,36 @@ void Motion::setValue(unsigned long axis, const QString& key, double t, double v
     notify();
 }
 
+namespace {
+
+// A container copy that shares no data with its source.
+template <class Container> Container unshared(const Container& source)
+{
+    Container copy(source);
+    copy.detach();
+    return copy;
+}
+
+} // namespace
+
 Motion::Snapshot Motion::snapshot() const
 {
+    // The trace thread keeps its snapshot after the lock is gone. Implicitly
+    // shared timelines would let a later change here decide by an unordered
+    // look at the share count whether the trace thread still reads them, so
+    // the snapshot holds copies of its own.
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Snapshot snap;
-    snap.m_axes = m_axes;
+    for (auto it = m_axes.constBegin(); it != m_axes.constEnd(); ++it) {
+        Timeline line;
+        line.startPosition = it->startPosition;
+        line.speed = unshared(it->speed);
+        line.status = unshared(it->status);
+        line.torque = unshared(it->torque);
+        for (auto v = it->values.constBegin(); v != it->values.constEnd(); ++v)
+            line.values.insert(v.key(), unshared(v.value()));
+        snap.m_axes.insert(it.key(), line);
+    }
     return snap;
 }
 
