@@ -81,6 +81,17 @@ QStringList indexed(const QString& szParameter, int iCount)
     return names;
 }
 
+QoPekTcLimitElement limitElement(const char* szTextId, const char* szName)
+{
+    const QString name = QLatin1String(szName);
+    return {QLatin1String(szTextId), name + QStringLiteral("Value"), name + QStringLiteral("Limit")};
+}
+
+QoPekTcSelection selection(const char* szStepTyp, const char* szSessionElement, const char* szTemplateElement)
+{
+    return {QLatin1String(szStepTyp), QLatin1String(szSessionElement), QLatin1String(szTemplateElement)};
+}
+
 } // namespace QoPekTcConfig
 
 // ---------------------------------------------------------------- test case

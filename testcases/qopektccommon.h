@@ -68,6 +68,19 @@ bool hasDriveSafety(const QoPekDrive& drive);
 bool hasExtendedFunctions(const QoPekDrive& drive);
 // "%1[0]" ... "%1[n-1]".
 QStringList indexed(const QString& szParameter, int iCount);
+// A limit element "<name>Value" / "<name>Limit" of a type's table.
+QoPekTcLimitElement limitElement(const char* szTextId, const char* szName);
+QoPekTcSelection selection(const char* szStepTyp, const char* szSessionElement, const char* szTemplateElement);
+// "<prefix>1" ... for the levels i (from 0) that pass the test.
+template <typename Accept> QStringList numberedWhere(const QString& szPrefix, int iCount, Accept accept)
+{
+    QStringList list;
+    for (int i = 0; i < iCount; ++i) {
+        if (accept(i))
+            list << szPrefix + QString::number(i + 1);
+    }
+    return list;
+}
 } // namespace QoPekTcConfig
 
 class QoPekTcCommon : public QoPekTestBase

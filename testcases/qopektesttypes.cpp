@@ -1,5 +1,8 @@
 #include "qopektesttypes.h"
 
+#include "qopektcbraketest.h"
+#include "qopektcsafelogic.h"
+
 #include "qopekconfdata.h"
 #include "qopekmachinemodel.h"
 #include "qopektest.h"
@@ -31,28 +34,6 @@ const int NC_SBH_SG = 0;
 const int NC_SE = 1;
 
 const QString s_szNcEnable = QStringLiteral("$MA_SAFE_FUNCTION_ENABLE");
-
-QoPekTcLimitElement limitElement(const char* szTextId, const char* szName)
-{
-    const QString name = QLatin1String(szName);
-    return {QLatin1String(szTextId), name + QStringLiteral("Value"), name + QStringLiteral("Limit")};
-}
-
-QoPekTcSelection selection(const char* szStepTyp, const char* szSessionElement, const char* szTemplateElement)
-{
-    return {QLatin1String(szStepTyp), QLatin1String(szSessionElement), QLatin1String(szTemplateElement)};
-}
-
-// "<prefix>1" ... for the levels i (from 0) that pass the test.
-template <typename Accept> QStringList numberedWhere(const QString& szPrefix, int iCount, Accept accept)
-{
-    QStringList list;
-    for (int i = 0; i < iCount; ++i) {
-        if (accept(i))
-            list << szPrefix + QString::number(i + 1);
-    }
-    return list;
-}
 
 // The level number of an entry "<prefix><n>"; 0 for none.
 int levelOf(const QString& szEntry, const QString& szPrefix)
@@ -253,88 +234,6 @@ void QoPekTcSafeBrakeControl::adjustTraceSettings(QoPekTraceSettings& rSettings)
     // is taken from the change of the torque (else of the brake control).
     rSettings.m_iSpeedSignalId = SIG_SPEED;
     rSettings.m_iBreakSignalId = 1;
-    rSettings.m_iTorqueSignalId = 2;
-}
-
-// ---------------------------------------------------------------- SBT
-
-QoPekTcBrakeTest::QoPekTcBrakeTest(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
-
-const QoPekTcTypeInfo& QoPekTcBrakeTest::info()
-{
-    static const QoPekTcTypeInfo s_info{
-        QStringLiteral("SBT"),
-        {selection("BrakeList", "Brake", "BrakeSelection"), selection("Sequence", "Sequence", "SequenceSelection")},
-        {limitElement("LIMIT_SBT_BRAKE", "TestedBrake"), limitElement("LIMIT_SBT_SEQUENCE", "TestedSequence"),
-         limitElement("LIMIT_SBT_TORQUE_B1_S1", "TestTorqueBrake1Sequence1"),
-         limitElement("LIMIT_SBT_TORQUE_B1_S2", "TestTorqueBrake1Sequence2"),
-         limitElement("LIMIT_SBT_TORQUE_B2_S1", "TestTorqueBrake2Sequence1"),
-         limitElement("LIMIT_SBT_TORQUE_B2_S2", "TestTorqueBrake2Sequence2"),
-         limitElement("LIMIT_SBT_TORQUE_DURING_TEST", "TorqueDuringTest"),
-         limitElement("LIMIT_SBT_TEST_TIME", "TestTime")},
-        {{QoPekTraceData::PEK_SELECTED_BRAKE, QStringLiteral("LIMIT_SBT_BRAKE")},
-         {QoPekTraceData::PEK_TEST_SEQUENCE, QStringLiteral("LIMIT_SBT_SEQUENCE")},
-         {QoPekTraceData::PEK_TORQUE_DURING_TEST, QStringLiteral("LIMIT_SBT_TORQUE_DURING_TEST")},
-         {QoPekTraceData::PEK_BREAK_TEST_TIME, QStringLiteral("LIMIT_SBT_TEST_TIME")}},
-        QStringList{QStringLiteral("10201")} + indexed(QStringLiteral("10209"), 2) +
-            indexed(QStringLiteral("10220"), 2),
-        {},
-        1.0,
-        true};
-    return s_info;
-}
-
-bool QoPekTcBrakeTest::acceptsDrive(const QoPekDrive& drive) const
-{
-    // A brake under safe control, and the brake test set up for one of its brakes.
-    return hasExtendedFunctions(drive) && unsignedValue(&drive, QStringLiteral("9602")) != 0 &&
-           !choicesFor(QStringLiteral("BrakeList"), &drive).isEmpty();
-}
-
-QStringList QoPekTcBrakeTest::choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const
-{
-    if (!pDrive)
-        return QStringList();
-    if (szStepTyp == QLatin1String("BrakeList")) {
-        // 10201: bit 0 the motor holding brake, bit 1 an external brake.
-        return numberedWhere(QString(), 2, [pDrive](int i) { return isBitSet(pDrive, QStringLiteral("10201"), i); });
-    }
-    // A sequence is set up when its test torque for the selected brake is.
-    const QString szBrake = currentOf(QStringLiteral("BrakeList"));
-    if (szBrake.isEmpty())
-        return QStringList();
-    const QString szTorque = szBrake == QLatin1String("2") ? QStringLiteral("10220") : QStringLiteral("10209");
-    return numberedWhere(QString(), 2, [pDrive, &szTorque](int i) {
-        return doubleValue(pDrive, QStringLiteral("%1[%2]").arg(szTorque).arg(i)) != 0.0;
-    });
-}
-
-bool QoPekTcBrakeTest::checkTraceResults(QString& szMessage) const
-{
-    // The recording must show the brake and sequence the operator selected.
-    const struct
-    {
-        const char* szLimit;
-        const char* szStep;
-        const char* szMessageId;
-    } s_checks[] = {{"LIMIT_SBT_BRAKE", "BrakeList", "PEK_SBT_OTHER_BRAKE_TESTED"},
-                    {"LIMIT_SBT_SEQUENCE", "Sequence", "PEK_SBT_OTHER_SEQUENCE_TESTED"}};
-    for (const auto& check : s_checks) {
-        const QVariant traced = traceValue(QLatin1String(check.szLimit));
-        const QString szSelected = currentOf(QLatin1String(check.szStep));
-        if (traced.isValid() && !szSelected.isEmpty() && traced.toString() != szSelected) {
-            szMessage = const_cast<QoPekTcBrakeTest*>(this)->getText(QLatin1String(check.szMessageId));
-            return false;
-        }
-    }
-    return true;
-}
-
-void QoPekTcBrakeTest::adjustTraceSettings(QoPekTraceSettings& rSettings) const
-{
-    // The shipped recording: speed, position, torque, the brake test's step
-    // (its fixed place, the fourth signal, gives the test time).
-    useSpeedAndPosition(rSettings);
     rSettings.m_iTorqueSignalId = 2;
 }
 
@@ -588,10 +487,11 @@ void QoPekTcSafeSoftwareLimits::adjustTraceSettings(QoPekTraceSettings& rSetting
     const bool bUpper = szType == QLatin1String("SE_UPPER_POSITIVE");
     const int iPair = levelOf(szPair, QStringLiteral("SE")) - 1;
     bool bOk = false;
-    const double dLimit = doubleValue(
-        getSelectedDrive()->getAxis(),
-        QStringLiteral("$MA_SAFE_POS_LIMIT_%1[%2]").arg(bUpper ? QStringLiteral("PLUS") : QStringLiteral("MINUS")).arg(iPair),
-        &bOk);
+    const double dLimit = doubleValue(getSelectedDrive()->getAxis(),
+                                      QStringLiteral("$MA_SAFE_POS_LIMIT_%1[%2]")
+                                          .arg(bUpper ? QStringLiteral("PLUS") : QStringLiteral("MINUS"))
+                                          .arg(iPair),
+                                      &bOk);
     rSettings.m_bDirIsPositive = bUpper;
     if (iPair >= 0 && bOk)
         markLimitCrossing(rSettings, SIG_POSITION, dLimit);
@@ -756,31 +656,6 @@ void QoPekTcExternalStops::adjustTraceSettings(QoPekTraceSettings& rSettings) co
     // The axis moves in the positive direction; the stop time runs from the
     // input's switching to the start of braking.
     markStopRequest(rSettings);
-}
-
-// ---------------------------------------------------------------- SPL
-
-QoPekTcSafeLogicInputsOutputs::QoPekTcSafeLogicInputsOutputs(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
-
-const QoPekTcTypeInfo& QoPekTcSafeLogicInputsOutputs::info()
-{
-    static const QoPekTcTypeInfo s_info{QStringLiteral("SPL"),
-                                        {},
-                                        {limitElement("LIMIT_SPL_INPUTS_TESTED", "InputsTested"),
-                                         limitElement("LIMIT_SPL_OUTPUTS_TESTED", "OutputsTested")},
-                                        {},
-                                        {},
-                                        {},
-                                        0.0,
-                                        false};
-    return s_info;
-}
-
-bool QoPekTcSafeLogicInputsOutputs::acceptsDrive(const QoPekDrive&) const
-{
-    // The NC runs a safe programmable logic when it has safe inputs and outputs for it.
-    const QoPekConfigData* pConfig = QoPekConfigData::getInstance();
-    return pConfig && unsignedValue(pConfig->getGeneralMD(), QStringLiteral("$ON_NUM_SPL_IO")) != 0;
 }
 
 // ---------------------------------------------------------------- creation

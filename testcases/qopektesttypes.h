@@ -46,22 +46,6 @@ protected:
     void adjustTraceSettings(QoPekTraceSettings& rSettings) const override;
 };
 
-// Brake test of the drive's holding brake and an external brake.
-class QoPekTcBrakeTest : public QoPekTcCommon
-{
-public:
-    explicit QoPekTcBrakeTest(QoPekTest* pParent);
-    static const QoPekTcTypeInfo& info();
-
-protected:
-    // Ends when the recording time is over, not at a standstill.
-    bool stopsAtStandstill() const override { return false; }
-    bool acceptsDrive(const QoPekDrive& drive) const override;
-    QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
-    bool checkTraceResults(QString& szMessage) const override;
-    void adjustTraceSettings(QoPekTraceSettings& rSettings) const override;
-};
-
 // Safely reduced speed of an axis with NC-based safety.
 class QoPekTcSafelyReducedSpeed : public QoPekTcCommon
 {
@@ -161,19 +145,6 @@ protected:
     bool acceptsDrive(const QoPekDrive& drive) const override;
     QStringList choicesFor(const QString& szStepTyp, const QoPekDrive* pDrive) const override;
     void adjustTraceSettings(QoPekTraceSettings& rSettings) const override;
-};
-
-// Inputs and outputs of the safe programmable logic of the NC.
-class QoPekTcSafeLogicInputsOutputs : public QoPekTcCommon
-{
-public:
-    explicit QoPekTcSafeLogicInputsOutputs(QoPekTest* pParent);
-    static const QoPekTcTypeInfo& info();
-
-protected:
-    // Ends when the recording time is over, not at a standstill.
-    bool stopsAtStandstill() const override { return false; }
-    bool acceptsDrive(const QoPekDrive& drive) const override;
 };
 
 // A new test case for the test's type; null for a type this library does not know.
