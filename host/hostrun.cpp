@@ -4,6 +4,7 @@
 #include "qopekalarmitem.h"
 #include "qopeklimititems.h"
 #include "qopeklogic.h"
+#include "qopeklogicbasics.h"
 #include "qopekmachinemodel.h"
 #include "qopekpagecmddata.h"
 #include "qopekpageresultdata.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 #include <QTimer>
 
@@ -93,8 +95,29 @@ void printResults(QoPekTest& test, QTextStream& out)
             << Qt::endl;
 }
 
+QoPekTestStatusEnum expectedState(const QoSim::Scenario* pScenario)
+{
+    return pScenario && pScenario->expect == QLatin1String("failed") ? QOPEKTEST_RESULT_NOT_OK : QOPEKTEST_RESULT_OK;
+}
+
+// Whether the verdict is the one the scenario says: its state and, for a
+// failed one, the message the scenario names (the text up to its first place marker).
+bool isAsScenario(const QoSim::Scenario* pScenario, QoPekTestStatusEnum eState, const QString& szMessage)
+{
+    if (!pScenario)
+        return true;
+    if (eState != expectedState(pScenario))
+        return false;
+    if (eState != QOPEKTEST_RESULT_NOT_OK || pScenario->message.isEmpty())
+        return true;
+    const QString szText = g_pekLogicBasics.getText(pScenario->message, 1);
+    const int iMarker = szText.indexOf(QLatin1Char('%'));
+    return !szText.isEmpty() && szMessage.startsWith(iMarker < 0 ? szText : szText.left(iMarker));
+}
+
 // One test run as the operator does it; false when the run could not be done.
-bool runOneTest(QoPekLogic& logic, int iRoot, QTextStream& out, int& riPassed, int& riFailed)
+bool runOneTest(QoPekLogic& logic, int iRoot, const QoSim::Scenario* pScenario, QTextStream& out,
+                HostRunResult& rResult)
 {
     QoPekTest* pRoot = logic.getTest(iRoot);
     const QString szKey = pRoot->getTypKey();
@@ -110,7 +133,6 @@ bool runOneTest(QoPekLogic& logic, int iRoot, QTextStream& out, int& riPassed, i
     QoPekDrive* pDrive = chooseDrive(pCase);
     const unsigned long ulAxis = pDrive ? pDrive->getAxisNumber() : 0;
     out << "  drive " << (pDrive ? pDrive->getLabel() : QStringLiteral("(none)")) << ", axis " << ulAxis << Qt::endl;
-    const QoSim::Scenario* pScenario = QoSim::scenarios().find(szKey);
     if (pScenario)
         out << "  machine: " << pScenario->text << Qt::endl;
     chooseSelections(*pTest, pCase, pScenario);
@@ -147,7 +169,8 @@ bool runOneTest(QoPekLogic& logic, int iRoot, QTextStream& out, int& riPassed, i
     }
     if (bOk) {
         // The operator provokes the reaction; the machine plays its part.
-        QoSim::scenarios().play(szKey, ulAxis);
+        if (pScenario)
+            QoSim::scenarios().play(*pScenario, ulAxis);
         if (pTest->getPageCmdDataPtr().m_szTraceSettingFile.isEmpty()) {
             waitFor([] { return false; }, 200); // the alarms of the action arrive
             logic.stopDataCollection();
@@ -159,7 +182,8 @@ bool runOneTest(QoPekLogic& logic, int iRoot, QTextStream& out, int& riPassed, i
     }
     if (!bEnded)
         logic.stopDataCollection();
-    QoSim::scenarios().end(szKey, ulAxis);
+    if (pScenario)
+        QoSim::scenarios().end(*pScenario, ulAxis);
     QObject::disconnect(started);
     QObject::disconnect(ended);
     QObject::disconnect(lines);
@@ -170,12 +194,19 @@ bool runOneTest(QoPekLogic& logic, int iRoot, QTextStream& out, int& riPassed, i
     QString szMessage;
     const bool bPassed = pCase->checkTestResult(szMessage);
     pTest->setTestState(bPassed ? QOPEKTEST_RESULT_OK : QOPEKTEST_RESULT_NOT_OK);
-    (bPassed ? riPassed : riFailed)++;
+    (bPassed ? rResult.passed : rResult.failed)++;
     out << "  state: " << QoPekTest::getTestStateText(pTest->getTestState())
         << (szMessage.isEmpty() ? QString() : QStringLiteral(" (") + szMessage + QLatin1Char(')'));
     if (!pTest->getTraceGraphFile().isEmpty())
         out << ", recording " << pTest->getTraceGraphFile().chopped(4) << ".xml";
     out << Qt::endl;
+    if (!isAsScenario(pScenario, pTest->getTestState(), szMessage)) {
+        ++rResult.notAsScenario;
+        out << "  NOT AS THE SCENARIO SAYS: expected " << QoPekTest::getTestStateText(expectedState(pScenario))
+            << (pScenario->message.isEmpty() ? QString()
+                                             : QStringLiteral(" (%1)").arg(g_pekLogicBasics.getText(pScenario->message, 1)))
+            << Qt::endl;
+    }
     printResults(*pTest, out);
     return true;
 }
@@ -218,9 +249,22 @@ HostRunResult runAcceptanceTest(QoPekLogic& logic, HostCallback& callback, QText
         for (const QoPekTest* pTest : qAsConst(tests))
             if (pTest && pTest->getTestState() == QOPEKTEST_ROOT_ELEMENT && pTest->getTypKey() == szKey)
                 iRoot = pTest->getCurIndex();
-        bAll = iRoot > 0 && runOneTest(logic, iRoot, out, result.passed, result.failed) && bAll;
+        QVector<const QoSim::Scenario*> scenarios = QoSim::scenarios().ofTest(szKey);
+        if (scenarios.isEmpty() && QoSim::scenarios().activeSet() != QoSim::Scenarios::defaultSet()) {
+            out << "Test " << szKey << ": no scenario of the set " << QoSim::scenarios().activeSet() << ", not run"
+                << Qt::endl;
+            continue;
+        }
+        if (scenarios.isEmpty())
+            scenarios << nullptr;
+        // A type's instances go in behind its root: the root keeps its place.
+        for (const QoSim::Scenario* pScenario : qAsConst(scenarios))
+            bAll = iRoot > 0 && runOneTest(logic, iRoot, pScenario, out, result) && bAll;
     }
-    out << "Results: " << result.passed << " passed, " << result.failed << " failed" << Qt::endl;
+    out << "Results: " << result.passed << " passed, " << result.failed << " failed";
+    if (result.notAsScenario > 0)
+        out << ", " << result.notAsScenario << " not as their scenario says";
+    out << Qt::endl;
 
     const QString szFolder = logic.getPekWritePathWithNcu();
     const QString szSession = QDir(szFolder).filePath(QStringLiteral("atcert.xml"));
@@ -255,13 +299,14 @@ int verifySession(QoPekLogic& logic, QTextStream& out)
     logic.getTests(tests);
     int iInstances = 0;
     int iWrong = 0;
+    QHash<QString, int> runsOfType;
     for (const QoPekTest* pTest : qAsConst(tests)) {
         if (!pTest || pTest->getIsRootItem())
             continue;
         ++iInstances;
-        const QoSim::Scenario* pScenario = QoSim::scenarios().find(pTest->getTypKey());
-        const QoPekTestStatusEnum eExpected =
-            pScenario && pScenario->expect == QLatin1String("failed") ? QOPEKTEST_RESULT_NOT_OK : QOPEKTEST_RESULT_OK;
+        const QoSim::Scenario* pScenario =
+            QoSim::scenarios().ofTest(pTest->getTypKey()).value(runsOfType[pTest->getTypKey()]++);
+        const QoPekTestStatusEnum eExpected = expectedState(pScenario);
         const bool bRight = pTest->getTestState() == eExpected;
         iWrong += bRight ? 0 : 1;
         out << "  " << pTest->getTypKey() << ": " << QoPekTest::getTestStateText(pTest->getTestState())

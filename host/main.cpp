@@ -17,6 +17,7 @@
 
 #include <qohmifileaccessqt.h>
 #include <qosimmachine.h>
+#include <qosimscenario.h>
 #include <qotrc.h>
 
 #include <QCommandLineParser>
@@ -37,6 +38,7 @@ struct HostOptions
     QString root;
     QString machine;
     QString testKey; // empty: every offered test type
+    QString scenarioSet;
     bool listOnly = false;
     bool verify = false; // reload the session of a run and check it
 };
@@ -62,6 +64,11 @@ bool parseOptions(QCoreApplication& app, HostOptions& options)
                                   QStringLiteral("Runs only the test type with this key (e.g. SBH)."),
                                   QStringLiteral("key"));
     parser.addOption(testOption);
+    QCommandLineOption scenariosOption(QStringLiteral("scenarios"),
+                                       QStringLiteral("The set of the machine's scenarios to play, each as a test run "
+                                                      "of its own (default: passing; e.g. failing)."),
+                                       QStringLiteral("set"), QoSim::Scenarios::defaultSet());
+    parser.addOption(scenariosOption);
     QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("Only lists the tests; runs none."));
     parser.addOption(listOption);
     QCommandLineOption verifyOption(QStringLiteral("verify"),
@@ -70,6 +77,7 @@ bool parseOptions(QCoreApplication& app, HostOptions& options)
     parser.addOption(verifyOption);
     parser.process(app);
     options.testKey = parser.value(testOption);
+    options.scenarioSet = parser.value(scenariosOption);
     options.listOnly = parser.isSet(listOption);
     options.verify = parser.isSet(verifyOption);
 
@@ -102,6 +110,12 @@ bool setUpEnvironment(const HostOptions& options, QTextStream& out)
         QTextStream(stderr) << "qopek-host: " << machineError << Qt::endl;
         return false;
     }
+    if (!QoSim::scenarios().setActiveSet(options.scenarioSet)) {
+        QTextStream(stderr) << "qopek-host: " << options.machine << " has no scenarios of the set \""
+                            << options.scenarioSet << "\" (its sets: " << QoSim::scenarios().sets().join(QStringLiteral(", "))
+                            << ")" << Qt::endl;
+        return false;
+    }
     QTextStream err(stderr);
     if (!commissionTraceClient(options.root, err))
         return false;
@@ -109,6 +123,7 @@ bool setUpEnvironment(const HostOptions& options, QTextStream& out)
     QoTrc::setCaptureEnabled(false);
     out << "HMI root: " << QoHmiFileAccessQt::hmiRoot() << Qt::endl;
     out << "Simulated " << machineSummary.text() << " (" << options.machine << ")" << Qt::endl;
+    out << "Scenarios: " << options.scenarioSet << Qt::endl;
     out << "Version record:" << Qt::endl;
     for (const QString& line : QString::fromLatin1(qoVerGetVersion()).split(QLatin1Char('\n')))
         out << "  | " << line << Qt::endl;
@@ -282,6 +297,8 @@ int main(int argc, char** argv)
                 out << "The acceptance test could not be completed." << Qt::endl;
                 rc = 1;
             }
+            if (result.notAsScenario > 0)
+                rc = 1;
         }
     }
     return rc;

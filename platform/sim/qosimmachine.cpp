@@ -399,8 +399,8 @@ bool Loader::doubleAttr(const char* attribute, double* out, double fallback)
 
 bool Loader::parseScenario()
 {
-    if (!checkAttributes({QStringLiteral("test"), QStringLiteral("expect"), QStringLiteral("text"),
-                          QStringLiteral("position")}) ||
+    if (!checkAttributes({QStringLiteral("test"), QStringLiteral("set"), QStringLiteral("expect"),
+                          QStringLiteral("message"), QStringLiteral("text"), QStringLiteral("position")}) ||
         !requireAttribute("test"))
         return false;
     Scenario scenario;
@@ -409,7 +409,11 @@ bool Loader::parseScenario()
         return false;
     scenario.test = attr("test");
     scenario.expect = has("expect") ? attr("expect") : QStringLiteral("passed");
+    scenario.set = has("set") ? attr("set") : Scenarios::defaultSet();
+    scenario.message = attr("message");
     scenario.text = attr("text");
+    if (scenario.set.trimmed().isEmpty())
+        return fail(QStringLiteral("set=\"\" names no set"));
     if (scenario.expect != QLatin1String("passed") && scenario.expect != QLatin1String("failed"))
         return fail(QStringLiteral("expect=\"%1\" is neither passed nor failed").arg(scenario.expect));
     while (m_xml.readNextStartElement()) {

@@ -20,48 +20,73 @@ Scenarios::Scenarios()
 
 void Scenarios::add(const Scenario& scenario)
 {
-    for (Scenario& existing : m_scenarios) {
-        if (existing.test == scenario.test) {
-            existing = scenario;
-            return;
-        }
-    }
     m_scenarios.append(scenario);
 }
 
 void Scenarios::clear()
 {
     m_scenarios.clear();
+    m_activeSet = defaultSet();
+}
+
+bool Scenarios::setActiveSet(const QString& set)
+{
+    if (set != defaultSet() && !sets().contains(set))
+        return false;
+    m_activeSet = set;
+    return true;
+}
+
+QStringList Scenarios::sets() const
+{
+    QStringList names;
+    for (const Scenario& scenario : m_scenarios)
+        if (!names.contains(scenario.set))
+            names << scenario.set;
+    return names;
+}
+
+QVector<const Scenario*> Scenarios::ofTest(const QString& test) const
+{
+    QVector<const Scenario*> found;
+    for (const Scenario& scenario : m_scenarios)
+        if (scenario.test == test && scenario.set == m_activeSet)
+            found << &scenario;
+    return found;
 }
 
 const Scenario* Scenarios::find(const QString& test) const
 {
-    for (const Scenario& scenario : m_scenarios)
-        if (scenario.test == test)
-            return &scenario;
-    return nullptr;
+    const QVector<const Scenario*> found = ofTest(test);
+    return found.isEmpty() ? nullptr : found.first();
 }
 
 QStringList Scenarios::tests() const
 {
     QStringList keys;
     for (const Scenario& scenario : m_scenarios)
-        keys << scenario.test;
+        if (scenario.set == m_activeSet && !keys.contains(scenario.test))
+            keys << scenario.test;
     return keys;
 }
 
 bool Scenarios::play(const QString& test, unsigned long axis) const
 {
     const Scenario* pScenario = find(test);
-    if (!pScenario)
-        return false;
+    if (pScenario)
+        play(*pScenario, axis);
+    return pScenario != nullptr;
+}
+
+void Scenarios::play(const Scenario& scenario, unsigned long axis) const
+{
     // The motion as one change: a recording that triggers on its first step
     // must not be sampled before its last one is in.
     motion().beginBatch();
     const double t0 = motion().now();
-    if (pScenario->hasPosition)
-        motion().placeAt(axis, t0, pScenario->position);
-    for (const ScenarioStep& step : pScenario->steps) {
+    if (scenario.hasPosition)
+        motion().placeAt(axis, t0, scenario.position);
+    for (const ScenarioStep& step : scenario.steps) {
         switch (step.kind) {
         case ScenarioStep::Move:
             motion().rampSpeed(axis, t0 + step.at, step.value, step.duration);
@@ -84,21 +109,23 @@ bool Scenarios::play(const QString& test, unsigned long axis) const
         }
     }
     motion().endBatch();
-    for (const ScenarioStep& step : pScenario->steps) {
+    for (const ScenarioStep& step : scenario.steps) {
         if (step.kind == ScenarioStep::StopReaction)
             alarms().setStopReaction(axis, step.reaction);
         else if (step.kind == ScenarioStep::Alarm)
             alarms().raise(step.alarm, {QString::number(axis)});
     }
-    return true;
 }
 
 void Scenarios::end(const QString& test, unsigned long axis) const
 {
-    const Scenario* pScenario = find(test);
-    if (!pScenario)
-        return;
-    for (const ScenarioStep& step : pScenario->steps) {
+    if (const Scenario* pScenario = find(test))
+        end(*pScenario, axis);
+}
+
+void Scenarios::end(const Scenario& scenario, unsigned long axis) const
+{
+    for (const ScenarioStep& step : scenario.steps) {
         if (step.kind == ScenarioStep::StopReaction)
             alarms().setStopReaction(axis, QChar());
         else if (step.kind == ScenarioStep::Alarm)

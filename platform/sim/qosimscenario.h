@@ -1,7 +1,8 @@
 #pragma once
-// What the simulated machine does during a test run: one scenario per test
-// type, played when the operator's action happens. Times are seconds of the
-// axis clock (motion()), counted from the action.
+// What the simulated machine does during a test run: scenarios per test
+// type, grouped in sets ("passing", the default, and e.g. "failing"), played
+// when the operator's action happens. Times are seconds of the axis clock
+// (motion()), counted from the action.
 
 #include <QChar>
 #include <QString>
@@ -27,9 +28,11 @@ struct ScenarioStep
 
 struct Scenario
 {
-    QString test;   // the test type's key
-    QString expect; // the state the run should end in: "passed" or "failed"
-    QString text;   // what the machine does, for the operator
+    QString test;    // the test type's key
+    QString set;     // the set the scenario belongs to
+    QString expect;  // the state the run should end in: "passed" or "failed"
+    QString message; // failed: the text id the verdict's message begins with (empty: any)
+    QString text;    // what the machine does, for the operator
     // Where the operator has brought the axis before acting; without it the axis starts where it stands.
     bool hasPosition = false;
     double position = 0.0;
@@ -43,19 +46,33 @@ class Scenarios
 public:
     static Scenarios& instance();
 
-    void add(const Scenario& scenario); // replaces one of the same test
-    void clear();
+    static QString defaultSet() { return QStringLiteral("passing"); }
+
+    void add(const Scenario& scenario); // after those of its test, in file order
+    void clear();                       // also back to the default set
+    // The set the lookups below answer from; false (set unchanged) for a set no scenario names.
+    bool setActiveSet(const QString& set);
+    QString activeSet() const { return m_activeSet; }
+    QStringList sets() const;
+    // The test's scenarios of the active set, in file order.
+    QVector<const Scenario*> ofTest(const QString& test) const;
+    // The test's first scenario of the active set; null without one.
     const Scenario* find(const QString& test) const;
+    // The test types with a scenario in the active set, each once.
     QStringList tests() const;
 
-    // Plays the test's scenario on the axis from the axis clock's now; false without one.
+    // Plays a scenario on the axis from the axis clock's now.
+    void play(const Scenario& scenario, unsigned long axis) const;
+    // The test's first scenario of the active set; false without one.
     bool play(const QString& test, unsigned long axis) const;
     // Ends the stop reactions and alarms the scenario raised on the axis.
+    void end(const Scenario& scenario, unsigned long axis) const;
     void end(const QString& test, unsigned long axis) const;
 
 private:
     Scenarios();
     QVector<Scenario> m_scenarios;
+    QString m_activeSet = defaultSet();
 };
 
 inline Scenarios& scenarios()

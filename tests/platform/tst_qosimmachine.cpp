@@ -57,6 +57,7 @@ private Q_SLOTS:
     void missingFile();
     void scenarioPlaysOnTheAxisClock();
     void scenarioValuesOfTheLathe();
+    void scenarioSets();
 };
 
 void tst_QoSimMachine::shippedMachine()
@@ -326,6 +327,46 @@ void tst_QoSimMachine::scenarioValuesOfTheLathe()
     QCOMPARE(QoSim::motion().value(1, QStringLiteral("r10242"), 2.5), 6.0);
     QCOMPARE(QoSim::motion().sample(1, 3.7).torque, 0.0);
     QoSim::scenarios().end(QStringLiteral("SBT"), 1);
+}
+
+void tst_QoSimMachine::scenarioSets()
+{
+    // Several scenarios of one type, in two sets; the active set answers the lookups.
+    const QByteArray machine = R"(<machine name="sets">
+  <axis number="1" name="X1"/>
+  <scenario test="SG" text="stopped"><stopReaction reaction="C"/></scenario>
+  <scenario test="SG" set="failing" expect="failed" message="PEK_A" text="runs on"><move speed="100"/></scenario>
+  <scenario test="SE" text="stopped too"/>
+  <scenario test="SG" set="failing" expect="failed" message="PEK_B" text="no alarm"><alarm number="7"/></scenario>
+</machine>)";
+    QString szError;
+    QVERIFY2(QoSim::loadMachineData(machine, QStringLiteral("sets.xml"), &szError), qPrintable(szError));
+    QCOMPARE(QoSim::scenarios().activeSet(), QStringLiteral("passing"));
+    QCOMPARE(QoSim::scenarios().sets(), (QStringList{"passing", "failing"}));
+    QCOMPARE(QoSim::scenarios().tests(), (QStringList{"SG", "SE"}));
+    QCOMPARE(QoSim::scenarios().ofTest(QStringLiteral("SG")).size(), 1);
+    QCOMPARE(QoSim::scenarios().find(QStringLiteral("SG"))->text, QStringLiteral("stopped"));
+
+    QVERIFY(!QoSim::scenarios().setActiveSet(QStringLiteral("failng")));
+    QCOMPARE(QoSim::scenarios().activeSet(), QStringLiteral("passing"));
+    QVERIFY(QoSim::scenarios().setActiveSet(QStringLiteral("failing")));
+    QCOMPARE(QoSim::scenarios().tests(), QStringList{"SG"});
+    const QVector<const QoSim::Scenario*> failing = QoSim::scenarios().ofTest(QStringLiteral("SG"));
+    QCOMPARE(failing.size(), 2);
+    QCOMPARE(failing.at(0)->message, QStringLiteral("PEK_A"));
+    QCOMPARE(failing.at(1)->message, QStringLiteral("PEK_B"));
+    QCOMPARE(failing.at(1)->expect, QStringLiteral("failed"));
+    QVERIFY(!QoSim::scenarios().find(QStringLiteral("SE")));
+    // The second scenario plays what it says, not the first one's steps.
+    QoSim::scenarios().play(*failing.at(1), 1);
+    QCOMPARE(QoSim::alarms().stopReaction(1), QChar());
+    QCOMPARE(QoSim::alarms().clearNumber(7), 1);
+
+    // A new machine starts with the default set again.
+    QVERIFY(QoSim::loadMachineData(machine, QStringLiteral("sets.xml"), &szError));
+    QCOMPARE(QoSim::scenarios().activeSet(), QStringLiteral("passing"));
+    QVERIFY(!QoSim::loadMachineData(R"(<machine><scenario test="SG" set=""/></machine>)", QStringLiteral("e.xml"), &szError));
+    QVERIFY2(szError.contains(QLatin1String("names no set")), qPrintable(szError));
 }
 
 QTEST_GUILESS_MAIN(tst_QoSimMachine)
