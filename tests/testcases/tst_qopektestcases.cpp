@@ -414,17 +414,23 @@ private Q_SLOTS:
         test->getLimitItem(QStringLiteral("LIMIT_SBT_TORQUE_DURING_TEST"), false)->getData(&id, &value, &unit, nullptr);
         QCOMPARE(value, QStringLiteral("21.500"));
         QCOMPARE(unit, QStringLiteral("Nm"));
-        QVERIFY(pTestCase->checkTestResult(message));
+        // Without a test time the brake test did not run.
+        QVERIFY(!pTestCase->checkTestResult(message));
+        QCOMPARE(message, QStringLiteral("PEK_SBT_NO_TEST"));
         QVERIFY(test->getLimitItem(QStringLiteral("LIMIT_SBT_TEST_TIME"), false)->compareValueLimit() ==
-                QoPekLimitItem::QOPEKLIMITCMP_DASHED_OUT);
+                QoPekLimitItem::QOPEKLIMITCMP_ERROR);
+        trace.results[QoPekTraceData::PEK_BREAK_TEST_TIME] = QStringLiteral("1.400");
+        pTestCase->onTraceDataCollected();
+        QVERIFY2(pTestCase->checkTestResult(message), qPrintable(message));
 
         trace.results[QoPekTraceData::PEK_SELECTED_BRAKE] = 2;
         pTestCase->onTraceDataCollected();
         QVERIFY(!pTestCase->checkTestResult(message));
         QCOMPARE(message, QStringLiteral("PEK_SBT_OTHER_BRAKE_TESTED"));
+        // Nothing recorded is nothing proven.
         pTestCase->setTraceDataPtr(nullptr);
         pTestCase->onTraceDataCollected();
-        QVERIFY(pTestCase->checkTestResult(message));
+        QVERIFY(!pTestCase->checkTestResult(message));
     }
 
     // Alarms the test must raise are expected on the drive it runs on; the

@@ -1,0 +1,229 @@
+// The verdicts of the brake test and of the safe logic test: a table of
+// recordings, passing and each way they fail, and the limits, units and
+// error flags the result page and the session show for them.
+
+#include "configmodelbuilder.h"
+#include "shippedtestcases.h"
+
+#include "config/qopekconfdata_p.h"
+#include "qopekconfdata.h"
+#include "qopeklimititems.h"
+#include "qopekmachinemodel.h"
+#include "qopekreaderrecords.h"
+#include "qopektest.h"
+#include "qopektestbase.h"
+#include "qopektracesettings.h"
+#include "qopektracesrvsignalinfos.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using Values = QVariantMap;
+using Results = QMap<int, QVariant>;
+
+// Trace results as an evaluation gives them: "-----" where it found nothing.
+class TraceResults : public QoPekTraceData
+{
+public:
+    virtual ~TraceResults() = default;
+    Results results;
+    void setTypKey(const QString&) override {}
+    QVariant getTraceData(int eTraceDataTyp, QString& szParForUnit) override
+    {
+        szParForUnit = eTraceDataTyp == PEK_TORQUE_DURING_TEST ? QStringLiteral("80") : QString();
+        return results.value(eTraceDataTyp, QStringLiteral("-----"));
+    }
+};
+
+// A fresh configuration with one drive-based drive on axis 1.
+QoPekDrive* brakeDrive(const Values& driveValues)
+{
+    QoPekConfigData::destroyInstance();
+    ConfigModelBuilder builder(QoPekConfigData::getInstance());
+    QoPekIOAxis axis = ConfigModelBuilder::axisRecord(1, QStringLiteral("X1"), QStringLiteral("X1"), false);
+    builder.addAxis(axis);
+    QoPekIODrive drive = ConfigModelBuilder::driveRecord(0x1000002, 1, QStringLiteral("X1"));
+    drive.setBusNo(3);
+    drive.setBusAddr(3);
+    drive.setDoId(2);
+    drive.setSafetyDrive();
+    drive.setData(QStringLiteral("9601"), 5);
+    for (auto it = driveValues.cbegin(); it != driveValues.cend(); ++it)
+        drive.setData(it.key(), it.value());
+    QoPekDrive* pDrive = builder.addDrive(drive);
+    builder.assignAxes();
+    return pDrive;
+}
+
+struct ItemShown
+{
+    QString value;
+    QString unit;
+    QString limit;
+    bool bError;
+};
+
+ItemShown shown(QoPekTest& test, const char* szId)
+{
+    ItemShown item{};
+    QoPekLimitItem* pItem = test.getLimitItem(QLatin1String(szId), false);
+    if (pItem) {
+        pItem->getData(nullptr, &item.value, &item.unit, &item.limit);
+        item.bError = pItem->getErrorFlag();
+    }
+    return item;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Results)
+
+class TstQoPekTcBrakeSpl : public QObject
+{
+    Q_OBJECT
+
+    ShippedTestCases m_shipped;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(m_shipped.load(&error), qPrintable(error));
+    }
+
+    void cleanupTestCase()
+    {
+        m_shipped.release();
+        QoPekConfigData::destroyInstance();
+    }
+
+    // The brake test passes only when the recording shows the selected brake
+    // and sequence tested with the configured test torque.
+    void brakeTestVerdict_data()
+    {
+        QTest::addColumn<QString>("brake");
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<Results>("results");
+        QTest::addColumn<QString>("message"); // empty: passed
+        const Results brake1{{QoPekTraceData::PEK_SELECTED_BRAKE, 1},
+                             {QoPekTraceData::PEK_TEST_SEQUENCE, 1},
+                             {QoPekTraceData::PEK_TORQUE_DURING_TEST, QStringLiteral("30.000")},
+                             {QoPekTraceData::PEK_BREAK_TEST_TIME, QStringLiteral("1.400")}};
+        Results brake2 = brake1;
+        brake2[QoPekTraceData::PEK_SELECTED_BRAKE] = 2;
+        brake2[QoPekTraceData::PEK_TORQUE_DURING_TEST] = QStringLiteral("-15.000");
+        QTest::newRow("brake 1, sequence 1") << "1"
+                                             << "1" << brake1 << QString();
+        QTest::newRow("brake 2 holds its own torque, either sign") << "2"
+                                                                   << "1" << brake2 << QString();
+        Results sequence2 = brake1;
+        sequence2[QoPekTraceData::PEK_TEST_SEQUENCE] = 2;
+        sequence2[QoPekTraceData::PEK_TORQUE_DURING_TEST] = QStringLiteral("19.500");
+        QTest::newRow("sequence 2 within 5 % of its torque") << "1"
+                                                             << "2" << sequence2 << QString();
+        QTest::newRow("brake 2 selected, brake 1 tested") << "2"
+                                                          << "1" << brake1 << "PEK_SBT_OTHER_BRAKE_TESTED";
+        QTest::newRow("brake 1 selected, brake 2 tested") << "1"
+                                                          << "1" << brake2 << "PEK_SBT_OTHER_BRAKE_TESTED";
+        QTest::newRow("other sequence tested") << "1"
+                                               << "1" << sequence2 << "PEK_SBT_OTHER_SEQUENCE_TESTED";
+        Results noTest = brake1;
+        noTest.remove(QoPekTraceData::PEK_BREAK_TEST_TIME);
+        QTest::newRow("the torque never came: no test time") << "1"
+                                                             << "1" << noTest << "PEK_SBT_NO_TEST";
+        Results shortTorque = brake1;
+        shortTorque[QoPekTraceData::PEK_TORQUE_DURING_TEST] = QStringLiteral("28.400");
+        QTest::newRow("torque below the test torque") << "1"
+                                                      << "1" << shortTorque << "PEK_SBT_TORQUE_NOT_HELD";
+        Results noTorque = brake1;
+        noTorque.remove(QoPekTraceData::PEK_TORQUE_DURING_TEST);
+        QTest::newRow("torque without value") << "1"
+                                              << "1" << noTorque << "PEK_SBT_TORQUE_NOT_JUDGED";
+        QTest::newRow("nothing selected") << ""
+                                          << "" << brake1 << "PEK_SBT_NO_SELECTION";
+    }
+
+    void brakeTestVerdict()
+    {
+        QFETCH(QString, brake);
+        QFETCH(QString, sequence);
+        QFETCH(Results, results);
+        QFETCH(QString, message);
+        QoPekDrive* pDrive = brakeDrive({{"9602", 1},
+                                         {"10201", 3},
+                                         {"10209[0]", 30.0},
+                                         {"10209[1]", 20.0},
+                                         {"10220[0]", -15.0},
+                                         {"10220[1]", 0.0}});
+        pDrive->setAttribute(QStringLiteral("80"), QStringLiteral("unit"), QStringLiteral("Nm"));
+        const std::unique_ptr<QoPekTest> test = m_shipped.newInstance(QStringLiteral("SBT"));
+        QoPekTestBase* pCase = test->getTestBasePtr();
+        pCase->setSelection(QStringLiteral("AxList"), pDrive->getIdString());
+        pCase->setSelection(QStringLiteral("BrakeList"), brake);
+        pCase->setSelection(QStringLiteral("Sequence"), sequence);
+        TraceResults trace;
+        trace.results = results;
+        pCase->setTraceDataPtr(&trace);
+        pCase->onTraceDataCollected();
+        QString szMessage;
+        const bool bPassed = pCase->checkTestResult(szMessage);
+        pCase->setTraceDataPtr(nullptr);
+        QCOMPARE(szMessage, message);
+        QCOMPARE(bPassed, message.isEmpty());
+    }
+
+    // Each value carries its limit and unit; the value that broke the verdict its error flag.
+    void brakeTestLimits()
+    {
+        QoPekDrive* pDrive = brakeDrive({{"9602", 1}, {"10201", 1}, {"10209[0]", 30.0}});
+        pDrive->setAttribute(QStringLiteral("80"), QStringLiteral("unit"), QStringLiteral("Nm"));
+        const std::unique_ptr<QoPekTest> test = m_shipped.newInstance(QStringLiteral("SBT"));
+        QoPekTestBase* pCase = test->getTestBasePtr();
+        pCase->setSelection(QStringLiteral("AxList"), pDrive->getIdString());
+        pCase->setSelection(QStringLiteral("BrakeList"), QStringLiteral("1"));
+        pCase->setSelection(QStringLiteral("Sequence"), QStringLiteral("1"));
+        TraceResults trace;
+        trace.results = {{QoPekTraceData::PEK_SELECTED_BRAKE, 1},
+                         {QoPekTraceData::PEK_TEST_SEQUENCE, 1},
+                         {QoPekTraceData::PEK_TORQUE_DURING_TEST, QStringLiteral("12.000")},
+                         {QoPekTraceData::PEK_BREAK_TEST_TIME, QStringLiteral("1.400")}};
+        pCase->setTraceDataPtr(&trace);
+        pCase->onTraceDataCollected();
+        pCase->setTraceDataPtr(nullptr);
+
+        const ItemShown torque = shown(*test, "LIMIT_SBT_TORQUE_DURING_TEST");
+        QCOMPARE(torque.value, QStringLiteral("12.000"));
+        QCOMPARE(torque.unit, QStringLiteral("Nm"));
+        QCOMPARE(torque.limit, QStringLiteral("30.000"));
+        QVERIFY(torque.bError);
+        const ItemShown time = shown(*test, "LIMIT_SBT_TEST_TIME");
+        QCOMPARE(time.value, QStringLiteral("1.400"));
+        QCOMPARE(time.unit, QStringLiteral("s"));
+        QVERIFY(!time.bError);
+        const ItemShown brake = shown(*test, "LIMIT_SBT_BRAKE");
+        QCOMPARE(brake.value, QStringLiteral("1"));
+        QCOMPARE(brake.limit, QStringLiteral("1"));
+        QVERIFY(!brake.bError);
+        QCOMPARE(test->getLimitItem(QStringLiteral("LIMIT_SBT_BRAKE"), false)->compareValueLimit(),
+                 QoPekLimitItem::QOPEKLIMITCMP_MATCH);
+    }
+
+    // The recording names the brake and sequence by a signal of their own.
+    void brakeTestRecordsItsSelection()
+    {
+        QoPekDrive* pDrive = brakeDrive({{"9602", 1}, {"10201", 1}, {"10209[0]", 30.0}});
+        const std::unique_ptr<QoPekTest> test = m_shipped.newInstance(QStringLiteral("SBT"));
+        QoPekTestBase* pCase = test->getTestBasePtr();
+        pCase->setSelection(QStringLiteral("AxList"), pDrive->getIdString());
+        QoPekTraceSettings settings;
+        pCase->getTraceSettings(settings);
+        QCOMPARE(settings.m_iSequenceSignalId, 4);
+        QCOMPARE(settings.m_iTorqueSignalId, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstQoPekTcBrakeSpl)
+#include "tst_qopektcbrakespl.moc"
