@@ -169,9 +169,12 @@ bool runOneTest(QoPekLogic& logic, int iRoot, const QoSim::Scenario* pScenario, 
     }
     if (bOk) {
         // The operator provokes the reaction; the machine plays its part.
-        if (pScenario)
-            QoSim::scenarios().play(*pScenario, ulAxis);
-        if (pTest->getPageCmdDataPtr().m_szTraceSettingFile.isEmpty()) {
+        // A type that needs the acceptance-test mode finds the drive doing
+        // nothing without it: the operator ends the collection, the test case judges.
+        const bool bPlayed = pScenario && QoSim::scenarios().play(*pScenario, ulAxis, iMode);
+        if (pScenario && !bPlayed)
+            out << "  the drive does not act: it is not in the acceptance-test mode" << Qt::endl;
+        if ((pScenario && !bPlayed) || pTest->getPageCmdDataPtr().m_szTraceSettingFile.isEmpty()) {
             waitFor([] { return false; }, 200); // the alarms of the action arrive
             logic.stopDataCollection();
             bEnded = true;

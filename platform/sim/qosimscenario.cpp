@@ -2,6 +2,8 @@
 
 #include "qosimalarms.h"
 #include "qosimcontrol.h"
+#include "qosimdrives.h"
+#include "qosimmd.h"
 #include "qosimmotion.h"
 
 namespace QoSim {
@@ -70,16 +72,37 @@ QStringList Scenarios::tests() const
     return keys;
 }
 
-bool Scenarios::play(const QString& test, unsigned long axis) const
+bool Scenarios::play(const QString& test, unsigned long axis, int testModeNeeded) const
 {
     const Scenario* pScenario = find(test);
-    if (pScenario)
-        play(*pScenario, axis);
-    return pScenario != nullptr;
+    return pScenario && play(*pScenario, axis, testModeNeeded);
 }
 
-void Scenarios::play(const Scenario& scenario, unsigned long axis) const
+bool Scenarios::inAcceptanceTestMode(unsigned long axis)
 {
+    const auto isOn = [](bool bKnown, const QVariant& value) {
+        return bKnown && value.toString().trimmed() != QLatin1String("0") && !value.toString().trimmed().isEmpty();
+    };
+    // The NC's axis (mode, or the mode of the safe end positions), and the drive's own mode 9571.
+    for (const QString& path : {QStringLiteral("/nck/MachineAxis/safeAcceptTestState[%1]"),
+                                QStringLiteral("/nck/MachineAxis/safeAcceptTestSE[%1]")}) {
+        QVariant value;
+        if (isOn(machineData().var(path.arg(axis), &value), value))
+            return true;
+    }
+    for (const DriveObject& drive : drives().objects(Drives::DriveObjectList)) {
+        QVariant value;
+        if (drive.axisNumber == axis &&
+            isOn(machineData().param(long(drive.handle), QStringLiteral("9571"), &value), value))
+            return true;
+    }
+    return false;
+}
+
+bool Scenarios::play(const Scenario& scenario, unsigned long axis, int testModeNeeded) const
+{
+    if (testModeNeeded > 0 && !inAcceptanceTestMode(axis))
+        return false;
     // The motion as one change: a recording that triggers on its first step
     // must not be sampled before its last one is in.
     motion().beginBatch();
@@ -115,6 +138,7 @@ void Scenarios::play(const Scenario& scenario, unsigned long axis) const
         else if (step.kind == ScenarioStep::Alarm)
             alarms().raise(step.alarm, {QString::number(axis)});
     }
+    return true;
 }
 
 void Scenarios::end(const QString& test, unsigned long axis) const

@@ -5,9 +5,9 @@
 // (motion()), counted from the action.
 
 #include <QChar>
+#include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QPair>
 #include <QVector>
 
 namespace QoSim {
@@ -16,13 +16,13 @@ struct ScenarioStep
 {
     enum Kind { Move, Status, StopReaction, Alarm, Value };
     Kind kind = Move;
-    double at = 0.0;       // Move, Status: seconds after the action
-    double value = 0.0;    // Move: target speed (position units per minute); Value: the value
-    double duration = 0.0; // Move: ramp time, 0 = a step
-    quint32 mask = 0;      // Status: bits of the status word
-    bool on = true;        // Status
-    QChar reaction;        // StopReaction: 'A'..'F', raised at the action
-    QString key;           // Value: a signal key ("r80", an NC name, or a full path on axis 0)
+    double at = 0.0;         // Move, Status: seconds after the action
+    double value = 0.0;      // Move: target speed (position units per minute); Value: the value
+    double duration = 0.0;   // Move: ramp time, 0 = a step
+    quint32 mask = 0;        // Status: bits of the status word
+    bool on = true;          // Status
+    QChar reaction;          // StopReaction: 'A'..'F', raised at the action
+    QString key;             // Value: a signal key ("r80", an NC name, or a full path on axis 0)
     unsigned long alarm = 0; // Alarm: number raised at the action, attribute 0 the axis number
 };
 
@@ -61,10 +61,15 @@ public:
     // The test types with a scenario in the active set, each once.
     QStringList tests() const;
 
-    // Plays a scenario on the axis from the axis clock's now.
-    void play(const Scenario& scenario, unsigned long axis) const;
+    // Plays a scenario on the axis from the axis clock's now. A test type
+    // that needs the acceptance-test mode (testModeNeeded above 0, the
+    // catalogue's mode) plays only while the axis is in that mode: otherwise
+    // the drive refuses the operator's action, nothing happens and the answer is false.
+    bool play(const Scenario& scenario, unsigned long axis, int testModeNeeded) const;
     // The test's first scenario of the active set; false without one.
-    bool play(const QString& test, unsigned long axis) const;
+    bool play(const QString& test, unsigned long axis, int testModeNeeded) const;
+    // The axis or one of its drives is switched to the acceptance-test mode.
+    static bool inAcceptanceTestMode(unsigned long axis);
     // Ends the stop reactions and alarms the scenario raised on the axis.
     void end(const Scenario& scenario, unsigned long axis) const;
     void end(const QString& test, unsigned long axis) const;

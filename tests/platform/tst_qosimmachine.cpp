@@ -58,6 +58,8 @@ private Q_SLOTS:
     void scenarioPlaysOnTheAxisClock();
     void scenarioValuesOfTheLathe();
     void scenarioSets();
+    void scenarioNeedsTheTestMode_data();
+    void scenarioNeedsTheTestMode();
 };
 
 void tst_QoSimMachine::shippedMachine()
@@ -281,7 +283,7 @@ void tst_QoSimMachine::scenarioPlaysOnTheAxisClock()
     // step already holds the braking of its last.
     QVector<double> seen;
     const int iObserver = QoSim::motion().addObserver([&seen] { seen << QoSim::motion().sample(1, 5.6).speed; });
-    QVERIFY(QoSim::scenarios().play(QStringLiteral("SBH"), 1));
+    QVERIFY(QoSim::scenarios().play(QStringLiteral("SBH"), 1, 0));
     QoSim::motion().removeObserver(iObserver);
     QCOMPARE(seen, QVector<double>{0.0});
     // Times count from the action: still at rest before 5.1, moving after 5.15, stopped after 5.5.
@@ -298,7 +300,7 @@ void tst_QoSimMachine::scenarioPlaysOnTheAxisClock()
     QCOMPARE(var(QStringLiteral("/Nck/MachineAxis/measPos1[1]")).toDouble(), 40.0);
     QoSim::scenarios().end(QStringLiteral("SBH"), 1);
     QCOMPARE(QoSim::alarms().stopReaction(1), QChar());
-    QVERIFY(!QoSim::scenarios().play(QStringLiteral("SLS"), 1));
+    QVERIFY(!QoSim::scenarios().play(QStringLiteral("SLS"), 1, 0));
     // The operator's choices belong to the scenario, not to its steps.
     const QoSim::Scenario* pLimits = QoSim::scenarios().find(QStringLiteral("SE"));
     QVERIFY(pLimits);
@@ -320,7 +322,7 @@ void tst_QoSimMachine::scenarioValuesOfTheLathe()
     QVERIFY(pStandstill);
     QCOMPARE(pStandstill->expect, QStringLiteral("failed"));
     QoSim::motion().setNow(2.0);
-    QVERIFY(QoSim::scenarios().play(QStringLiteral("SBT"), 1));
+    QVERIFY(QoSim::scenarios().play(QStringLiteral("SBT"), 1, 0));
     // The torque is the axis' own quantity, the brake test's step a named value.
     QCOMPARE(QoSim::motion().sample(1, 2.1).torque, 0.0);
     QCOMPARE(QoSim::motion().sample(1, 2.5).torque, 25.0);
@@ -358,7 +360,7 @@ void tst_QoSimMachine::scenarioSets()
     QCOMPARE(failing.at(1)->expect, QStringLiteral("failed"));
     QVERIFY(!QoSim::scenarios().find(QStringLiteral("SE")));
     // The second scenario plays what it says, not the first one's steps.
-    QoSim::scenarios().play(*failing.at(1), 1);
+    QVERIFY(QoSim::scenarios().play(*failing.at(1), 1, 0));
     QCOMPARE(QoSim::alarms().stopReaction(1), QChar());
     QCOMPARE(QoSim::alarms().clearNumber(7), 1);
 
@@ -367,6 +369,44 @@ void tst_QoSimMachine::scenarioSets()
     QCOMPARE(QoSim::scenarios().activeSet(), QStringLiteral("passing"));
     QVERIFY(!QoSim::loadMachineData(R"(<machine><scenario test="SG" set=""/></machine>)", QStringLiteral("e.xml"), &szError));
     QVERIFY2(szError.contains(QLatin1String("names no set")), qPrintable(szError));
+}
+
+void tst_QoSimMachine::scenarioNeedsTheTestMode_data()
+{
+    QTest::addColumn<int>("modeNeeded");
+    QTest::addColumn<QString>("switchedBy"); // "nc", "se", "drive" or none
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("no mode needed") << 0 << QString() << true;
+    QTest::newRow("mode needed, not switched") << 1 << QString() << false;
+    QTest::newRow("mode needed, NC switched") << 1 << "nc" << true;
+    QTest::newRow("mode needed, end positions switched") << 2 << "se" << true;
+    QTest::newRow("mode needed, drive switched") << 1 << "drive" << true;
+}
+
+// Without the acceptance-test mode a type that needs it finds the drive doing
+// nothing: no motion, no stop, no alarm.
+void tst_QoSimMachine::scenarioNeedsTheTestMode()
+{
+    QFETCH(int, modeNeeded);
+    QFETCH(QString, switchedBy);
+    QFETCH(bool, plays);
+    QString szError;
+    QVERIFY2(QoSim::loadMachine(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/machine.xml"), &szError),
+             qPrintable(szError));
+    if (switchedBy == QLatin1String("nc"))
+        QCOMPARE(machineData().writeVars({QStringLiteral("/nck/MachineAxis/safeAcceptTestMode[1]")}, {QStringLiteral("171")}), 0L);
+    else if (switchedBy == QLatin1String("se"))
+        QCOMPARE(machineData().writeVars({QStringLiteral("/nck/MachineAxis/safeAcceptTestSE[1]")}, {QStringLiteral("171")}), 0L);
+    else if (switchedBy == QLatin1String("drive"))
+        QCOMPARE(machineData().writeParams(0x1000002, {QStringLiteral("9570")}, {QStringLiteral("171")}), 0L);
+    QCOMPARE(QoSim::Scenarios::inAcceptanceTestMode(1), !switchedBy.isEmpty());
+    QoSim::motion().setNow(1.0);
+    const QoSim::Scenario* pScenario = QoSim::scenarios().find(QStringLiteral("SBH"));
+    QVERIFY(pScenario);
+    QCOMPARE(QoSim::scenarios().play(*pScenario, 1, modeNeeded), plays);
+    QCOMPARE(QoSim::motion().sample(1, 1.2).speed, plays ? 600.0 : 0.0);
+    QCOMPARE(QoSim::alarms().stopReaction(1), plays ? QLatin1Char('B') : QChar());
+    QoSim::scenarios().end(*pScenario, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_QoSimMachine)

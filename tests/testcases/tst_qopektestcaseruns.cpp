@@ -185,7 +185,7 @@ private Q_SLOTS:
         m_logic->startDataCollection();
         QTRY_VERIFY_WITH_TIMEOUT((QoSim::alarms().waitForReports(), started.size() == 1), 60000);
         QCOMPARE(started.first().first().toLongLong(), 0LL);
-        QoSim::scenarios().play(key, pDrive->getAxisNumber());
+        QVERIFY(QoSim::scenarios().play(key, pDrive->getAxisNumber(), pTest->getPekTestModeNeeded()));
         // The test case has taken the evaluation over when the logic reports the collected data.
         const auto collected = [&lines]() -> QString {
             for (const QList<QVariant>& line : qAsConst(lines))
