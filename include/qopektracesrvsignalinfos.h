@@ -182,6 +182,7 @@ public:
     QoPekTraceSettings m_TraceSettings;
     QString m_szTypKey;
     bool m_bUseDebugSettings; // the debug flag at the last setMarkerSettings
+    bool m_bResultsDiscarded; // the run's data never reached the evaluation: getTraceData has no results
 
 private:
     bool namesSignal(int iSig, int iCount) const { return iSig >= 0 && iSig < iCount; }

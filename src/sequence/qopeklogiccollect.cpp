@@ -229,8 +229,8 @@ void QoPekLogic::onStartDataCollectionTrace()
                             .arg(settings.m_dDriveSampleRate)
                             .arg(settings.m_dServoSampleRate)
                             .arg(QString::number(static_cast<qulonglong>(settings.m_lDriveHdl), 16));
-        if (szDebugFile == QLatin1String("pektestrpa.xml")) {
-            // The fixed recording of the debug settings file.
+        if (g_pekLogicBasics.isUseDebugEnabled() && szDebugFile == QLatin1String("pektestrpa.xml")) {
+            // The fixed recording of the debug settings file, in debug mode only.
             settings.m_iSpeedSignalId = 0;
             settings.m_iPositionSignalId = 1;
             settings.m_iMarker_Y_SignalId = 0;
@@ -280,8 +280,9 @@ void QoPekLogic::onStartDataCollectionTrace()
                     PEK_TRC1("E--error in startCollection: 0x%lx: %s", lResult,
                              PEK_CZ(m_pPriv->m_TraceSrv.getTraceErrorDetails()));
                 }
+                // Only a recording that was asked of the service has an image to name.
+                pTest->setTraceGraphFile(szGraphFile);
             }
-            pTest->setTraceGraphFile(szGraphFile);
         }
     }
     if (lResult == -1)
@@ -382,8 +383,11 @@ long QoPekLogic::stopDataCollection()
     PEK_TRC1("->QoPekLogic::stopDataCollection");
     // A pending stop belongs to this run: it must not end the next one.
     m_pPriv->m_StopDataTimer.stop();
-    // Likewise an alarm list still on its way must not start the trace of a stopped run.
+    // Likewise an alarm list still on its way must not start the trace of a stopped run,
+    // and its recording, which the service still delivers, is neither written nor judged.
     disconnect(&m_pPriv->m_Alarm, SIGNAL(AlarmListChanged()), this, SLOT(onStartDataCollectionTrace()));
+    disconnect(&m_pPriv->m_TraceSrv, SIGNAL(TraceDataCollected(int)), this, SLOT(onTraceDataCollected(int)));
+    disconnect(&m_pPriv->m_TraceSrv, SIGNAL(TraceStateChange(int)), this, SLOT(onTraceStateChange(int)));
     disconnect(&m_pPriv->m_PEKModeMonitor, SIGNAL(ValueChangedSignal(long, QStringList)), this,
                SLOT(onPekTestModeStatusChanged(long, QStringList)));
     m_pPriv->m_PEKModeMonitor.stoppHotlink();

@@ -145,8 +145,10 @@ long QoPekLogicPriv::loadTemplate(const QString& szTemplateFile)
 void QoPekLogicPriv::finishTemplateLoad()
 {
     updateModelIndex();
-    if (m_bTemplateActive)
+    if (m_bTemplateActive) {
         hideUnusedTestTypes();
+        checkAllTraceSettingsFiles();
+    }
 }
 
 int QoPekLogicPriv::loadTemplateAlarms(const ElementList& elements, int& riIdx, QoPekAlarmTemplateData* pData)

@@ -15,21 +15,36 @@ namespace {
 
 constexpr long kFileWriteError = static_cast<long>(static_cast<int32_t>(0x81B01013u));
 
-// ISO 8859-1 bytes; what it cannot hold becomes a numeric character reference.
+constexpr uint kReplacementChar = 0xFFFD;
+
+// Whether XML 1.0 can hold the character: not a control character other than
+// tab, line feed and carriage return, not U+FFFE or U+FFFF, no lone surrogate.
+bool isXmlChar(uint code)
+{
+    if (code < 0x20)
+        return code == '\t' || code == '\n' || code == '\r';
+    return code < 0xD800 || (code >= 0xE000 && code < 0xFFFE) || code >= 0x10000;
+}
+
+// ISO 8859-1 bytes; what it cannot hold becomes a numeric character reference,
+// and what XML cannot hold at all is written as U+FFFD.
 QByteArray latin1WithReferences(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c.unicode() < 0x100) {
-            out.append(char(c.unicode()));
-            continue;
-        }
         uint code = c.unicode();
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             code = QChar::surrogateToUcs4(c, text.at(++i));
-        out.append("&#").append(QByteArray::number(code)).append(';');
+        if (!isXmlChar(code)) {
+            PEK_TRC1("QoPekTraceSrvPriv: character 0x%04X cannot stand in XML, written as U+FFFD", code);
+            code = kReplacementChar;
+        }
+        if (code < 0x100)
+            out.append(char(code));
+        else
+            out.append("&#").append(QByteArray::number(code)).append(';');
     }
     return out;
 }
@@ -115,7 +130,10 @@ long QoPekTraceSrvPriv::WriteTraceDataToFile()
     text += QStringLiteral(" </dataFrame>\n</traceData>\n</traceSession>\n");
 
     const QByteArray bytes = latin1WithReferences(text);
-    const bool bWritten = file.write(bytes) == bytes.size();
+    // A short write (a full disk) can still leave commit() reporting success
+    // over a truncated file: the flush and the device's error state decide.
+    const bool bWritten =
+        file.write(bytes) == bytes.size() && file.flush() && file.error() == QFileDevice::NoError;
     if (!bWritten)
         file.cancelWriting();
     if (!bWritten || !file.commit()) {

@@ -295,6 +295,11 @@ double QoPekTraceSrvPriv::calculateDriveSampleRate(double dDefault, double dTime
         PEK_TRC1("<-QoPekTraceSrvPriv::calculateDriveSampleRate attributes could not be parsed from trace xml!");
         return dDefault;
     }
+    // "nan" and "inf" convert as well; no comparison below would stop them.
+    if (!std::isfinite(t) || !std::isfinite(r0) || !std::isfinite(dTimeLimit)) {
+        PEK_TRC1("<-QoPekTraceSrvPriv::calculateDriveSampleRate %g (not a finite number)", dDefault);
+        return dDefault;
+    }
     if (t >= dTimeLimit || iMemoryLimit < 0) {
         PEK_TRC1("<-QoPekTraceSrvPriv::calculateDriveSampleRate %g", dDefault);
         return dDefault;

@@ -18,11 +18,12 @@ const QString PEK_SETUP_V2_SUFFIX = QStringLiteral("_V20");
 
 QString PEK_SESS_PASSWORD()
 {
-    // Read directly: the ini reader traces the values it returns.
+    // Read directly: the ini reader traces the values it returns. Only the
+    // installation's areas count: a user's own ini never holds the password.
     QoHmiSettingsQt settings;
     QVariant value;
-    if (settings.readConfigEntry(QStringLiteral("qopek/installation"), QStringLiteral("TraceClientPassword"), value) <
-        0)
+    if (settings.readInstallationEntry(QStringLiteral("qopek/installation"), QStringLiteral("TraceClientPassword"),
+                                       value) < 0)
         return QString();
     return value.toString().trimmed();
 }
@@ -44,6 +45,7 @@ QoPekTraceSrvPriv::QoPekTraceSrvPriv()
     PEK_TRC1("->QoPekTraceSrvPriv::QoPekTraceSrvPriv");
     qRegisterMetaType<QoPekTraceSrv::ePEKError>("QoPekTraceSrv::ePEKError");
     qRegisterMetaType<QoPekTraceSrv::eTraceSessStateEnum>("QoPekTraceSrv::eTraceSessStateEnum");
+    m_FetchTimer.setSingleShot(true);
     m_lTraceAdapterResult = QoTraceAdapter::getObject(m_pTraceAdapter);
     PEK_TRC1("<-QoPekTraceSrvPriv::QoPekTraceSrvPriv, getObject=0x%lX, adapter=%p", code32(m_lTraceAdapterResult),
              static_cast<void*>(m_pTraceAdapter));
@@ -94,9 +96,18 @@ long QoPekTraceSrvPriv::stopTrace()
     return QoPekTraceSrv::PEK_TRACE_OK;
 }
 
+void QoPekTraceSrvPriv::armFetch(int iMs, const char* pszSlot)
+{
+    QObject::disconnect(&m_FetchTimer, SIGNAL(timeout()), this, nullptr);
+    QObject::connect(&m_FetchTimer, SIGNAL(timeout()), this, pszSlot);
+    m_FetchTimer.start(iMs);
+}
+
 long QoPekTraceSrvPriv::reset()
 {
     PEK_TRC1("->QoPekTraceSrvPriv::reset");
+    // A fetch step still pending belongs to the run that ends here.
+    m_FetchTimer.stop();
     if (m_pISessConn) {
         if (pekTrcQuickIf(PEK_LVL2, PEK_TRC_QOPEK))
             getActSessionState();
@@ -210,6 +221,8 @@ long QoPekTraceSrvPriv::startTrace(QString szTraceSettingFile, QString szTraceOu
     setMarkerSettings(settings);
     m_szTraceOutFile = szTraceOutFile;
     clearTraceData();
+    // Until this run's data are evaluated, no result of an earlier run is given.
+    m_bResultsDiscarded = true;
     m_szErrorDetails.clear();
 
     reset();
@@ -290,7 +303,7 @@ void QoPekTraceSrvPriv::DataReady(ulong Intervals)
         QObject::disconnect(m_pISessConn, SIGNAL(DataReady(ulong)), this, SLOT(DataReady(ulong)));
         QObject::disconnect(m_pISessConn, SIGNAL(StateChange(TraceSessStateEnum, QoTraceErrEnum)), this,
                             SLOT(StateChange(TraceSessStateEnum, QoTraceErrEnum)));
-        QTimer::singleShot(1000, this, SLOT(slot_waitForDataIsAccessible()));
+        armFetch(1000, SLOT(slot_waitForDataIsAccessible()));
     }
     PEK_TRC1("<-QoPekTraceSrvPriv::DataReady");
 }
@@ -321,17 +334,17 @@ void QoPekTraceSrvPriv::slot_waitForDataIsAccessible()
     }
     if (lResult == QOTRACE_OK && bMore) {
         addTraceData(rows, times, signalIds);
-        QTimer::singleShot(100, this, SLOT(slot_waitForDataIsAccessible()));
+        armFetch(100, SLOT(slot_waitForDataIsAccessible()));
     } else if (lResult == QOTRACE_OK) {
         addTraceData(rows, times, signalIds);
         m_lError = QoPekTraceSrv::PEK_TRACE_OK;
-        QTimer::singleShot(10, this, SLOT(slot_dataIsFullyAccessible()));
+        armFetch(10, SLOT(slot_dataIsFullyAccessible()));
     } else {
         PEK_TRC1("E--QoPekTraceSrvPriv::slot_waitForDataIsAccessible GetDataBin: %s",
                  PEK_CZ(getTraceErrorText(lResult)));
         clearTraceData();
         m_lError = QoPekTraceSrv::PEK_TRACE_FETCH_FAILED;
-        QTimer::singleShot(10, this, SLOT(slot_dataIsFullyAccessible()));
+        armFetch(10, SLOT(slot_dataIsFullyAccessible()));
     }
     PEK_TRC1("<-QoPekTraceSrvPriv::slot_waitForDataIsAccessible, lError=0x%lX", code32(lResult));
 }
@@ -344,6 +357,7 @@ void QoPekTraceSrvPriv::slot_dataIsFullyAccessible()
             const QoTraceErrEnum eResult = m_pISessConn->GetDisplaySetup(m_szDisplaySetup);
             PEK_TRC2("D--QoPekTraceSrvPriv::slot_dataIsFullyAccessible GetDisplaySetup=0x%lX", code32(eResult));
             analyzeData(m_szDisplaySetup);
+            m_bResultsDiscarded = false;
         } else {
             m_lError = QoPekTraceSrv::PEK_TRACE_SESSION_FAULT;
         }

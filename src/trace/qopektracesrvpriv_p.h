@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QoPekTraceSettings;
 
@@ -66,8 +67,9 @@ public:
     QString GetXMLDocInformation() const;
     QString ConvertV1SetupToV2Setup(QString& szSetup, bool bCapture) const;
 
-    // The session's connection; tests look at it, nothing else.
+    // The session's connection and the timer of the next fetch step; tests look at them, nothing else.
     QoTraceSessConn* sessionConnection() const { return m_pISessConn; }
+    QTimer& fetchTimer() { return m_FetchTimer; }
 
 Q_SIGNALS:
     void TraceDataIsReady(QoPekTraceSrv::ePEKError error);
@@ -82,6 +84,8 @@ public Q_SLOTS:
 
 private:
     long failStart(long lResult, long lServiceCode, bool bWithDetails);
+    // The one pending step of the fetch: a new run or a reset cancels it.
+    void armFetch(int iMs, const char* pszSlot);
     void setErrorDetails(long lServiceCode);
 
     QoTraceAdapter* m_pTraceAdapter;
@@ -92,4 +96,5 @@ private:
     QString m_szDataBinText;
     long m_lError;
     QString m_szErrorDetails;
+    QTimer m_FetchTimer;
 };

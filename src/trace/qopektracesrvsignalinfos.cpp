@@ -127,7 +127,7 @@ QString QoPekTraceSrvSignalInfo::dumpSignalInfoMembers(int index) const
 // ---------------------------------------------------------------------------
 // The store
 
-QoPekTraceSrvSignalInfos::QoPekTraceSrvSignalInfos() : m_bUseDebugSettings(false) {}
+QoPekTraceSrvSignalInfos::QoPekTraceSrvSignalInfos() : m_bUseDebugSettings(false), m_bResultsDiscarded(false) {}
 
 QoPekTraceSrvSignalInfos::~QoPekTraceSrvSignalInfos() = default;
 
@@ -452,7 +452,8 @@ QVariant QoPekTraceSrvSignalInfos::getTraceData(int eTraceDataTyp, QString& szPa
     PEK_TRC2("->QoPekTraceSrvSignalInfos::getTraceData szData=%d=%s", eTraceDataTyp,
              PEK_CZ(getStringOfTraceDataTyp(eTraceDataTyp)));
     szParForUnit.clear();
-    QVariant vResult = traceDataValue(eTraceDataTyp, szParForUnit);
+    // A run whose data were discarded has no results, not those of the run before it.
+    QVariant vResult = m_bResultsDiscarded ? QVariant() : traceDataValue(eTraceDataTyp, szParForUnit);
     if (!vResult.isValid())
         vResult = QStringLiteral("-----");
     else if (vResult.userType() == QMetaType::Double)
@@ -488,6 +489,7 @@ void QoPekTraceSrvSignalInfos::setUnitTestData(const QString& szTestName, QoPekT
     if (pCheck->szTypKey)
         setTypKey(QString::fromLatin1(pCheck->szTypKey));
     analyzeData(pData->m_szDisplaySetup);
+    m_bResultsDiscarded = false;
     QString szUnit;
     for (int id : pCheck->ids)
         pData->m_szResults.append(getTraceData(id, szUnit).toString());

@@ -87,7 +87,7 @@ bool HmiTree::setUpMachine(const QString& szMachine, const QStringList& shippedF
         return false;
     }
     QoSim::trace().setClientPassword(QStringLiteral("ClientPek"), szPassword);
-    if (!writeIni(QStringLiteral("user"), "[installation]\nTraceClientPassword=" + szPassword.toUtf8() + "\n")) {
+    if (!writeIni(QStringLiteral("oem"), "[installation]\nTraceClientPassword=" + szPassword.toUtf8() + "\n")) {
         *pError = QStringLiteral("cannot write the installation's ini file");
         return false;
     }

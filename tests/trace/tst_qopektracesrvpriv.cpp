@@ -6,6 +6,7 @@
 #include "qopekerrors.h"
 #include "qopektracesettings.h"
 #include "qopektracesrv.h"
+#include "testfiles.h"
 #include "trace/qopektracesrvpriv_p.h"
 #include "tracecapture.h"
 
@@ -14,11 +15,15 @@
 #include <qosimmotion.h>
 #include <qosimtrace.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QUuid>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -77,12 +82,13 @@ class TstQoPekTraceSrvPriv : public QObject
     QString m_szPassword;
 
     // A fresh control with the default machine, the password on both sides
-    // and an axis X1 that starts moving 2 ms into its timeline.
-    void prepareControl(bool bPasswordOnControl = true)
+    // (in the installation's ini, or in the area named) and an axis X1 that
+    // starts moving 2 ms into its timeline.
+    void prepareControl(bool bPasswordOnControl = true, const QString& szPasswordArea = QStringLiteral("oem"))
     {
         m_tree.reset(new HmiTree);
         m_szPassword = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QVERIFY(m_tree->writeIni(QStringLiteral("user"),
+        QVERIFY(m_tree->writeIni(szPasswordArea,
                                  "[installation]\nTraceClientPassword=" + m_szPassword.toLatin1() + "\n"));
         QString szError;
         QVERIFY2(QoSim::loadMachine(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/machine.xml"), &szError),
@@ -177,33 +183,120 @@ private Q_SLOTS:
         QCOMPARE(srv.stopCollection(), 13L);
     }
 
+    // The old file stays whole whatever fails, and every failure is reported.
+    void writeFailures_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("a folder of the name") << "folder.xml" << false;
+        QTest::newRow("the disk fills up") << "keep.xml" << true;
+    }
+
     void writeFailures()
     {
+        QFETCH(QString, target);
+        QFETCH(bool, diskFull);
         prepareControl();
         QTemporaryDir out;
-        const QString szOut = out.filePath(QStringLiteral("keep.xml"));
-        {
-            QFile old(szOut);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("old");
-        }
+        const QString szKeep = out.filePath(QStringLiteral("keep.xml"));
+        QVERIFY(writeFile(szKeep, "old"));
+        // A folder named like the target: neither open nor rename can succeed.
+        QVERIFY(QDir().mkpath(out.filePath(QStringLiteral("folder.xml"))));
         QoPekTraceSrv srv;
         QoPekTraceSettings settings = runSettings();
         long lWrite = 0;
-        // A folder named like the target: neither open nor rename can succeed.
-        const QString szFolder = out.filePath(QStringLiteral("folder.xml"));
-        QVERIFY(QDir().mkpath(szFolder));
-        connect(&srv, &QoPekTraceSrv::TraceDataCollected, this, [&](int) { lWrite = srv.WriteTraceDataToFile(); });
+        connect(&srv, &QoPekTraceSrv::TraceDataCollected, this, [&](int) {
+            // As root no permission stops a write; a file size limit does.
+            struct rlimit saved;
+            getrlimit(RLIMIT_FSIZE, &saved);
+            void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+            if (diskFull) {
+                struct rlimit small = saved;
+                small.rlim_cur = 256;
+                setrlimit(RLIMIT_FSIZE, &small);
+            }
+            lWrite = srv.WriteTraceDataToFile();
+            setrlimit(RLIMIT_FSIZE, &saved);
+            signal(SIGXFSZ, previous);
+        });
         QSignalSpy collected(&srv, SIGNAL(TraceDataCollected(int)));
-        QCOMPARE(srv.startCollection(runSettingsFile(), szFolder, settings), 0L);
+        QCOMPARE(srv.startCollection(runSettingsFile(), out.filePath(target), settings), 0L);
         QTRY_COMPARE_WITH_TIMEOUT(collected.count(), 1, 20000);
         QCOMPARE(lWrite, qopekErrorCode(0x81B01013u));
-        // After the run the session is closed: nothing is written, the old file stays.
+        QCOMPARE(readFile(szKeep), QByteArray("old"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.xml")});
+    }
+
+    // Without a session nothing is written: the file given at the start stays as it was.
+    void writeWithoutSession()
+    {
+        prepareControl();
+        QTemporaryDir out;
+        const QString szKeep = out.filePath(QStringLiteral("keep.xml"));
+        QVERIFY(writeFile(szKeep, "old"));
         QoPekTraceSrvPriv priv;
+        QoPekTraceSettings settings = runSettings();
+        QCOMPARE(priv.startTrace(QStringLiteral(QOPEK_TEST_DATA_DIR "/trace/missing.xml"), szKeep, settings), 2L);
+        QVERIFY(!priv.sessionConnection());
         QCOMPARE(priv.WriteTraceDataToFile(), qopekErrorCode(0x81B01013u));
-        QFile old(szOut);
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), QByteArray("old"));
+        QCOMPARE(readFile(szKeep), QByteArray("old"));
+    }
+
+    // The rows of the file: first in full, the others without unchanged values
+    // unless a time signal is recorded, the last once more in full.
+    void recordedRows_data()
+    {
+        QTest::addColumn<bool>("timeSignal");
+        QTest::addColumn<QVector<QVector<double>>>("rows");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("no rows") << false << QVector<QVector<double>>{} << QStringList{};
+        QTest::newRow("one row: twice in full")
+            << false << QVector<QVector<double>>{{1.5, 2}}
+            << QStringList{"  <rec time=\"0.00000000\"  f1=\"1.5\" f2=\"2\" />",
+                           "  <rec time=\"0.00000000\"  f1=\"1.5\" f2=\"2\" />"};
+        QTest::newRow("unchanged values left out")
+            << false << QVector<QVector<double>>{{1, 2}, {1, 3}, {1, 3}, {4, 3}}
+            << QStringList{"  <rec time=\"0.00000000\"  f1=\"1\" f2=\"2\" />", "  <rec time=\"0.00400000\"  f2=\"3\" />",
+                           "  <rec time=\"0.01200000\"  f1=\"4\" />",
+                           "  <rec time=\"0.01200000\"  f1=\"4\" f2=\"3\" />"};
+        QTest::newRow("a time signal: every row in full")
+            << true << QVector<QVector<double>>{{1, 2}, {1, 3}}
+            << QStringList{"  <rec time=\"0.00000000\"  f1=\"1\" f2=\"2\" />",
+                           "  <rec time=\"0.00400000\"  f1=\"1\" f2=\"3\" />",
+                           "  <rec time=\"0.00400000\"  f1=\"1\" f2=\"3\" />"};
+    }
+
+    void recordedRows()
+    {
+        QFETCH(bool, timeSignal);
+        QFETCH(QVector<QVector<double>>, rows);
+        QFETCH(QStringList, lines);
+        prepareControl();
+        QTemporaryDir out;
+        QString szSettings = QString::fromUtf8(readFile(runSettingsFile()));
+        if (timeSignal)
+            szSettings.replace(QStringLiteral("</traceCaptureSetup>"),
+                               QStringLiteral("  <traceSignal id=\"4\" name=\"%Tcycle\"/>\n</traceCaptureSetup>"));
+        const QString szSettingsFile = out.filePath(QStringLiteral("settings.xml"));
+        QVERIFY(writeFile(szSettingsFile, szSettings.toUtf8()));
+        const QString szOut = out.filePath(QStringLiteral("rows.xml"));
+        QoPekTraceSrvPriv priv;
+        QoPekTraceSettings settings = runSettings();
+        QCOMPARE(priv.startTrace(szSettingsFile, szOut, settings), 0L);
+        QVector<QVector<QVariant>> values;
+        QVector<double> times;
+        QVector<QVector<unsigned char>> ids;
+        for (int r = 0; r < rows.size(); ++r) {
+            values.append({rows.at(r).at(0), rows.at(r).at(1)});
+            times.append(0.004 * r);
+            ids.append({1, 2});
+        }
+        priv.addTraceData(values, times, ids);
+        QCOMPARE(priv.WriteTraceDataToFile(), 0L);
+        const QStringList written = QString::fromLatin1(readFile(szOut)).split(QLatin1Char('\n'));
+        const int iFrame = written.indexOf(QStringLiteral(" <dataFrame>"));
+        QVERIFY(iFrame > 0);
+        QCOMPARE(written.mid(iFrame + 3, lines.size() + 1), lines + QStringList{" </dataFrame>"});
     }
 
     void startFailures_data()
@@ -213,27 +306,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");     // empty: the run's settings file
         QTest::addColumn<long>("drive");       // 0: X1
         QTest::addColumn<double>("driveRate"); // 0: the run's
-        QTest::addColumn<bool>("password");    // the control knows the password
+        QTest::addColumn<QString>("password"); // the installation area that holds it; empty: the control does not know it
         QTest::addColumn<long>("result");
         QTest::addColumn<QString>("details"); // start of the details; empty: none at all
 
         const QString none;
         QTest::newRow("session refused") << "QoTraceAdapter::CreateSession" << qopekErrorCode(0x81B02001u) << none << 0L
-                                         << 0.0 << true << 1L << "81B02001\nTrace service error 0x81B02001\n";
-        QTest::newRow("wrong password") << none << 0L << none << 0L << 0.0 << false << 1L << "81B02004\n";
-        QTest::newRow("settings file missing") << none << 0L << "missing.xml" << 0L << 0.0 << true << 2L << none;
-        QTest::newRow("drive not resolved") << none << 0L << none << 0x999L << 0.0 << true << 15L << none;
+                                         << 0.0 << "oem" << 1L << "81B02001\nTrace service error 0x81B02001\n";
+        QTest::newRow("wrong password") << none << 0L << none << 0L << 0.0 << "" << 1L << "81B02004\n";
+        QTest::newRow("password in the user's ini only")
+            << none << 0L << none << 0L << 0.0 << "user" << 1L << "81B02004\n";
+        QTest::newRow("settings file missing") << none << 0L << "missing.xml" << 0L << 0.0 << "oem" << 2L << none;
+        QTest::newRow("drive not resolved") << none << 0L << none << 0x999L << 0.0 << "oem" << 15L << none;
         QTest::newRow("capture: time slice") << "QoTraceSessConn::PutCaptureSetup" << qopekErrorCode(0x81B02542u)
-                                             << none << 0L << 0.0 << true << 14L << "81B02542\n";
+                                             << none << 0L << 0.0 << "oem" << 14L << "81B02542\n";
         QTest::newRow("capture: servo and IPO") << "QoTraceSessConn::PutCaptureSetup" << qopekErrorCode(0x81B0248Cu)
-                                                << none << 0L << 0.0 << true << 14L << "81B0248C\n";
+                                                << none << 0L << 0.0 << "oem" << 14L << "81B0248C\n";
         QTest::newRow("capture: other") << "QoTraceSessConn::PutCaptureSetup" << qopekErrorCode(0x81B0220Cu) << none
-                                        << 0L << 0.0 << true << 4L << "81B0220C\n";
+                                        << 0L << 0.0 << "oem" << 4L << "81B0220C\n";
         QTest::newRow("capture: the control refuses the rate")
-            << none << 0L << none << 0L << 0.0002 << true << 14L << "81B02542\nCapture setup refused at offset ";
+            << none << 0L << none << 0L << 0.0002 << "oem" << 14L << "81B02542\nCapture setup refused at offset ";
         QTest::newRow("display") << "QoTraceSessConn::PutDisplaySetup" << qopekErrorCode(0x81B01021u) << none << 0L
-                                 << 0.0 << true << 5L << "81B01021\n";
-        QTest::newRow("start") << "QoTraceSessConn::Start" << qopekErrorCode(0x81B02006u) << none << 0L << 0.0 << true
+                                 << 0.0 << "oem" << 5L << "81B01021\n";
+        QTest::newRow("start") << "QoTraceSessConn::Start" << qopekErrorCode(0x81B02006u) << none << 0L << 0.0 << "oem"
                                << 8L << "81B02006\n";
     }
 
@@ -244,11 +339,11 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(long, drive);
         QFETCH(double, driveRate);
-        QFETCH(bool, password);
+        QFETCH(QString, password);
         QFETCH(long, result);
         QFETCH(QString, details);
 
-        prepareControl(password);
+        prepareControl(!password.isEmpty(), password.isEmpty() ? QStringLiteral("oem") : password);
         if (!call.isEmpty())
             QoSim::control().injectFault(call, code, 1);
         QoPekTraceSrv srv;
@@ -317,6 +412,79 @@ private Q_SLOTS:
         auto* pStore = static_cast<QoPekTraceSrvSignalInfos*>(srv.getTraceDataIfcPtr());
         QVERIFY(pStore->m_vecLogData.isEmpty());
         QCOMPARE(srv.getTraceDataIfcPtr(), static_cast<QoPekTraceData*>(pStore));
+    }
+
+    // The fetch goes in portions: 1000 ms after the data are ready, 100 ms
+    // between portions, 10 ms to the end. A failed portion discards the
+    // portions before it, and the run has no results: not those of the run before.
+    void failedPortionDiscardsTheRun()
+    {
+        prepareControl();
+        QTemporaryDir out;
+        QoPekTraceSrvPriv priv;
+        QSignalSpy ready(&priv, SIGNAL(TraceDataIsReady(QoPekTraceSrv::ePEKError)));
+        QoPekTraceSettings settings = runSettings();
+        settings.m_iSpeedSignalId = 0;
+        QCOMPARE(priv.startTrace(runSettingsFile(), out.filePath(QStringLiteral("a.xml")), settings), 0L);
+        QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 20000);
+        QCOMPARE(ready.at(0).at(0).toInt(), 0);
+        QString szUnit;
+        QVERIFY(priv.getTraceData(QoPekTraceData::PEK_SPEED_EXCEED, szUnit).toString() != QLatin1String("-----"));
+
+        QoSim::motion().rampSpeed(1, QoSim::motion().now(), 0.0, 0.0); // the next run triggers afresh
+        QCOMPARE(priv.startTrace(runSettingsFile(), out.filePath(QStringLiteral("b.xml")), settings), 0L);
+        QoSim::motion().rampSpeed(1, QoSim::motion().now() + 0.002, 600.0, 0.004);
+        QTRY_VERIFY_WITH_TIMEOUT(priv.fetchTimer().isActive(), 20000);
+        QCOMPARE(priv.fetchTimer().interval(), 1000);
+        // The steps one by one: the first portion arrives, the second fails.
+        priv.fetchTimer().stop();
+        priv.slot_waitForDataIsAccessible();
+        QCOMPARE(priv.m_vecLogData.size(), 4);
+        QCOMPARE(priv.fetchTimer().interval(), 100);
+        QoSim::control().injectFault(QStringLiteral("QoTraceSessConn::GetDataBin"), qopekErrorCode(0x81B02344u), 1);
+        priv.fetchTimer().stop();
+        priv.slot_waitForDataIsAccessible();
+        QVERIFY(priv.m_vecLogData.isEmpty());
+        QVERIFY(priv.m_vecLogTime.isEmpty());
+        QCOMPARE(priv.fetchTimer().interval(), 10);
+        QTRY_COMPARE(ready.count(), 2);
+        QCOMPARE(ready.at(1).at(0).toInt(), 9);
+        for (int id = 0; id <= 25; ++id)
+            QCOMPARE(priv.getTraceData(id, szUnit).toString(), QStringLiteral("-----"));
+    }
+
+    // A new run within the second after the last one's data were ready is not ended by its timers.
+    void newRunKeepsNoTimerOfTheLast()
+    {
+        prepareControl();
+        QTemporaryDir out;
+        QoPekTraceSrvPriv priv;
+        QSignalSpy ready(&priv, SIGNAL(TraceDataIsReady(QoPekTraceSrv::ePEKError)));
+        QoPekTraceSettings settings = runSettings();
+        QCOMPARE(priv.startTrace(runSettingsFile(), out.filePath(QStringLiteral("a.xml")), settings), 0L);
+        QTRY_VERIFY_WITH_TIMEOUT(priv.fetchTimer().isActive(), 20000);
+        // The axis keeps its speed: the new run waits for its trigger.
+        QCOMPARE(priv.startTrace(runSettingsFile(), out.filePath(QStringLiteral("b.xml")), settings), 0L);
+        QVERIFY(!ready.wait(1500));
+        QCOMPARE(ownSessions(), QStringList{QStringLiteral("SessionPek")});
+        QVERIFY(priv.sessionConnection());
+    }
+
+    // The ends of a run that find no session, and a stop the service refuses.
+    void endsWithoutSession()
+    {
+        prepareControl();
+        QoPekTraceSrvPriv priv;
+        QSignalSpy ready(&priv, SIGNAL(TraceDataIsReady(QoPekTraceSrv::ePEKError)));
+        priv.slot_dataIsFullyAccessible(); // the data complete, the session gone
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(ready.at(0).at(0).toInt(), 11);
+        QCOMPARE(priv.stopTrace(), 13L);
+        QCOMPARE(priv.createSession(), 0L);
+        QoSim::control().injectFault(QStringLiteral("QoTraceSessConn::Stop"), qopekErrorCode(0x81B02006u), 1);
+        QCOMPARE(priv.stopTrace(), 12L);
+        QCOMPARE(priv.stopTrace(), 0L);
+        priv.reset();
     }
 
     void sessionName_data()

@@ -90,7 +90,7 @@ private Q_SLOTS:
 
         HmiTree tree;
         const QString szPassword = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QVERIFY(tree.writeIni(QStringLiteral("user"),
+        QVERIFY(tree.writeIni(QStringLiteral("oem"),
                               "[installation]\nTraceClientPassword=" + szPassword.toLatin1() + "\n"));
         QString szError;
         QVERIFY2(QoSim::loadMachine(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/machine.xml"), &szError),
