@@ -181,7 +181,7 @@ public:
 
 private:
     void readSteps(QoPekDataIO* pReader);
-    void finishRead(QoPekLogic* pLogic, bool bForeignPhase);
+    void finishRead(bool bOnline, bool bForeignPhase);
     explicit QoPekConfigData(TestSpecificParameterNames* pNames);
     ~QoPekConfigData() override;
 

@@ -1,5 +1,6 @@
 #include "qopekalarm.h"
 
+#include "../config/qopekconfdata_p.h"
 #include "../foundation/qopektrace_p.h"
 #include "qopekalarm_p.h"
 #include "qopekconfdata.h"
@@ -247,8 +248,10 @@ QString driveOfAxis(const QString& szName)
         PEK_TRC2("QoPekAlarm::convertDeviceName pConfigData=0!");
         return szName;
     }
-    // Takes the configuration lock; callers holding the alarm-list lock may do
-    // so, the other order is never taken.
+    // Held while the axes and drives are walked: a read on the worker thread
+    // deletes and rebuilds them. Callers holding the alarm-list lock may take
+    // it; the other order is never taken.
+    QoPekConfigLock lock;
     const QVector<QoPekAxis*> axes = pConfigData->getAxesWithAssignedDrives();
     for (const QoPekAxis* pAxis : axes) {
         if (!pAxis || pAxis->getName() != szName)

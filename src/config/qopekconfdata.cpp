@@ -236,7 +236,7 @@ QoPekConfigData* QoPekConfigData::getInstance(TestSpecificParameterNames* pNames
     if (m_instance && pNames) {
         // The names may live in memory that the old instance frees.
         TestSpecificParameterNames names = *pNames;
-        const QString szLanguage = m_instance->d->m_language;
+        const QString szLanguage = m_instance->getLanguage();
         destroyInstance();
         m_instance = new QoPekConfigData(&names);
         m_instance->d->m_language = szLanguage;
@@ -362,11 +362,20 @@ void QoPekConfigData::readData()
             d->m_dataIO->setReadCanceled(false);
         pReader = d->m_dataIO;
     }
+    // The control is asked once per read whether it is online: a connection
+    // that comes back meanwhile must not let the last step build checksum
+    // sections over a model that was never read.
+    int iOnline = -1;
+    auto isOnline = [pLogic, &iOnline] {
+        if (iOnline < 0)
+            iOnline = pLogic && pLogic->isOnline() ? 1 : 0;
+        return iOnline == 1;
+    };
     const bool bForeignPhase = isPekTestPhaseActive() && !isPekTestPhaseSetByMe();
     bool bWaitEnds = false;
     if (!isAbortJobCalled() && !bForeignPhase) {
         if (!pReader) {
-            pReader = new QoPekDataIO(&d->m_testSpecificParameterNames, d->m_language, true);
+            pReader = new QoPekDataIO(&d->m_testSpecificParameterNames, getLanguage(), true);
             if (!connect(pReader, SIGNAL(readProgressChanged(const QString&, int)), this,
                          SIGNAL(readProgressChanged(const QString&, int))))
                 PEK_TRC0("E-QoPekConfigData::readData: establishing connection failed.");
@@ -375,29 +384,28 @@ void QoPekConfigData::readData()
             // An abort that came before the reader existed reaches it now.
             pReader->setReadCanceled(isAbortJobCalled());
         }
-        bool bOnline = true;
-        if (!isAbortJobCalled() && pLogic) {
+        bool bRead = !isAbortJobCalled();
+        if (bRead && pLogic) {
             pLogic->setWaitForDrives(false);
-            bOnline = pLogic->isOnline();
+            bRead = isOnline();
         }
-        if (!isAbortJobCalled() && bOnline) {
-            bool bReady = true;
-            if (pLogic) {
-                // The wait runs without the configuration lock: the user interface's thread takes it.
-                Q_EMIT readProgressChanged(QStringLiteral("PEK_PROGRESS_WAIT_FOR_DRIVES"), 0);
-                bReady = !isAbortJobCalled() && d->waitForDrives(pReader);
-                if (!bReady) {
-                    PEK_TRC0("E--QoPekConfigData::readData: the drives are not accessible");
-                    pLogic->setWaitForDrives(true);
-                    bWaitEnds = true;
-                }
+        if (bRead && pLogic) {
+            // The wait runs without the configuration lock: the user interface's thread takes it.
+            Q_EMIT readProgressChanged(QStringLiteral("PEK_PROGRESS_WAIT_FOR_DRIVES"), 0);
+            // An abort before the first try goes on to the last step, as any other abort.
+            bRead = !isAbortJobCalled();
+            if (bRead && !d->waitForDrives(pReader)) {
+                PEK_TRC0("E--QoPekConfigData::readData: the drives are not accessible");
+                pLogic->setWaitForDrives(true);
+                bRead = false;
+                bWaitEnds = true;
             }
-            if (bReady)
-                readSteps(pReader);
         }
+        if (bRead)
+            readSteps(pReader);
     }
     if (!bWaitEnds)
-        finishRead(pLogic, bForeignPhase);
+        finishRead(isOnline(), bForeignPhase);
     Q_EMIT readProgressChanged(QString(), 100);
     PEK_TRC0("<-QoPekConfigData::readData");
 }
@@ -440,9 +448,9 @@ void QoPekConfigData::readSteps(QoPekDataIO* pReader)
     Q_EMIT readProgressChanged(QStringLiteral("PEK_PROGRESS_AXREAD_END"), 90);
 }
 
-void QoPekConfigData::finishRead(QoPekLogic* pLogic, bool bForeignPhase)
+void QoPekConfigData::finishRead(bool bOnline, bool bForeignPhase)
 {
-    if (!pLogic || !pLogic->isOnline()) {
+    if (!bOnline) {
         PEK_TRC1("QoPekConfigData::readData: offline!");
         return;
     }
@@ -829,11 +837,14 @@ int QoPekConfigData::getCountOtherAxes() const
 
 QString QoPekConfigData::getLanguage() const
 {
+    // The read job takes the language on its thread.
+    QoPekConfigLock lock;
     return d->m_language;
 }
 
 void QoPekConfigData::setLanguage(const QString& szLanguage)
 {
+    QoPekConfigLock lock;
     d->m_language = szLanguage;
 }
 

@@ -412,12 +412,14 @@ QoPekCheckSumGlobal::~QoPekCheckSumGlobal() = default;
 QoPekCheckSumsNckSpl::QoPekCheckSumsNckSpl(QoPekGeneralMachineData* pGeneralMd, const GlobalChecksums& checksums)
     : QoPekConfSection("CheckSumNCKSPL")
 {
+    // Without general machine data nothing was read: every value counts as not read.
+    auto value = [pGeneralMd](const QString& szKey) { return pGeneralMd ? pGeneralMd->getData(szKey) : QVariant(); };
     QStringList values;
     for (int i = 0; i < 4; ++i)
-        values.append(paddedHex(pGeneralMd->getData(QStringLiteral("$MN_SAFE_GLOB_ACT_CHECKSUM[%1]").arg(i)).toUInt()));
+        values.append(paddedHex(value(QStringLiteral("$MN_SAFE_GLOB_ACT_CHECKSUM[%1]").arg(i)).toUInt()));
     setText(QStringLiteral("CheckSumNCK"), values.join(QStringLiteral(", ")));
 
-    const QStringList parts = stampParts(plainText(pGeneralMd, QStringLiteral("$MN_SAFE_GLOB_CFG_CHANGE_DATE[0]")));
+    const QStringList parts = stampParts(value(QStringLiteral("$MN_SAFE_GLOB_CFG_CHANGE_DATE[0]")).toString());
     const bool bStamp = parts.size() >= 2;
     setText(QStringLiteral("CheckSumNCKDate"), bStamp ? parts.at(0) : s_szNotApplicable);
     setText(QStringLiteral("CheckSumNCKTime"), bStamp ? parts.at(1) : s_szNotApplicable);

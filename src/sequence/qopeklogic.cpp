@@ -8,6 +8,7 @@
 #include "qopekconfdata.h"
 #include "qopekinifile.h"
 #include "qopeklogicbasics.h"
+#include "../config/qopekconfdata_p.h"
 #include "qopeklogicpriv_p.h"
 #include "qopektestcasesifc.h"
 
@@ -150,8 +151,12 @@ bool QoPekLogic::isTemplateActive() const
 
 bool QoPekLogic::hasSafetyDrives()
 {
-    QoPekConfigData* pConfigData = QoPekConfigData::getInstance(nullptr);
-    return pConfigData && !pConfigData->getDrives().isEmpty();
+    QoPekConfigData* pConfigData = QoPekConfigData::getExistingInstance();
+    if (!pConfigData)
+        return false;
+    // The read on the worker thread rebuilds the list meanwhile.
+    QoPekConfigLock lock;
+    return !pConfigData->getDrives().isEmpty();
 }
 
 void QoPekLogic::emitUpdateSignal()

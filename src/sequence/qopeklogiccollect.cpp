@@ -264,7 +264,7 @@ void QoPekLogic::onStartDataCollectionTrace()
                 disconnect(pTrace, SIGNAL(TraceStateChange(int)), this, SLOT(onTraceStateChange(int)));
                 connect(pTrace, SIGNAL(TraceDataCollected(int)), this, SLOT(onTraceDataCollected(int)));
                 connect(pTrace, SIGNAL(TraceStateChange(int)), this, SLOT(onTraceStateChange(int)));
-                if (QoPekConfigData* pConfig = QoPekConfigData::getInstance()) {
+                if (QoPekConfigData* pConfig = QoPekConfigData::getExistingInstance()) {
                     pConfig->setStopTrigger(0);
                     if (!settings.m_szStopTriggerItems.isEmpty()) {
                         connect(&m_pPriv->m_PEKStopTriggerMonitor, SIGNAL(ValueChangedSignal(long, QStringList)), this,
@@ -414,7 +414,7 @@ long QoPekLogic::stopDataCollection()
     disconnect(&m_pPriv->m_PEKStopTriggerMonitor, SIGNAL(ValueChangedSignal(long, QStringList)), this,
                SLOT(onPekStopTriggerChanged(long, QStringList)));
     m_pPriv->m_PEKStopTriggerMonitor.stoppHotlink();
-    if (QoPekConfigData* pConfig = QoPekConfigData::getInstance())
+    if (QoPekConfigData* pConfig = QoPekConfigData::getExistingInstance())
         pConfig->setStopTrigger(0);
     PEK_TRC1("<-QoPekLogic::stopDataCollection, lResult=0x%lx", lResult);
     return lResult;
@@ -427,7 +427,7 @@ void QoPekLogic::onPekStopTriggerChanged(long lError, QStringList rValues)
     QoPekTestBase* pTestBase = pTest ? pTest->getTestBasePtr() : nullptr;
     if (!pTestBase || !pTestBase->isStopTriggerConditionOk(lError, rValues))
         return;
-    if (QoPekConfigData* pConfig = QoPekConfigData::getInstance()) {
+    if (QoPekConfigData* pConfig = QoPekConfigData::getExistingInstance()) {
         pConfig->setStopTrigger(2);
         m_pPriv->m_PEKStopTriggerMonitor.stoppHotlink();
     }
@@ -467,7 +467,7 @@ long QoPekLogic::setPekTestMode(int iMode, int& riMonitoringResult, bool bActiva
     QoPekTest* pTest = getCurrentTest();
     QoPekTestBase* pTestBase = pTest ? pTest->getTestBasePtr() : nullptr;
     QoPekDrive* pDrive = pTestBase ? pTestBase->getCurrentDrive() : nullptr;
-    QoPekConfigData* pConfig = pDrive ? QoPekConfigData::getInstance() : nullptr;
+    QoPekConfigData* pConfig = pDrive ? QoPekConfigData::getExistingInstance() : nullptr;
     if (!pConfig) {
         PEK_TRC1("<-QoPekLogic::setPekTestMode, no current test, test case, drive or configuration");
         return -1;

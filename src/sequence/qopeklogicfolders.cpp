@@ -3,6 +3,7 @@
 
 #include "qopeklogic.h"
 
+#include "../config/qopekconfdata_p.h"
 #include "../foundation/qopektrace_p.h"
 #include "qopekconfdata.h"
 #include "qopekinifile.h"
@@ -63,15 +64,17 @@ void QoPekLogicPriv::initDirectories()
 
 QString QoPekLogicPriv::getSerialNumber() const
 {
-    if (QoPekConfigData* pConfigData = QoPekConfigData::getInstance(nullptr)) {
-        if (const QoPekNCK* pNCK = pConfigData->getNCK()) {
-            const QString szSerialNumber = pNCK->getSerialNumber();
-            if (isPlainFolderName(szSerialNumber))
-                return szSerialNumber;
-            if (!szSerialNumber.isEmpty() && szSerialNumber != QLatin1String("#"))
-                PEK_TRC0("E--QoPekLogicPriv::getSerialNumber, not a folder name: %s", PEK_CZ(szSerialNumber));
-        }
+    QString szSerialNumber;
+    if (QoPekConfigData* pConfigData = QoPekConfigData::getExistingInstance()) {
+        // The read on the worker thread deletes and rebuilds the NC object.
+        QoPekConfigLock lock;
+        if (const QoPekNCK* pNCK = pConfigData->getNCK())
+            szSerialNumber = pNCK->getSerialNumber();
     }
+    if (isPlainFolderName(szSerialNumber))
+        return szSerialNumber;
+    if (!szSerialNumber.isEmpty() && szSerialNumber != QLatin1String("#"))
+        PEK_TRC0("E--QoPekLogicPriv::getSerialNumber, not a folder name: %s", PEK_CZ(szSerialNumber));
     const QString szLastNcuDir = QoPekIniFile::ReadQopekIni(QStringLiteral("offline"), QStringLiteral("LastNcuDir"));
     if (isPlainFolderName(szLastNcuDir))
         return szLastNcuDir;

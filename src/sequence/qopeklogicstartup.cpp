@@ -126,7 +126,7 @@ long QoPekLogic::startConfDataReadAsync()
 void QoPekLogic::cancelConfDataReadAsync()
 {
     PEK_TRC1("->QoPekLogic::cancelConfDataReadAsync");
-    if (QoPekConfigData* pConfigData = QoPekConfigData::getInstance(nullptr))
+    if (QoPekConfigData* pConfigData = QoPekConfigData::getExistingInstance())
         pConfigData->abortJob();
 }
 
@@ -136,7 +136,9 @@ bool QoPekLogic::setLogicConnections(bool bConnect)
     QoPekLogicPriv* d = m_pPriv;
     // The job's reports come through the singleton's relay, which takes the
     // undelivered ones of a replaced singleton with it.
-    QoPekConfReadRelay* pRelay = QoPekConfReadRelay::of(QoPekConfigData::getInstance(nullptr));
+    // Dropping them needs no configuration: none is made for it (at shutdown of a logic never started).
+    QoPekConfReadRelay* pRelay = QoPekConfReadRelay::of(
+        bConnect ? QoPekConfigData::getInstance(nullptr) : QoPekConfigData::getExistingInstance());
     // Sender, its signal, the slot or signal of the logic; in this order.
     const struct
     {
@@ -156,6 +158,8 @@ bool QoPekLogic::setLogicConnections(bool bConnect)
     else
         d->m_PEKBasicLengthMonitor.stoppHotlink();
     for (const auto& connection : connections) {
+        if (!connection.pSender)
+            continue;
         if (bConnect)
             connect(connection.pSender, connection.szSignal, this, connection.szMember);
         else
@@ -167,7 +171,8 @@ bool QoPekLogic::setLogicConnections(bool bConnect)
 bool QoPekLogic::setCommunicationStateConnections(bool bConnect)
 {
     QoPekLogicPriv* d = m_pPriv;
-    QoPekConfigData* pConfigData = QoPekConfigData::getInstance(nullptr);
+    QoPekConfigData* pConfigData =
+        bConnect ? QoPekConfigData::getInstance(nullptr) : QoPekConfigData::getExistingInstance();
     if (!pConfigData)
         return false;
     const long lChangeCounter = pConfigData->getChangeCounter();
@@ -307,7 +312,7 @@ void QoPekLogic::setLanguage(const QString& szLanguage)
 {
     PEK_TRC1("->QoPekLogic::setLanguage, %s", PEK_CZ(szLanguage));
     QoPekLogicPriv* d = m_pPriv;
-    if (QoPekConfigData* pConfigData = QoPekConfigData::getInstance(nullptr)) {
+    if (QoPekConfigData* pConfigData = QoPekConfigData::getExistingInstance()) {
         pConfigData->setLanguage(szLanguage);
         pConfigData->updateDbGLParameterDescriptions();
     } else {
@@ -336,7 +341,7 @@ QString QoPekLogic::getEnumText(const QString& szValue, const QString& szEnumId,
     }
     bool bOk = false;
     const int iValue = szValue.toInt(&bOk, 10);
-    QoPekConfigData* pConfigData = QoPekConfigData::getInstance(nullptr);
+    QoPekConfigData* pConfigData = QoPekConfigData::getExistingInstance();
     if (!bOk || !pConfigData)
         return szValue;
     return pConfigData->getEnumText(iParts[0], iParts[1], iParts[2], iValue, szLanguage);
@@ -353,12 +358,12 @@ long QoPekLogic::setPekTestPhase(bool bActivate)
 
 bool QoPekLogic::isPekTestPhaseActive() const
 {
-    QoPekConfigData* pConfigData = QoPekConfigData::getInstance(nullptr);
+    QoPekConfigData* pConfigData = QoPekConfigData::getExistingInstance();
     return pConfigData && pConfigData->isPekTestPhaseActive() && !pConfigData->isPekTestPhaseSetByMe();
 }
 
 bool QoPekLogic::isCheckSplConditionOk()
 {
-    QoPekConfigData* pConfigData = QoPekConfigData::getInstance(nullptr);
+    QoPekConfigData* pConfigData = QoPekConfigData::getExistingInstance();
     return pConfigData && pConfigData->isCheckSplConditionOk();
 }

@@ -432,16 +432,23 @@ void tst_QoPekConfigRead::outcomes_data()
     QTest::addColumn<int>("drives");
     QTest::addColumn<bool>("waitFlag");
     QTest::addColumn<bool>("pulse");
+    QTest::addColumn<bool>("checksums");
     QTest::addColumn<QStringList>("texts");
     const QStringList end{QString()};
-    QTest::newRow("foreign phase") << "foreign" << 0L << 0 << false << false << end;
-    QTest::newRow("offline") << "offline" << 0L << 0 << false << false << end;
-    QTest::newRow("drives never accessible")
-        << "inaccessible" << 0L << 0 << true << false << QStringList{"PEK_PROGRESS_WAIT_FOR_DRIVES", ""};
-    QTest::newRow("abort during the wait")
-        << "abortWait" << -1L << 0 << true << false << QStringList{"PEK_PROGRESS_WAIT_FOR_DRIVES", ""};
-    QTest::newRow("abort during a read step") << "abortRead" << -1L << 0 << false << true << QStringList();
-    QTest::newRow("complete read") << "complete" << 0L << 6 << false << true << QStringList();
+    const QStringList waitAndEnd{"PEK_PROGRESS_WAIT_FOR_DRIVES", ""};
+    QTest::newRow("foreign phase") << "foreign" << 0L << 0 << false << false << false << end;
+    QTest::newRow("offline") << "offline" << 0L << 0 << false << false << false << end;
+    QTest::newRow("drives never accessible") << "inaccessible" << 0L << 0 << true << false << false << waitAndEnd;
+    QTest::newRow("abort during the wait") << "abortWait" << -1L << 0 << true << false << false << waitAndEnd;
+    // Before the first try: an abort as any other, on to the last step.
+    QTest::newRow("abort right after the wait's progress")
+        << "abortAtWait" << -1L << 0 << false << true << false << waitAndEnd;
+    QTest::newRow("abort during a read step") << "abortRead" << -1L << 0 << false << true << false << QStringList();
+    QTest::newRow("complete read") << "complete" << 0L << 6 << false << true << true << QStringList();
+    // Online is decided once per read: the last step follows the decision the
+    // read was made on, whatever the connection does meanwhile.
+    QTest::newRow("connection lost after the reading")
+        << "lostAtEnd" << 0L << 6 << false << true << true << QStringList();
 }
 
 void tst_QoPekConfigRead::outcomes()
@@ -451,6 +458,7 @@ void tst_QoPekConfigRead::outcomes()
     QFETCH(int, drives);
     QFETCH(bool, waitFlag);
     QFETCH(bool, pulse);
+    QFETCH(bool, checksums);
     QFETCH(QStringList, texts);
     loadDefaultMachine();
     QVERIFY(m_hmi->writeIni(QStringLiteral("user"), "[General]\nWizardRunningPLCBit=DB19.DBX0.0\n"));
@@ -469,8 +477,15 @@ void tst_QoPekConfigRead::outcomes()
     };
     Progress progress;
     watchProgress(pConfig, progress, [&](int) {
-        if (situation == QLatin1String("abortRead") && progress.texts.last() == QLatin1String("Y1"))
+        const QString& szText = progress.texts.last();
+        if (situation == QLatin1String("abortRead") && szText == QLatin1String("Y1"))
             pConfig->abortJob();
+        if (situation == QLatin1String("abortAtWait") && szText == QLatin1String("PEK_PROGRESS_WAIT_FOR_DRIVES"))
+            pConfig->abortJob();
+        if (situation == QLatin1String("lostAtEnd") && szText == QLatin1String("PEK_PROGRESS_AXREAD_END")) {
+            QoSim::drives().setCfgState(0);
+            QTRY_VERIFY(!logic.isOnline());
+        }
     });
     machineData().clearWriteLog();
     QCOMPARE(runJob(pConfig), result);
@@ -485,7 +500,8 @@ void tst_QoPekConfigRead::outcomes()
     if (!texts.isEmpty())
         QCOMPARE(progress.texts, texts);
     QCOMPARE(progress.percents.last(), 100);
-    QCOMPARE(pConfig->getCheckSumsGlobal() != nullptr, situation == QLatin1String("complete"));
+    QCOMPARE(pConfig->getCheckSumsGlobal() != nullptr, checksums);
+    QCOMPARE(pConfig->getCheckSumsNckSpl() != nullptr, checksums);
 }
 
 void tst_QoPekConfigRead::completeRead()

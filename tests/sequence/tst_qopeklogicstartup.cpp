@@ -93,6 +93,43 @@ struct StartedLogic
     bool bReady = false;
 };
 
+// Queries that only look at the configuration; each answers as it does
+// without one.
+struct LookingQuery
+{
+    const char* name;
+    std::function<bool(QoPekLogic&)> answersWithoutConfiguration;
+};
+
+const QVector<LookingQuery>& lookingQueries()
+{
+    static const QVector<LookingQuery> s_queries = {
+        {"hasSafetyDrives", [](QoPekLogic& l) { return !l.hasSafetyDrives(); }},
+        {"isPekTestPhaseActive", [](QoPekLogic& l) { return !l.isPekTestPhaseActive(); }},
+        {"isCheckSplConditionOk", [](QoPekLogic& l) { return !l.isCheckSplConditionOk(); }},
+        {"getEnumText", [](QoPekLogic& l) { return l.getEnumText("1", "5_1_9601", "eng") == QLatin1String("1"); }},
+        {"setLanguage",
+         [](QoPekLogic& l) {
+             l.setLanguage(QStringLiteral("deu"));
+             return true;
+         }},
+        {"cancelConfDataReadAsync",
+         [](QoPekLogic& l) {
+             l.cancelConfDataReadAsync();
+             return true;
+         }},
+        {"control folder name",
+         [](QoPekLogic& l) { return QoPekLogicTestPeer::priv(l)->getSerialNumber() == QLatin1String("NCU"); }},
+        {"stopDataCollection",
+         [](QoPekLogic& l) {
+             l.stopDataCollection();
+             return true;
+         }},
+        {"nothing but the shutdown", [](QoPekLogic&) { return true; }},
+    };
+    return s_queries;
+}
+
 } // namespace
 
 class TstQoPekLogicStartup : public QObject
@@ -497,6 +534,10 @@ private Q_SLOTS:
         QoSim::texts().setEnumText(QString(), QStringLiteral("eng"), 9601, 1,
                                    QStringLiteral("Safety functions enabled"));
         QoPekLogic logic(nullptr);
+        // Without a configuration the value comes back unchanged, and none is made.
+        QCOMPARE(logic.getEnumText(value, enumId, QStringLiteral("eng")), value);
+        QVERIFY(!QoPekConfigData::getExistingInstance());
+        logic.getConfigData();
         QCOMPARE(logic.getEnumText(value, enumId, QStringLiteral("eng")), text);
     }
 
@@ -513,6 +554,7 @@ private Q_SLOTS:
         logic.setCurrentTestIdx(3);
         callback.texts.insert(QStringLiteral("PEK_TREE_SBH"), QStringLiteral("Sicherer Betriebshalt"));
         SignalLog log(logic);
+        logic.getConfigData();
         logic.setLanguage(QStringLiteral("deu"));
         QCOMPARE(logic.getConfigData()->getLanguage(), QStringLiteral("deu"));
         QCOMPARE(logic.getTest(1)->getTestNameText(), QStringLiteral("Sicherer Betriebshalt"));
@@ -520,6 +562,32 @@ private Q_SLOTS:
         QCOMPARE(logic.getTest(3)->getTestNameText(), QStringLiteral("SG"));
         QCOMPARE(logic.getTest(0)->getTestNameText(), QStringLiteral("Overview")); // no text id
         QCOMPARE(log.entries, QStringList{"numTests:3"});
+    }
+
+    void queriesThatOnlyLookMakeNoConfiguration_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < lookingQueries().size(); ++i)
+            QTest::newRow(lookingQueries().at(i).name) << i;
+    }
+
+    void queriesThatOnlyLookMakeNoConfiguration()
+    {
+        QFETCH(int, row);
+        HmiTree tree;
+        QVERIFY(loadDefaultMachine());
+        QVERIFY(tree.writeIni(QStringLiteral("user"), "[General]\nWizardRunningPLCBit=DB19.DBX0.0\n"));
+        QoSim::machineData().clearWriteLog();
+        {
+            QoPekLogic logic(nullptr);
+            buildTestList(QoPekLogicTestPeer::priv(logic), QStringLiteral("O SBH sbh F"));
+            logic.setCurrentTestIdx(2);
+            QVERIFY(lookingQueries().at(row).answersWithoutConfiguration(logic));
+            QVERIFY(!QoPekConfigData::getExistingInstance());
+        }
+        // Nor at shutdown: a configuration made and destroyed there writes the
+        // application-running bit; a stop trigger written would show as well.
+        QCOMPARE(QoSim::machineData().writeLog(), QStringList());
     }
 
     void testPhase()
@@ -677,6 +745,7 @@ private Q_SLOTS:
         const QString szPlugin = env.tree.productFolder() + QStringLiteral("/appl/libqopektestcases.so");
         bool bLoadedAtTestDeletion = false;
         bool bInterfaceAtTestDeletion = false;
+        bool bLogicPtrAtTestDeletion = true;
         {
             QoPekLogic logic(&env.callback);
             logic.initLogic();
@@ -696,6 +765,7 @@ private Q_SLOTS:
             pRoot->setTestBasePtr(new WatchingCase(pRoot, [&, d] {
                 bLoadedAtTestDeletion = QLibrary(szPlugin).isLoaded();
                 bInterfaceAtTestDeletion = d->m_pTestCases != nullptr;
+                bLogicPtrAtTestDeletion = g_pekLogicBasics.getLogicPtr() != nullptr;
             }));
             QVERIFY(d->m_pTestCases);
             d->m_PEKBasicLengthMonitor.startHotlink();
@@ -703,6 +773,8 @@ private Q_SLOTS:
         }
         QVERIFY(bLoadedAtTestDeletion);
         QVERIFY(bInterfaceAtTestDeletion);
+        // The global logic pointer goes before anything else is torn down.
+        QVERIFY(!bLogicPtrAtTestDeletion);
         QVERIFY(!QLibrary(szPlugin).isLoaded());
         QCOMPARE(g_pekLogicBasics.getLogicPtr(), static_cast<QoPekLogic*>(nullptr));
         QCOMPARE(QoSim::runningHotlinks(), 0);
