@@ -1,6 +1,7 @@
 #include "hostrun.h"
 
 #include "hostcallback.h"
+#include "hostgraph.h"
 #include "qopekalarmitem.h"
 #include "qopeklimititems.h"
 #include "qopeklogic.h"
@@ -160,6 +161,7 @@ bool runOneTest(QoPekLogic& logic, int iRoot, const QoSim::Scenario* pScenario, 
         if (!szLine.isEmpty())
             out << "  " << szLine << Qt::endl;
     });
+    HostGraph graph(logic);
     logic.startDataCollection();
     bool bOk = waitFor([&] { return bStarted; });
     if (bOk && lStart != 0) {
@@ -210,6 +212,7 @@ bool runOneTest(QoPekLogic& logic, int iRoot, const QoSim::Scenario* pScenario, 
                                              : QStringLiteral(" (%1)").arg(g_pekLogicBasics.getText(pScenario->message, 1)))
             << Qt::endl;
     }
+    graph.draw(*pTest, szMessage, out);
     printResults(*pTest, out);
     return true;
 }

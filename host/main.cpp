@@ -6,6 +6,7 @@
 // show the test list.
 
 #include "hostcallback.h"
+#include "hostgraph.h"
 #include "hostrun.h"
 #include "hostinstallation.h"
 #include "qopekconfdata.h"
@@ -20,6 +21,7 @@
 #include <qosimscenario.h>
 #include <qotrc.h>
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -256,7 +258,8 @@ void printTestList(QoPekLogic& logic, QTextStream& out)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    prepareGraphPlatform();
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qopek-host"));
     QTextStream out(stdout);
 
