@@ -1,8 +1,11 @@
 #include "hostcallback.h"
 
-#include <QFile>
+#include "hostconsole.h"
 
-HostCallback::HostCallback(QTextStream& out) : m_out(out) {}
+#include <QFile>
+#include <QFileInfo>
+
+HostCallback::HostCallback(HostConsole& console) : m_console(console) {}
 
 bool HostCallback::loadTexts(const QString& path)
 {
@@ -23,36 +26,49 @@ bool HostCallback::loadTexts(const QString& path)
     return true;
 }
 
+// Called from the configuration read's thread too: the table is only read here.
 QString HostCallback::getTextForId(const QString& szTextId, int, int, const QString&)
 {
-    return m_texts.value(szTextId, szTextId);
+    return text(szTextId);
 }
 
+// The library reports the files it writes by their path: the name is enough.
 void HostCallback::setProgress(const QString& szText, int iPercent)
 {
-    if (m_progress.shouldPrint(szText, iPercent))
-        m_out << "progress " << iPercent << "% " << getTextForId(szText, 1, 0, QString()) << Qt::endl;
+    const QFileInfo info(szText);
+    const QString szDetail = info.isAbsolute() ? info.fileName() : text(szText);
+    m_console.report(szDetail, iPercent);
+}
+
+void HostCallback::show(const QString& szTitle, const QString& szText, const QStringList& lines)
+{
+    // Texts are built as "%1:\n%2": one line for the title, the rest indented.
+    QStringList parts = szText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString szFirst = parts.isEmpty() ? QString() : parts.takeFirst();
+    m_console.line() << "  " << szTitle << ": " << szFirst;
+    parts += lines;
+    for (const QString& part : qAsConst(parts))
+        m_console.line() << "      " << part;
+    m_shown << szTitle + QStringLiteral(": ") + szText;
 }
 
 void HostCallback::showError(const QString& szTitle, const QString& szText, const QString&)
 {
-    m_out << "ERROR [" << szTitle << "] " << szText << Qt::endl;
+    show(szTitle, szText);
 }
 
 void HostCallback::showNote(const QString& szTitle, const QString&, const QStringList& lines, const QString&,
                             const QString& szText)
 {
-    m_out << "NOTE [" << szTitle << "] " << szText << Qt::endl;
-    for (const QString& line : lines)
-        m_out << "    " << line << Qt::endl;
+    show(szTitle, szText, lines);
 }
 
 void HostCallback::showMessage(const QString& szTitleId, const QString& szText, const QString&)
 {
-    m_out << "MESSAGE [" << getTextForId(szTitleId, 1, 0, QString()) << "] " << szText << Qt::endl;
+    show(text(szTitleId), szText);
 }
 
 void HostCallback::showShortMessage(const QString& szTitleId, const QString& szText)
 {
-    m_out << "MESSAGE [" << getTextForId(szTitleId, 1, 0, QString()) << "] " << szText << Qt::endl;
+    show(text(szTitleId), szText);
 }

@@ -1,14 +1,19 @@
 #pragma once
-// The acceptance test as a user interface drives it: one instance per offered
-// test type, each run through the logic while the simulated machine plays the
-// test type's scenario, then the session, the certificate and the archive.
+// The acceptance test as a user interface drives it: the overview page filled
+// in, one instance per offered test type, each run through the logic while the
+// simulated machine plays the test type's scenario, then the session, the
+// certificate and the archive, and a summary.
 
 #include <QString>
 #include <QStringList>
 
 class HostCallback;
+class HostConsole;
 class QoPekLogic;
-class QTextStream;
+
+namespace QoSim {
+struct MachineOverview;
+}
 
 struct HostRunResult
 {
@@ -19,12 +24,17 @@ struct HostRunResult
     QStringList files; // session, certificate, archive
 };
 
-// Runs the offered test types (only szOnlyKey when not empty): one run per
-// scenario of the active set, once without one for a type the default set has none for.
-HostRunResult runAcceptanceTest(QoPekLogic& logic, HostCallback& callback, QTextStream& out,
-                                const QString& szOnlyKey);
+// Where the acceptance test runs on the run's progress bar (the read comes before).
+constexpr int g_iHostTestsFromPercent = 20;
+constexpr int g_iHostFilesFromPercent = 90;
+
+// Fills the overview page, then runs the offered test types (only szOnlyKey
+// when not empty): one run per scenario of the active set, once without one
+// for a type the default set has none for.
+HostRunResult runAcceptanceTest(QoPekLogic& logic, HostCallback& callback, HostConsole& console,
+                                const QString& szOnlyKey, const QoSim::MachineOverview& overview);
 
 // Loads the control's session into the (freshly started) logic and checks every
 // test instance's state against its scenario (the n-th instance of a type
 // against the n-th scenario of the active set); the process exit code.
-int verifySession(QoPekLogic& logic, QTextStream& out);
+int verifySession(QoPekLogic& logic, HostConsole& console);

@@ -18,6 +18,7 @@
 #include "qosimscenario.h"
 
 #include <functional>
+#include <utility>
 
 namespace QoSim {
 
@@ -131,6 +132,8 @@ public:
     Loader(const QByteArray& data, const QString& source) : m_xml(data), m_szSource(source) {}
 
     bool run();
+    // A document whose root is <overview>.
+    bool runOverview();
     QString error() const { return m_szError; }
     void apply() const
     {
@@ -162,6 +165,7 @@ private:
     bool endOfElement() { return !m_xml.hasError() || fail(m_xml.errorString()); }
 
     bool parseMachine();
+    bool parseOverview();
     bool parseControl();
     bool parseTraceClient();
     bool parseScenario();
@@ -188,6 +192,7 @@ private:
     QString m_szError;
     QVector<std::function<void()>> m_ops;
     MachineSummary m_summary;
+    bool m_bOverviewSeen = false;
     QSet<unsigned long> m_handles;
     QSet<unsigned long> m_axisNumbers;
     QSet<QPair<long, long>> m_usedUnits;
@@ -342,6 +347,8 @@ bool Loader::parseMachine()
             ok = parseTraceClient();
         else if (element == QLatin1String("scenario"))
             ok = parseScenario();
+        else if (element == QLatin1String("overview"))
+            ok = parseOverview();
         else
             ok = unknownChild(QStringLiteral("machine"));
         if (!ok)
@@ -373,6 +380,44 @@ bool Loader::parseControl()
     if (bSerial)
         ++m_summary.variables;
     return noChildren();
+}
+
+// The overview page's entries: every attribute is optional, none may stand twice.
+bool Loader::parseOverview()
+{
+    MachineOverview& overview = m_summary.overview;
+    const std::pair<const char*, QString*> fields[] = {
+        {"designation", &overview.designation},   {"type", &overview.type},
+        {"serialNumber", &overview.serialNumber}, {"manufacturer", &overview.manufacturer},
+        {"plcManufacturer", &overview.plcManufacturer}, {"customer", &overview.customer},
+        {"tester", &overview.tester}};
+    if (m_bOverviewSeen)
+        return fail(QStringLiteral("<overview> stands more than once"));
+    m_bOverviewSeen = true;
+    QStringList allowed;
+    for (const auto& field : fields)
+        allowed << QLatin1String(field.first);
+    if (!checkAttributes(allowed))
+        return false;
+    for (const auto& field : fields)
+        *field.second = attr(field.first).trimmed();
+    return noChildren();
+}
+
+bool Loader::runOverview()
+{
+    if (!m_xml.readNextStartElement())
+        return fail(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("no <overview> element"));
+    if (name() != QLatin1String("overview"))
+        return fail(QStringLiteral("the root element is <%1>, not <overview>").arg(name()));
+    if (!parseOverview())
+        return false;
+    while (!m_xml.atEnd()) {
+        m_xml.readNext();
+        if (m_xml.isStartElement())
+            return fail(QStringLiteral("<%1> after the end of <overview>").arg(name()));
+    }
+    return !m_xml.hasError() || fail(m_xml.errorString());
 }
 
 // A client the trace service accepts, with the password set up for it.
@@ -954,6 +999,32 @@ bool loadMachine(const QString& path, QString* error, MachineSummary* summary)
         return false;
     }
     return loadMachineData(file.readAll(), path, error, summary);
+}
+
+bool loadOverviewData(const QByteArray& data, const QString& sourceName, MachineOverview* overview, QString* error)
+{
+    Loader loader(data, sourceName);
+    if (!loader.runOverview()) {
+        if (error)
+            *error = loader.error();
+        return false;
+    }
+    if (overview)
+        *overview = loader.summary().overview;
+    if (error)
+        error->clear();
+    return true;
+}
+
+bool loadOverview(const QString& path, MachineOverview* overview, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString());
+        return false;
+    }
+    return loadOverviewData(file.readAll(), path, overview, error);
 }
 
 } // namespace QoSim

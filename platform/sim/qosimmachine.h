@@ -8,6 +8,19 @@
 
 namespace QoSim {
 
+// What the operator enters on the overview page for this machine; the
+// control knows none of it, the host fills the page with it.
+struct MachineOverview
+{
+    QString designation;
+    QString type;
+    QString serialNumber;
+    QString manufacturer;
+    QString plcManufacturer;
+    QString customer;
+    QString tester;
+};
+
 // What a loaded description holds, for a line of the host's output.
 struct MachineSummary
 {
@@ -18,6 +31,7 @@ struct MachineSummary
     int drivesWithoutAxis = 0;
     int modules = 0;
     int variables = 0;
+    MachineOverview overview; // empty where the description has no <overview>
 
     QString text() const;
 };
@@ -28,5 +42,10 @@ struct MachineSummary
 bool loadMachine(const QString& path, QString* error, MachineSummary* summary = nullptr);
 bool loadMachineData(const QByteArray& data, const QString& sourceName, QString* error,
                      MachineSummary* summary = nullptr);
+
+// Reads a file that holds only an <overview> element (the host's --overview);
+// the control is not touched. On any error *error says why, as in loadMachine.
+bool loadOverview(const QString& path, MachineOverview* overview, QString* error);
+bool loadOverviewData(const QByteArray& data, const QString& sourceName, MachineOverview* overview, QString* error);
 
 } // namespace QoSim
