@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix, for a user interface built
 # against the installed library:
-#   lib/                       the library and the platform stand-ins it links
+#   lib/                       the library and the platform stand-ins it links, and
+#                              the trace image library (QoPek::graph, Qt Gui and Qwt)
 #   include/qopeklogic/        exported headers (the library's and the stand-ins')
 #   lib/cmake/qopeklogic/      the package: find_package(qopeklogic) gives QoPek::logic
 #   share/qopeklogic/hmi/      an HMI folder tree with the shipped data and the
@@ -14,13 +15,15 @@ set(_product "${QOPEK_INSTALL_HMIDIR}/orvanta/korvan/hmi")
 get_property(_platform_targets GLOBAL PROPERTY QOPEK_PLATFORM_TARGETS)
 get_property(_platform_headers GLOBAL PROPERTY QOPEK_PLATFORM_HEADERS)
 
-install(TARGETS qopeklogic ${_platform_targets}
+install(TARGETS qopeklogic qopekgraph ${_platform_targets}
   EXPORT qopeklogicTargets
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
   RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 file(GLOB _library_headers "${PROJECT_SOURCE_DIR}/include/*.h")
+file(GLOB _graph_headers "${PROJECT_SOURCE_DIR}/graph/*.h")
 install(FILES ${_library_headers} "${PROJECT_BINARY_DIR}/include/qopeklogic_export.h" ${_platform_headers}
+  ${_graph_headers} "${PROJECT_BINARY_DIR}/include/qopekgraph_export.h"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/qopeklogic")
 
 # The plug-in is found in the product tree's appl folder; it finds the library

@@ -3,6 +3,7 @@
 #include "hostcallback.h"
 #include "hostconsole.h"
 #include "hostdisplay.h"
+#include "hostgraph.h"
 #include "hostoverview.h"
 #include "hostwait.h"
 #include "qopekalarmitem.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTextStream>
 
 #include <functional>
 
@@ -281,6 +283,7 @@ bool runOneTest(RunContext& ctx, int iRoot, const QoSim::Scenario* pScenario, in
                                           : QStringLiteral("not switched on: ") + HostDisplay::describeCode(lMode));
     }
 
+    HostGraph graph(logic);
     if (!collectData(ctx, *pTest, pScenario, ulAxis)) {
         ctx.summary << QStringList{szType, szAxis, QStringLiteral("not completed"), QStringLiteral("-")};
         return false;
@@ -309,6 +312,13 @@ bool runOneTest(RunContext& ctx, int iRoot, const QoSim::Scenario* pScenario, in
                                    ? QString()
                                    : QStringLiteral(" (%1)").arg(g_pekLogicBasics.getText(pScenario->message, 1)));
     }
+    QString szGraphLines;
+    {
+        QTextStream graphOut(&szGraphLines);
+        graph.draw(*pTest, szMessage, graphOut);
+    }
+    for (const QString& szLine : szGraphLines.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        ctx.console.printLine(szLine);
     printResults(*pTest, ctx);
     ctx.summary << QStringList{szType, szAxis, szVerdict, HostDisplay::keyValue(*pTest, ctx.callback)};
     return true;

@@ -7,6 +7,7 @@
 
 #include "hostcallback.h"
 #include "hostconsole.h"
+#include "hostgraph.h"
 #include "hostinstallation.h"
 #include "hostrun.h"
 #include "hoststart.h"
@@ -18,6 +19,7 @@
 #include <qosimscenario.h>
 #include <qotrc.h>
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -146,7 +148,8 @@ bool setUpEnvironment(const HostOptions& options, HostConsole& console, QoSim::M
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    prepareGraphPlatform();
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qopek-host"));
     QTextStream out(stdout);
 

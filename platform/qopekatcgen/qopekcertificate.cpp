@@ -1,23 +1,32 @@
 #include "qopekcertificate_p.h"
 
 #include "qopekatcgen.h"
+#include "qopekrtf_p.h"
+
+#include <grantlee/context.h>
+#include <grantlee/engine.h>
+#include <grantlee/template.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSet>
-#include <QXmlStreamReader>
+#include <QTextStream>
 
 namespace {
 
-const QRegularExpression& fieldPattern()
+// The text width the template's page leaves, from its paper width and
+// margins (RTF's defaults where the template sets none).
+int textWidthTwips(const QString& szTemplate)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\[\\[(text:)?([A-Za-z0-9_.\\-]+)\\]\\]"));
-    return pattern;
+    auto number = [&szTemplate](const char* szWord, int iDefault) {
+        const QRegularExpression pattern(QStringLiteral("\\\\%1(\\d+)").arg(QLatin1String(szWord)));
+        const auto match = pattern.match(szTemplate);
+        return match.hasMatch() ? match.captured(1).toInt() : iDefault;
+    };
+    const int width = number("paperw", 12240) - number("margl", 1800) - number("margr", 1800);
+    return width > 1440 ? width : 1440;
 }
-
-const char* const kSessionRoot = "AcceptanceTestResults";
 
 } // namespace
 
@@ -38,51 +47,24 @@ long QoPekCertificateForm::read(const QString& szTemplateFile, const QString& sz
         *pArg = szTemplateFile;
         return QoPekAtcGen::ERR_FILE_NOT_FOUND;
     }
-    m_template = tpl.readAll();
-    if (!m_template.startsWith("{\\rtf1") || !m_template.trimmed().endsWith('}')) {
+    const QByteArray bytes = tpl.readAll();
+    if (!bytes.startsWith("{\\rtf1") || !bytes.trimmed().endsWith('}')) {
         *pArg = szTemplateFile;
         return QoPekAtcGen::ERR_SYNTAX;
     }
+    m_template = QString::fromUtf8(bytes);
 
-    QFile session(szSessionFile);
-    if (!session.open(QIODevice::ReadOnly)) {
+    if (const long lRead = QoPekCertificateSession::read(szSessionFile, &m_session)) {
         *pArg = szSessionFile;
-        return QoPekAtcGen::ERR_FILE_NOT_FOUND;
+        return lRead;
     }
-    QXmlStreamReader xml(&session);
-    bool rootSeen = false;
-    QString name;
-    bool isTextId = false;
-    QString text;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (!rootSeen) {
-                rootSeen = true;
-                if (xml.name() != QLatin1String(kSessionRoot)) {
-                    *pArg = szSessionFile;
-                    return QoPekAtcGen::ERR_VERSION;
-                }
-                continue;
-            }
-            name = xml.name().toString();
-            isTextId =
-                xml.attributes().value(QLatin1String("textid")).compare(QLatin1String("True"), Qt::CaseInsensitive) ==
-                0;
-            text.clear();
-        } else if (xml.isCharacters()) {
-            text += xml.text();
-        } else if (xml.isEndElement()) {
-            // A leaf ends with its own name; the first one of a name counts.
-            if (xml.name() == name && !m_values.contains(name)) {
-                m_values.insert(name, text.trimmed());
-                m_valueIsTextId.insert(name, isTextId);
-            }
-            name.clear();
-        }
-    }
-    if (xml.hasError() || !rootSeen) {
-        *pArg = szSessionFile;
+    m_page.szImageFolder = QFileInfo(szSessionFile).absolutePath();
+    m_page.iTextWidthTwips = textWidthTwips(m_template);
+
+    // A first rendering checks the template and notes the texts it needs.
+    QString error;
+    if (render(&error).isEmpty()) {
+        *pArg = szTemplateFile;
         return QoPekAtcGen::ERR_SYNTAX;
     }
     return 0;
@@ -90,88 +72,47 @@ long QoPekCertificateForm::read(const QString& szTemplateFile, const QString& sz
 
 QStringList QoPekCertificateForm::textIds() const
 {
-    QStringList ids;
-    QSet<QString> seen;
-    const QString tpl = QString::fromLatin1(m_template);
-    auto it = fieldPattern().globalMatch(tpl);
-    while (it.hasNext()) {
-        const auto match = it.next();
-        QString id;
-        if (!match.captured(1).isEmpty())
-            id = match.captured(2);
-        else if (m_valueIsTextId.value(match.captured(2)) && !m_values.value(match.captured(2)).isEmpty())
-            id = m_values.value(match.captured(2));
-        if (!id.isEmpty() && !seen.contains(id)) {
-            seen.insert(id);
-            ids << id;
-        }
-    }
-    return ids;
+    return m_texts.missing();
 }
 
 void QoPekCertificateForm::setText(const QString& szTextId, const QString& szText)
 {
-    m_texts.insert(szTextId, szText);
+    m_texts.set(szTextId, szText);
 }
 
-QByteArray QoPekCertificateForm::rtfText(const QString& szText)
+QByteArray QoPekCertificateForm::render(QString* pError) const
 {
-    QByteArray out;
-    for (const QChar c : szText) {
-        const ushort u = c.unicode();
-        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
-            out += '\\';
-            out += static_cast<char>(u);
-        } else if (c == QLatin1Char('\n')) {
-            out += "\\line ";
-        } else if (c == QLatin1Char('\t')) {
-            out += "\\tab ";
-        } else if (u < 0x20) {
-            continue;
-        } else if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u >= 0xa0 && u <= 0xff) {
-            // The templates declare code page 1252, which matches Latin-1 here.
-            out += "\\'" + QByteArray::number(u, 16);
-        } else {
-            // RTF's \u takes a signed 16-bit number; "?" for readers without Unicode.
-            out += "\\u" + QByteArray::number(static_cast<short>(u)) + '?';
-        }
+    // One engine per rendering: the job's parts run on different threads.
+    Grantlee::Engine engine;
+    engine.setSmartTrimEnabled(true);
+    const Grantlee::Template tpl = engine.newTemplate(m_template, QStringLiteral("certificate"));
+    if (tpl->error() != Grantlee::NoError) {
+        if (pError)
+            *pError = tpl->errorString();
+        return QByteArray();
     }
-    return out;
-}
-
-QByteArray QoPekCertificateForm::render() const
-{
-    // The template is ASCII as RTF requires; Latin-1 keeps every byte as it is.
-    const QString tpl = QString::fromLatin1(m_template);
-    QByteArray out;
-    int last = 0;
-    auto it = fieldPattern().globalMatch(tpl);
-    while (it.hasNext()) {
-        const auto match = it.next();
-        out += m_template.mid(last, match.capturedStart() - last);
-        const QString key = match.captured(2);
-        QString value;
-        if (!match.captured(1).isEmpty())
-            value = m_texts.value(key, key);
-        else if (m_valueIsTextId.value(key) && !m_values.value(key).isEmpty())
-            value = m_texts.value(m_values.value(key), m_values.value(key));
-        else
-            value = m_values.value(key);
-        out += rtfText(value);
-        last = match.capturedEnd();
+    Grantlee::Context context(QoPekCertificateSession::context(m_session, m_texts, m_page));
+    QString document;
+    QTextStream stream(&document);
+    QoPekRtf::OutputStream out(&stream);
+    tpl->render(&out, &context);
+    stream.flush();
+    if (tpl->error() != Grantlee::NoError) {
+        if (pError)
+            *pError = tpl->errorString();
+        return QByteArray();
     }
-    out += m_template.mid(last);
-    return out;
+    return QoPekRtf::documentBytes(document);
 }
 
 bool QoPekCertificateForm::write(const QString& szCertificateFile) const
 {
+    const QByteArray bytes = render();
+    if (bytes.isEmpty())
+        return false;
     QSaveFile file(szCertificateFile);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = render();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;

@@ -1,13 +1,18 @@
 #pragma once
-// The certificate: an RTF certificate template whose fields are replaced by
-// the values of a session file. A field is written in the template as
-// [[ElementName]] (the value of the session's first element of that name;
-// a value the session marks textid="True" is a text id and is shown as its
-// text) or [[text:TEXT_ID]] (the text of a text id). Unknown elements give
-// an empty value. Values are written as RTF text (escaped, any character).
+// The certificate: an RTF certificate template rendered by the template
+// engine over the whole session. The template is RTF with the engine's tags
+// ("{{ machine.MachineDesignation }}", "{% for test in tests %}",
+// "{% if not skip.ModificationCertificateSkip %}", "{{ text.PEK_CERT_TITLE }}");
+// every value is written as RTF text (escaped, any character). The context
+// the template sees is described in data/README.md.
+//
+// The texts of text ids come from the caller: read() renders the template
+// once to learn which ones it needs (textIds), the caller answers them
+// (setText), and write() renders the certificate.
+
+#include "qopekcertificatesession_p.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -23,13 +28,13 @@ public:
     // Writes the certificate; false when it could not be written completely.
     bool write(const QString& szCertificateFile) const;
 
-    // The template with its fields replaced.
-    QByteArray render() const;
-    static QByteArray rtfText(const QString& szText);
+    // The certificate's bytes; empty, with the engine's message in
+    // *pError, when the template cannot be rendered.
+    QByteArray render(QString* pError = nullptr) const;
 
 private:
-    QByteArray m_template;
-    QHash<QString, QString> m_values; // element name -> value
-    QHash<QString, bool> m_valueIsTextId;
-    QHash<QString, QString> m_texts; // text id -> text
+    QString m_template;
+    QoPekSessionNode m_session;
+    QoPekCertificatePage m_page;
+    QoPekCertificateTexts m_texts;
 };

@@ -93,10 +93,12 @@ private Q_SLOTS:
         // unrtf writes the certificate's code page characters as Latin-1 bytes.
         const QString text = QString::fromLatin1(run(QStringLiteral("unrtf"), {QStringLiteral("--text"), certificate}));
         QVERIFY2(text.contains(QStringLiteral("Acceptance certificate")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Serial number:")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Serial number")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("SN-4711")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Mill {7} <north> & back\\side")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("M\u00fcller Werkzeugbau")), qPrintable(text));
+        // Beyond 7 bit as \uN with "?" for readers without Unicode (unrtf shows the "?").
+        QVERIFY2(text.contains(QStringLiteral("M?ller Werkzeugbau")), qPrintable(text));
+        QVERIFY(readFile(certificate).contains("M\\u252?ller Werkzeugbau"));
         QVERIFY2(text.contains(QStringLiteral("R. Tester")), qPrintable(text));
         QVERIFY(readFile(certificate).contains("\\u8364?-Line")); // outside the code page
         // A value the session marks as text id shows the id's text.
