@@ -2,13 +2,11 @@
 
 #include <qosimcontrol.h>
 #include <qosimmd.h>
+#include <qosimreportthread_p.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 struct QoMdAsync::State
 {
@@ -27,73 +25,12 @@ namespace {
 
 std::atomic<int> s_running{0};
 
-// The simulated control's notifier thread.
-class Notifier
+// The simulated control's notifier thread, made when the first hotlink object is.
+QoSim::ReportThread& notifier()
 {
-public:
-    static Notifier& instance()
-    {
-        static Notifier s_notifier;
-        return s_notifier;
-    }
-
-    void post(std::function<void()> task)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_tasks.push_back(std::move(task));
-            ++m_posted;
-        }
-        m_wake.notify_all();
-    }
-
-    void waitIdle()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        const quint64 target = m_posted;
-        m_idle.wait(lock, [&] { return m_done >= target; });
-    }
-
-    ~Notifier()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-private:
-    Notifier() : m_thread([this] { run(); }) {}
-
-    void run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [&] { return m_stop || !m_tasks.empty(); });
-            if (m_stop && m_tasks.empty())
-                return;
-            std::function<void()> task = std::move(m_tasks.front());
-            m_tasks.pop_front();
-            lock.unlock();
-            task();
-            lock.lock();
-            ++m_done;
-            m_idle.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    std::deque<std::function<void()>> m_tasks;
-    quint64 m_posted = 0;
-    quint64 m_done = 0;
-    bool m_stop = false;
-    std::thread m_thread;
-};
+    static QoSim::ReportThread s_notifier;
+    return s_notifier;
+}
 
 // Reads every item and delivers a report; with onlyWhenChanged, only when a
 // value differs from the last report.
@@ -126,7 +63,12 @@ void deliver(const std::shared_ptr<QoMdAsync::State>& state, bool onlyWhenChange
     // A report that lacks its last values ("short list"): the fault's code is how many.
     if (QoSim::control().takeFault(QStringLiteral("QoMdAsync::shortList"), &dropped))
         values = values.mid(0, qMax(0, values.size() - int(qMax(1L, dropped))));
-    state->lastValues = values;
+    // Own copies, as of the link items: the receiver keeps what it is handed
+    // (a queued copy read on its own thread), and the next report must not
+    // release text that the receiver still shares.
+    state->lastValues.clear();
+    for (const QString& value : qAsConst(values))
+        state->lastValues.append(QString(value.constData(), value.size()));
     state->delivered = true;
     QoSim::control().logCall(QStringLiteral("QoMdAsync::ValueChanged"),
                              state->clientName + QLatin1Char(' ') + values.join(QLatin1Char(',')));
@@ -145,7 +87,7 @@ QoMdAsync* QoMdAsync::createObject(const char* clientName)
     auto* async = new QoMdAsync;
     async->m_state = std::make_shared<State>();
     async->m_state->clientName = name;
-    Notifier::instance(); // the notifier thread runs before the first report is due
+    notifier(); // the notifier thread runs before the first report is due
     return async;
 }
 
@@ -224,14 +166,14 @@ long QoMdAsync::SetCmd(QomdAsyncCmdEnumType cmd)
             std::weak_ptr<State> weak = state;
             state->watcherId = QoSim::machineData().addWatcher([weak](const QString&) {
                 if (std::shared_ptr<State> s = weak.lock())
-                    Notifier::instance().post([s] { deliver(s, true); });
+                    notifier().post([s] { deliver(s, true); });
             });
         }
-        Notifier::instance().post([state] { deliver(state, true); });
+        notifier().post([state] { deliver(state, true); });
         return 0;
     }
     case QOMD_ASYNC_CMD_READ_ONCE:
-        Notifier::instance().post([state] { deliver(state, false); });
+        notifier().post([state] { deliver(state, false); });
         return 0;
     }
     return QoSim::SIM_ERR_GENERAL;
@@ -239,7 +181,7 @@ long QoMdAsync::SetCmd(QomdAsyncCmdEnumType cmd)
 
 void QoSim::waitForAsyncReports()
 {
-    Notifier::instance().waitIdle();
+    notifier().waitIdle();
 }
 
 int QoSim::runningHotlinks()

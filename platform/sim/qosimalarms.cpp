@@ -3,77 +3,15 @@
 #include "qosimcontrol.h"
 #include "qosimdrives.h"
 #include "qosimmd.h"
+#include "qosimreportthread_p.h"
 
 #include <QMutexLocker>
 
-#include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <thread>
 
 namespace QoSim {
 
 namespace {
-
-// The alarm service's own thread: runs the reports in the order they were queued.
-class ReportThread
-{
-public:
-    ReportThread() : m_thread([this] { run(); }) {}
-    ~ReportThread()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-
-    void post(std::function<void()> task)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_tasks.push_back(std::move(task));
-            ++m_posted;
-        }
-        m_wake.notify_all();
-    }
-
-    void waitIdle()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        const quint64 target = m_posted;
-        m_idle.wait(lock, [&] { return m_done >= target; });
-    }
-
-private:
-    void run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [&] { return m_stop || !m_tasks.empty(); });
-            if (m_tasks.empty())
-                return;
-            std::function<void()> task = std::move(m_tasks.front());
-            m_tasks.pop_front();
-            lock.unlock();
-            task();
-            lock.lock();
-            ++m_done;
-            m_idle.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    std::deque<std::function<void()>> m_tasks;
-    quint64 m_posted = 0;
-    quint64 m_done = 0;
-    bool m_stop = false;
-    std::thread m_thread;
-};
 
 struct SubscriberState
 {

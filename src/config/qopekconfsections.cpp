@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <climits>
 #include <iterator>
 #include <map>
 #include <tuple>
@@ -304,7 +305,14 @@ QoPekCheckSumsAxisSpecNcGL::QoPekCheckSumsAxisSpecNcGL(QoPekAxis* pAxis) : QoPek
     static const QStringList s_checksumKeys = indexedKeys("$MA_SAFE_ACT_CHECKSUM", 3);
     QStringList checksums;
     for (const QString& szChecksumKey : s_checksumKeys) {
-        const quint64 value = pAxis->getData(szChecksumKey).toULongLong();
+        const QVariant stored = pAxis->getData(szChecksumKey);
+        quint64 value = stored.toULongLong();
+        // The control's checksums are 32-bit unsigned: one stored as a negative
+        // number is shown as its 32 bits, not as a 64-bit two's complement.
+        bool bNumber = false;
+        const qint64 llSigned = stored.toLongLong(&bNumber);
+        if (bNumber && llSigned < 0 && llSigned >= INT32_MIN)
+            value = static_cast<quint32>(llSigned);
         checksums.append(QString::number(value, 16));
     }
     setText(QStringLiteral("CheckSumsAxSpecNcGLNC"), checksums.join(QStringLiteral(", ")).toUpper());

@@ -5,6 +5,7 @@
 #include "config/qopekconfdata_p.h"
 #include "qopekconfdata.h"
 #include "qopekdataio.h"
+#include "qopekalarm.h"
 #include "qopeklogic.h"
 #include "qopeklogicbasics.h"
 #include "qopekmachinemodel.h"
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void sectionsGolden();
     void readOnWorkerThread();
     void cancelWaitOnWorkerThread();
+    void queriesWhileReading();
 
 private:
     void loadDefaultMachine();
@@ -772,6 +774,43 @@ void tst_QoPekConfigRead::cancelWaitOnWorkerThread()
     QCOMPARE(finished.first().first().toLongLong(), -1ll);
     QVERIFY(logic.isWaitForDrives());
     QVERIFY(QoPekConfigData::getInstance()->getDrives().isEmpty());
+}
+
+// The user interface's queries of the model while the worker thread deletes
+// and rebuilds it; the thread-sanitizer build checks that each takes the lock.
+void tst_QoPekConfigRead::queriesWhileReading()
+{
+    loadDefaultMachine();
+    QVERIFY(m_hmi->installTestCasesPlugin());
+    QoPekLogic logic(nullptr);
+    QCOMPARE(logic.initLogic(), 0L);
+    QSignalSpy finished(&logic, &QoPekLogic::finishedReadConfData);
+    int iQueries = 0;
+    QString szFolder;
+    QString szDevice;
+    bool bSafetyDrives = false;
+    auto askAll = [&] {
+        ++iQueries;
+        bSafetyDrives = logic.hasSafetyDrives();
+        szFolder = logic.getPekWritePathWithNcu();
+        logic.setLanguage(QStringLiteral("eng"));
+        szDevice = logic.getAlarmIfc()->convertDeviceName(QStringLiteral("X1"));
+    };
+    QTimer ask;
+    ask.setInterval(0);
+    connect(&ask, &QTimer::timeout, askAll);
+    ask.start();
+    QCOMPARE(logic.startConfDataReadAsync(), 0L);
+    QVERIFY(finished.wait(60000));
+    ask.stop();
+    QVERIFY(iQueries > 0);
+    QCOMPARE(finished.first().first().toLongLong(), 0ll);
+    // Asked once more on the model the read left.
+    askAll();
+    QVERIFY(bSafetyDrives);
+    QVERIFY2(szFolder.endsWith(QLatin1Char('/') + QoPekConfigData::getInstance()->getNCK()->getSerialNumber()),
+             qPrintable(szFolder));
+    QCOMPARE(szDevice, QoPekConfigData::getInstance()->getAxes().first()->getAssignedDrive()->getIdString());
 }
 
 QTEST_GUILESS_MAIN(tst_QoPekConfigRead)

@@ -312,6 +312,8 @@ private Q_SLOTS:
     void plcCommissioning_data();
     void plcCommissioning();
 
+    void globalChecksumFlags_data();
+    void globalChecksumFlags();
     void readCheckSumsStoresTheResult();
     void failedChecksumRunShowsNoData();
 
@@ -655,6 +657,11 @@ void tst_QoPekConfSections::compositeTexts_data()
     QTest::newRow("BICO list, low 32 bits") << dbgl([](QoPekDrive* p) {
         put(*p, QStringLiteral("9620[7]"), QVariant(qulonglong(0x500000000ull | (722u << 16) | (3u << 10) | 5u)));
     }) << bicoKey << "0-BICO,\n1-BICO,\nBICO 1:722.3,\n0-BICO,\n0-BICO,\n0-BICO,\n0-BICO,\nBICO 3:722.5";
+    // 2^32 has nothing in its low 32 bits; 2^32 + 2^16 is the interconnection 1.
+    QTest::newRow("BICO list, bits above 32 only") << dbgl([](QoPekDrive* p) {
+        put(*p, QStringLiteral("9620[6]"), QVariant(qulonglong(0x100000000ull)));
+        put(*p, QStringLiteral("9620[7]"), QVariant(qulonglong(0x100010000ull)));
+    }) << bicoKey << "0-BICO,\n1-BICO,\nBICO 1:722.3,\n0-BICO,\n0-BICO,\n0-BICO,\n0-BICO,\n1-BICO";
     QTest::newRow("NC-based BICO list without values")
         << Builder([=] {
                QoPekDrive* pDrive = m->drive(QStringLiteral("D"), nullptr);
@@ -696,6 +703,32 @@ void tst_QoPekConfSections::compositeTexts_data()
         return one(make<QoPekCheckSumsAxisSpecNcGL>(m->axis(1, QStringLiteral("X"), nullptr)));
     }) << "CheckSumsAxSpecNcGLNC"
                                     << "1A2B, 0, FFFF";
+    // The control's checksums are 32-bit unsigned values; one stored negative shows its 32 bits.
+    QTest::newRow("axis checksum stored negative") << Builder([=] {
+        QoPekAxis* pAxis = m->axis(1, QStringLiteral("X"), nullptr);
+        put(*pAxis, QStringLiteral("$MA_SAFE_ACT_CHECKSUM[1]"), QVariant(qlonglong(-2)));
+        return one(make<QoPekCheckSumsAxisSpecNcGL>(pAxis));
+    }) << "CheckSumsAxSpecNcGLNC"
+                                                   << "1A2B, FFFFFFFE, FFFF";
+    QTest::newRow("NC global checksums beyond 32 bits and negative") << Builder([] {
+        auto pMd = generalMd();
+        put(*pMd, QStringLiteral("$MN_SAFE_GLOB_ACT_CHECKSUM[0]"), QVariant(qlonglong(0x10000ABCDll)));
+        put(*pMd, QStringLiteral("$MN_SAFE_GLOB_ACT_CHECKSUM[1]"), QVariant(qlonglong(-1)));
+        return one(make<QoPekCheckSumsNckSpl>(pMd.get(), GlobalChecksums()));
+    }) << "CheckSumNCK"
+                                                                     << "0000ABCDH, FFFFFFFFH, 7E0C9A21H, 00000000H";
+    QTest::newRow("NC global checksums without general machine data")
+        << Builder([] { return one(make<QoPekCheckSumsNckSpl>(nullptr, GlobalChecksums())); }) << "CheckSumNCK"
+        << "00000000H, 00000000H, 00000000H, 00000000H";
+    QTest::newRow("SPL checksum of an invalid global checksum") << Builder([] {
+        auto pMd = generalMd();
+        GlobalChecksums sums;
+        GlobalChecksum global(1, false);
+        global.setMasterChecksum(MASTER_CHECKSUM_SPL, MasterChecksum(QString(), 0x5A5Au, true));
+        sums.setChecksum(GLOBAL_CHECKSUM_NCGL_ENGINEERING, global);
+        return one(make<QoPekCheckSumsNckSpl>(pMd.get(), sums));
+    }) << "CheckSumNCKSPLValue"
+                                                                << "00000000H";
     QTest::newRow("NC global checksums") << Builder([] {
         auto pMd = generalMd();
         return one(make<QoPekCheckSumsNckSpl>(pMd.get(), GlobalChecksums()));
@@ -1008,6 +1041,32 @@ void tst_QoPekConfSections::plcCommissioning()
              texts);
     QCOMPARE(attributeTexts(section.getAttributes(QStringLiteral("CommissioningPLCResultText"))),
              QStringList{QStringLiteral("textid=True")});
+}
+
+void tst_QoPekConfSections::globalChecksumFlags_data()
+{
+    QTest::addColumn<int>("validType");
+    QTest::addColumn<bool>("ncGl");
+    QTest::addColumn<bool>("dbGl");
+    QTest::newRow("none") << -1 << false << false;
+    QTest::newRow("NC-based engineering") << int(GLOBAL_CHECKSUM_NCGL_ENGINEERING) << true << false;
+    QTest::newRow("NC-based hardware") << int(GLOBAL_CHECKSUM_NCGL_HARDWARE) << true << false;
+    QTest::newRow("drive-based engineering") << int(GLOBAL_CHECKSUM_DBGL_ENGINEERING) << false << true;
+    QTest::newRow("drive-based hardware") << int(GLOBAL_CHECKSUM_DBGL_HARDWARE) << false << true;
+}
+
+// Each valid global checksum marks its own kind of safety, and only that.
+void tst_QoPekConfSections::globalChecksumFlags()
+{
+    QFETCH(int, validType);
+    QFETCH(bool, ncGl);
+    QFETCH(bool, dbGl);
+    GlobalChecksums sums;
+    for (int type = 0; type < 4; ++type)
+        sums.setChecksum(type, GlobalChecksum(0x1234u, type == validType));
+    const QoPekCheckSumGlobal section(sums);
+    QCOMPARE(section.m_bNcGlChecksumValid, ncGl);
+    QCOMPARE(section.m_bDbGlChecksumValid, dbGl);
 }
 
 void tst_QoPekConfSections::readCheckSumsStoresTheResult()
