@@ -57,6 +57,20 @@ public:
     }
 };
 
+// Keeps where each panel's plotting area was drawn.
+class PanelRenderer : public QwtPlotRenderer
+{
+public:
+    void renderCanvas(const QwtPlot* pPlot, QPainter* pPainter, const QRectF& canvasRect,
+                      const QwtScaleMap* pMaps) const override
+    {
+        m_canvasRect = pPainter->transform().mapRect(canvasRect);
+        QwtPlotRenderer::renderCanvas(pPlot, pPainter, canvasRect, pMaps);
+    }
+
+    mutable QRectF m_canvasRect;
+};
+
 QString formatTime(double dTime)
 {
     return QStringLiteral("%1 s").arg(QString::number(dTime, 'f', 3));
@@ -190,7 +204,7 @@ void setUpPanel(QwtPlot& plot, const QoPekTraceGraphSignal& signal, int iPanel, 
     pGrid->setMajorPen(QColor(0xd8, 0xd8, 0xd8), 1.0, Qt::DotLine);
     pGrid->attach(&plot);
 
-    const QColor color(kCurveColors[iPanel % int(sizeof(kCurveColors) / sizeof(kCurveColors[0]))]);
+    const QColor color = QoPekTraceGraph::curveColor(iPanel);
     auto* pCurve = new QwtPlotCurve(signal.m_szName);
     // A recorded value holds until the row that gives the next one.
     pCurve->setStyle(QwtPlotCurve::Steps);
@@ -321,6 +335,12 @@ QColor QoPekTraceGraph::markerColor(QChar cLetter)
     }
 }
 
+QColor QoPekTraceGraph::curveColor(int iPanel)
+{
+    const int iColors = int(sizeof(kCurveColors) / sizeof(kCurveColors[0]));
+    return QColor(kCurveColors[qAbs(iPanel) % iColors]);
+}
+
 QColor QoPekTraceGraph::limitColor()
 {
     return QColor(0xe53935);
@@ -344,7 +364,7 @@ QImage QoPekTraceGraph::render(const QoPekTraceGraphRecording& recording, const 
     painter.setRenderHint(QPainter::TextAntialiasing);
     drawHeader(painter, recording, caption, window);
 
-    QwtPlotRenderer renderer;
+    PanelRenderer renderer;
     renderer.setDiscardFlag(QwtPlotRenderer::DiscardBackground);
     for (int i = 0; i < shown.size(); ++i) {
         const bool bLast = i == shown.size() - 1;
@@ -355,7 +375,7 @@ QImage QoPekTraceGraph::render(const QoPekTraceGraphRecording& recording, const 
                           kPanelHeight + (bLast ? kTimeAxisTitleHeight : 0));
         renderer.render(&plot, &painter, rect);
         if (pCanvasRects)
-            pCanvasRects->append(plot.plotLayout()->canvasRect());
+            pCanvasRects->append(renderer.m_canvasRect);
     }
     painter.end();
     return image;

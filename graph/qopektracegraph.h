@@ -43,6 +43,7 @@ public:
 
     static QColor markerColor(QChar cLetter);
     static QColor limitColor();
+    static QColor curveColor(int iPanel);
 
     // The image; a null image when the recording is empty or no QApplication
     // exists. pCanvasRects, when given, gets each panel's plotting area.

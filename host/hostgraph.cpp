@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTextStream>
 
 void prepareGraphPlatform()
 {
@@ -34,14 +33,12 @@ HostGraph::~HostGraph()
     QObject::disconnect(m_connection);
 }
 
-void HostGraph::draw(const QoPekTest& test, const QString& szMessage, QTextStream& out)
+QString HostGraph::draw(const QoPekTest& test, const QString& szMessage)
 {
     if (test.getTraceGraphFile().isEmpty() || m_iCollectedError < 0)
-        return; // a test without a recording
-    if (m_iCollectedError != 0) {
-        out << "  no image: the recording was not written (error " << m_iCollectedError << ")" << Qt::endl;
-        return;
-    }
+        return QString(); // a test without a recording
+    if (m_iCollectedError != 0)
+        return QStringLiteral("  no image: the recording was not written");
     const QDir folder(m_logic.getPekWritePathWithNcu());
     const QString szImage = folder.filePath(test.getTraceGraphFile());
     QString szRecording = szImage;
@@ -58,9 +55,7 @@ void HostGraph::draw(const QoPekTest& test, const QString& szMessage, QTextStrea
     caption.m_szMessage = szMessage;
 
     QString szError;
-    if (!QoPekTraceGraph::drawFile(szRecording, szImage, caption, &szError)) {
-        out << "  no image: " << szError << Qt::endl;
-        return;
-    }
-    out << "  image " << QFileInfo(szImage).fileName() << Qt::endl;
+    if (!QoPekTraceGraph::drawFile(szRecording, szImage, caption, &szError))
+        return QStringLiteral("  no image: ") + szError;
+    return QStringLiteral("  image ") + QFileInfo(szImage).fileName();
 }

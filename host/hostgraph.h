@@ -9,7 +9,6 @@
 
 class QoPekLogic;
 class QoPekTest;
-class QTextStream;
 
 // The plots are widgets that are never shown: a console host runs its
 // QApplication on the offscreen platform unless one is asked for. Call before
@@ -25,9 +24,9 @@ public:
     HostGraph(const HostGraph&) = delete;
     HostGraph& operator=(const HostGraph&) = delete;
 
-    // Draws the run's image when its recording was written; says what it drew
-    // or why it drew none.
-    void draw(const QoPekTest& test, const QString& szMessage, QTextStream& out);
+    // Draws the run's image when its recording was written; the line that
+    // says what it drew or why it drew none (empty for a test without a recording).
+    QString draw(const QoPekTest& test, const QString& szMessage);
 
 private:
     QoPekLogic& m_logic;

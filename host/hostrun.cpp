@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QTextStream>
 
 #include <functional>
 
@@ -298,6 +297,9 @@ bool runOneTest(RunContext& ctx, int iRoot, const QoSim::Scenario* pScenario, in
     (bPassed ? ctx.result.passed : ctx.result.failed)++;
     const QString szVerdict = QoPekTest::getTestStateText(pTest->getTestState());
     ctx.console.line() << "  verdict: " << szVerdict << (szMessage.isEmpty() ? QString() : QStringLiteral(": ") + szMessage);
+    const QString szImageLine = graph.draw(*pTest, szMessage);
+    if (!szImageLine.isEmpty())
+        ctx.console.line() << szImageLine;
     const QString szGraph = pTest->getTraceGraphFile();
     if (!szGraph.isEmpty()) {
         const QString szRecording = szGraph.chopped(4) + QStringLiteral(".xml");
@@ -312,13 +314,6 @@ bool runOneTest(RunContext& ctx, int iRoot, const QoSim::Scenario* pScenario, in
                                    ? QString()
                                    : QStringLiteral(" (%1)").arg(g_pekLogicBasics.getText(pScenario->message, 1)));
     }
-    QString szGraphLines;
-    {
-        QTextStream graphOut(&szGraphLines);
-        graph.draw(*pTest, szMessage, graphOut);
-    }
-    for (const QString& szLine : szGraphLines.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        ctx.console.printLine(szLine);
     printResults(*pTest, ctx);
     ctx.summary << QStringList{szType, szAxis, szVerdict, HostDisplay::keyValue(*pTest, ctx.callback)};
     return true;
