@@ -1,5 +1,6 @@
 #include "qopektccommon.h"
 
+#include "qopekalarmitem.h"
 #include "qopeklimititems.h"
 #include "qopekmachinemodel.h"
 #include "qopekpagecmddata.h"
@@ -7,7 +8,15 @@
 #include "qopektracesettings.h"
 #include "qopektracesrvsignalinfos.h"
 
+#include "qopeklogic.h"
+#include "qopeklogicbasics.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QLocale>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -24,6 +33,51 @@ QoPekTcCommon* testCaseOf(QoPekTest* pTest)
 }
 
 const QString s_szAxList = QStringLiteral("AxList");
+
+// How the recording begins and ends: the direction of the first speed beyond
+// standstill (+1, -1, 0 none) and whether the last recorded speed is a
+// standstill: within 1 percent of the highest speed (the evaluation's measure
+// of an axis already moving), and never below the standstill speed. A
+// recording that its stop trigger ended stops a sample after the speed fell
+// below its level, so its last row is seldom exactly 0.
+struct RecordedMotion
+{
+    bool bRead = false;
+    int iFirstSign = 0;
+    bool bStandstillAtEnd = false;
+};
+
+// Reads the speed signal (the capture setup's signal iSignal + 1) of a
+// recorded-trace file; rows name only the signals whose value changed.
+RecordedMotion readRecordedMotion(const QString& szFile, int iSignal, double dStandstill)
+{
+    RecordedMotion motion;
+    QFile file(szFile);
+    if (iSignal < 0 || !file.open(QIODevice::ReadOnly))
+        return motion;
+    const QString szAttribute = QStringLiteral("f%1").arg(iSignal + 1);
+    QXmlStreamReader xml(&file);
+    bool bAny = false;
+    double dLast = 0.0;
+    double dPeak = 0.0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("rec"))
+            continue;
+        const QStringRef value = xml.attributes().value(szAttribute);
+        bool bOk = false;
+        const double dValue = value.isNull() ? 0.0 : value.toDouble(&bOk);
+        if (!bOk)
+            continue;
+        bAny = true;
+        dLast = dValue;
+        dPeak = qMax(dPeak, qAbs(dValue));
+        if (motion.iFirstSign == 0 && qAbs(dValue) > dStandstill)
+            motion.iFirstSign = dValue > 0.0 ? 1 : -1;
+    }
+    motion.bRead = bAny && !xml.hasError();
+    motion.bStandstillAtEnd = motion.bRead && qAbs(dLast) <= qMax(dStandstill, dPeak / 100.0);
+    return motion;
+}
 // The drive's smoothed actual speed, and the speed below which it stands still.
 const QString s_szActualSpeed = QStringLiteral("63");
 const double s_dStandstillSpeed = 1.0;
@@ -81,10 +135,61 @@ QStringList indexed(const QString& szParameter, int iCount)
     return names;
 }
 
-QoPekTcLimitElement limitElement(const char* szTextId, const char* szName)
+QoPekTcLimitElement limitElement(const char* szTextId, const char* szName, QoPekTcQuantity eQuantity)
 {
     const QString name = QLatin1String(szName);
-    return {QLatin1String(szTextId), name + QStringLiteral("Value"), name + QStringLiteral("Limit")};
+    return {QLatin1String(szTextId), name + QStringLiteral("Value"), name + QStringLiteral("Limit"), eQuantity};
+}
+
+int levelOf(const QString& szEntry, const QString& szPrefix)
+{
+    return szEntry.startsWith(szPrefix) ? szEntry.mid(szPrefix.size()).toInt() : 0;
+}
+
+QString stopReactionName(QoPekTestBase::PekStopReaction eReaction)
+{
+    if (eReaction < QoPekTestBase::PEK_STOP_A || eReaction > QoPekTestBase::PEK_STOP_F)
+        return QString();
+    return QStringLiteral("STOP_") + QChar(QLatin1Char('A').unicode() + (int(eReaction) - 1));
+}
+
+long stopReactionAlarm(QoPekTestBase::PekStopReaction eReaction)
+{
+    if (eReaction < QoPekTestBase::PEK_STOP_A || eReaction > QoPekTestBase::PEK_STOP_F)
+        return 0;
+    return 27100 + int(eReaction);
+}
+
+QoPekTestBase::PekStopReaction stopReactionOf(const QString& szName)
+{
+    for (int i = QoPekTestBase::PEK_STOP_A; i <= QoPekTestBase::PEK_STOP_F; ++i) {
+        if (szName == stopReactionName(QoPekTestBase::PekStopReaction(i)))
+            return QoPekTestBase::PekStopReaction(i);
+    }
+    return QoPekTestBase::PEK_STOP_NONE;
+}
+
+QString stopDelayParameter(QoPekTestBase::PekStopReaction eReaction)
+{
+    switch (eReaction) {
+    case QoPekTestBase::PEK_STOP_A:
+    case QoPekTestBase::PEK_STOP_B:
+        return QStringLiteral("9556");
+    case QoPekTestBase::PEK_STOP_C:
+        return QStringLiteral("9552");
+    case QoPekTestBase::PEK_STOP_D:
+        return QStringLiteral("9553");
+    case QoPekTestBase::PEK_STOP_E:
+        return QStringLiteral("9554");
+    default:
+        return QString();
+    }
+}
+
+bool isRotaryAxis(const QoPekAxis* pAxis)
+{
+    return unsignedValue(pAxis, QStringLiteral("$MA_ROT_IS_MODULO")) != 0 ||
+           unsignedValue(pAxis, QStringLiteral("$MA_SPIND_ASSIGN_TO_MACHAX")) != 0;
 }
 
 QoPekTcSelection selection(const char* szStepTyp, const char* szSessionElement, const char* szTemplateElement)
@@ -93,6 +198,16 @@ QoPekTcSelection selection(const char* szStepTyp, const char* szSessionElement, 
 }
 
 } // namespace QoPekTcConfig
+
+// ---------------------------------------------------------------- verdict
+
+void QoPekTcVerdict::fail(const QString& szMessage, const QString& szConcerns)
+{
+    if (!szMessage.isEmpty())
+        m_messages << szMessage;
+    if (!szConcerns.isEmpty())
+        m_concerned << szConcerns;
+}
 
 // ---------------------------------------------------------------- test case
 
@@ -245,6 +360,12 @@ long QoPekTcCommon::getTraceSettings(QoPekTraceSettings& rSettings)
     adjustTraceSettings(rSettings);
     // A new recording: the stop trigger follows the drive's speed from here.
     m_bMovedSinceStart = false;
+    m_bStandstillReached = false;
+    m_iMotionSign = 0;
+    m_bTraceCollected = false;
+    m_bAlarmsJudged = false;
+    m_bWatchedPositive = rSettings.m_bDirIsPositive;
+    m_iSpeedSignal = rSettings.m_iSpeedSignalId;
     if (stopsAtStandstill())
         rSettings.m_szStopTriggerItems = pDrive->getLinkItems(QStringList{s_szActualSpeed});
     return lResult;
@@ -264,15 +385,38 @@ void QoPekTcCommon::resetInstanceCounter()
     instanceCounters()[m_info.szTypKey] = 0;
 }
 
+QVector<long> QoPekTcCommon::expectedAlarms() const
+{
+    QVector<long> alarms = m_info.mustOccurAlarms;
+    if (const long lStop = QoPekTcConfig::stopReactionAlarm(configuredStop()))
+        alarms << lStop;
+    return alarms;
+}
+
 void QoPekTcCommon::updateDefaultAlarms()
 {
     // The alarms the test provokes, on the drive it runs on (the alarm
-    // collector names an axis with a drive by the drive's id).
+    // collector names an axis with a drive by the drive's id). The alarm of
+    // another stop reaction there shows a wrong reaction, except STOP A after
+    // a STOP B, into which a STOP B passes after its delay.
     m_aMustOccurAlarms.clear();
+    m_aCannotOccurAlarms.clear();
     const QoPekDrive* pDrive = getSelectedDrive();
+    const QString szDevice = pDrive ? pDrive->getIdString() : QString();
     for (long lNumber : expectedAlarms())
-        appendMustOccurAlarm(static_cast<unsigned long>(lNumber), pDrive ? pDrive->getIdString() : QString());
+        appendMustOccurAlarm(static_cast<unsigned long>(lNumber), szDevice);
+    const PekStopReaction eStop = configuredStop();
+    if (expectsStop() && eStop != PEK_STOP_NONE && pDrive) {
+        for (int i = PEK_STOP_A; i <= PEK_STOP_F; ++i) {
+            if (i == eStop || (i == PEK_STOP_A && eStop == PEK_STOP_B))
+                continue;
+            appendCannotOccurAlarms(static_cast<unsigned long>(QoPekTcConfig::stopReactionAlarm(PekStopReaction(i))),
+                                    szDevice);
+        }
+    }
     QoPekTestBase::updateDefaultAlarms();
+    // Called when the collection ends, before the collected alarms are judged.
+    m_bAlarmsJudged = true;
 }
 
 bool QoPekTcCommon::isTestAvailable(QoPekDrive* pDrive) const
@@ -292,28 +436,88 @@ QVariant QoPekTcCommon::traceValue(const QString& szLimitTextId) const
 void QoPekTcCommon::onTraceDataCollected()
 {
     m_traceValues.clear();
+    m_markerBTime = QVariant();
     if (!m_pParent)
         return;
+    // A new verdict follows: its time is set when it is given.
+    m_pParent->setTestFinishedTime(QString());
     // The result page shows the machine's values as they were at the run,
     // then what the recording showed.
     m_pParent->updateLimitItemsFromTest();
+    for (const QoPekTcLimitElement& element : m_info.limitElements) {
+        if (element.eQuantity == QoPekTcQuantity::None)
+            continue;
+        QVector<QoPekLimitItem*> items;
+        m_pParent->getLimitItems(element.szTextId, items);
+        for (QoPekLimitItem* pItem : qAsConst(items)) {
+            QString szValue, szUnit;
+            pItem->getData(nullptr, &szValue, &szUnit, nullptr);
+            if (szUnit.isEmpty() && !szValue.isEmpty() && szValue != QoPekLimitItem::STR_DASHED_OUT)
+                pItem->setValue(QVariant(szValue), unitOf(element.eQuantity));
+        }
+    }
     if (!m_pTraceData)
         return;
-    const QoPekDrive* pDrive = getSelectedDrive();
+    m_bTraceCollected = true;
+    // The recording as the logic stored it: how the axis moved at its start and end.
+    m_bMotionRead = false;
+    QoPekLogic* pLogic = g_pekLogicBasics.getLogicPtr();
+    // The test's graph file names the image; the recording lies beside it as ".xml".
+    QString szRecording = m_pParent->getTraceGraphFile();
+    if (szRecording.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        szRecording = szRecording.chopped(4) + QStringLiteral(".xml");
+    // It is named relative to the control's folder of the logic.
+    if (!szRecording.isEmpty() && QDir::isRelativePath(szRecording))
+        szRecording = pLogic ? QDir(pLogic->getPekWritePathWithNcu()).filePath(szRecording) : QString();
+    if (stopsAtStandstill() && !szRecording.isEmpty()) {
+        const RecordedMotion motion = readRecordedMotion(szRecording, m_iSpeedSignal, s_dStandstillSpeed);
+        m_bMotionRead = motion.bRead;
+        if (motion.iFirstSign != 0)
+            m_iMotionSign = motion.iFirstSign;
+        m_bStandstillReached = motion.bStandstillAtEnd;
+    }
+    QString szUnused;
+    const QVariant markerB = m_pTraceData->getTraceData(QoPekTraceData::PEK_MARKER_B_TIME, szUnused);
+    bool bB = false;
+    const double dB = markerB.toDouble(&bB);
+    if (bB && dB > 0.0)
+        m_markerBTime = dB;
     for (const QoPekTcTraceResult& result : m_info.traceResults) {
         QString szUnitParameter;
         const QVariant value = m_pTraceData->getTraceData(result.iResultId, szUnitParameter);
         if (!value.isValid())
             continue;
         m_traceValues.insert(result.szLimitTextId, value);
-        const QString szUnit = pDrive && !szUnitParameter.isEmpty()
-                                   ? pDrive->getAttribute(szUnitParameter, QStringLiteral("unit"))
-                                   : QString();
+        QoPekTcQuantity eQuantity = QoPekTcQuantity::None;
+        for (const QoPekTcLimitElement& element : m_info.limitElements)
+            if (element.szTextId == result.szLimitTextId)
+                eQuantity = element.eQuantity;
+        const QoPekTcLimit limit = limitFor(result.szLimitTextId);
+        bool bNumber = false;
+        const double dValue = value.toDouble(&bNumber);
+        bool bBroken = false;
+        if (bNumber && limit.bKnown) {
+            switch (limit.eRule) {
+            case QoPekTcLimit::AtMost:
+                bBroken = dValue > limit.dLimit;
+                break;
+            case QoPekTcLimit::Within:
+                bBroken = qAbs(dValue) > limit.dLimit;
+                break;
+            case QoPekTcLimit::AtLeastBelow:
+                bBroken = dValue > -limit.dLimit;
+                break;
+            case QoPekTcLimit::None:
+                break;
+            }
+        }
         QVector<QoPekLimitItem*> items;
         m_pParent->getLimitItems(result.szLimitTextId, items);
         for (QoPekLimitItem* pItem : qAsConst(items)) {
-            pItem->setValue(value, szUnit);
-            pItem->setErrorFlag(false);
+            pItem->setValue(value, bNumber ? unitOf(eQuantity) : QString());
+            if (limit.eRule != QoPekTcLimit::None && limit.bKnown)
+                pItem->setLimit(QString::number(limit.dLimit, 'g', 6));
+            pItem->setErrorFlag(bBroken);
             pItem->setProcessedByTrace(true);
         }
     }
@@ -328,6 +532,8 @@ bool QoPekTcCommon::isStopTriggerConditionOk(long lError, const QStringList& rVa
     if (!bOk)
         return false;
     if (qAbs(dSpeed) > s_dStandstillSpeed) {
+        if (m_iMotionSign == 0)
+            m_iMotionSign = dSpeed > 0.0 ? 1 : -1;
         m_bMovedSinceStart = true;
         return false;
     }
@@ -339,9 +545,161 @@ bool QoPekTcCommon::checkTraceResults(QString&) const
     return true;
 }
 
+void QoPekTcCommon::judgeRecording(QoPekTcVerdict&) const {}
+
+QoPekTcLimit QoPekTcCommon::limitFor(const QString&) const
+{
+    return QoPekTcLimit();
+}
+
+QString QoPekTcCommon::text(const char* szTextId, const QStringList& args) const
+{
+    QString szText = const_cast<QoPekTcCommon*>(this)->getText(QLatin1String(szTextId));
+    for (const QString& arg : args)
+        szText = szText.arg(arg);
+    return szText;
+}
+
+QString QoPekTcCommon::unitOf(QoPekTcQuantity eQuantity) const
+{
+    const QoPekDrive* pDrive = getSelectedDrive();
+    const bool bRotary = QoPekTcConfig::isRotaryAxis(pDrive ? pDrive->getAxis() : nullptr);
+    switch (eQuantity) {
+    case QoPekTcQuantity::Position:
+        return bRotary ? QStringLiteral("degrees") : QStringLiteral("mm");
+    case QoPekTcQuantity::Speed:
+        return bRotary ? QStringLiteral("rpm") : QStringLiteral("mm/min");
+    case QoPekTcQuantity::Time:
+        return QStringLiteral("s");
+    case QoPekTcQuantity::Torque:
+        return QStringLiteral("Nm");
+    case QoPekTcQuantity::None:
+        break;
+    }
+    return QString();
+}
+
+bool QoPekTcCommon::markerBTime(double* pdTime) const
+{
+    if (pdTime)
+        *pdTime = m_markerBTime.toDouble();
+    return m_markerBTime.isValid();
+}
+
+QoPekTcLimit QoPekTcCommon::driveStopDelayLimit(PekStopReaction eReaction) const
+{
+    QoPekTcLimit limit;
+    limit.eRule = QoPekTcLimit::AtMost;
+    const QString szParameter = QoPekTcConfig::stopDelayParameter(eReaction);
+    if (!szParameter.isEmpty())
+        limit.dLimit = QoPekTcConfig::doubleValue(getSelectedDrive(), szParameter, &limit.bKnown);
+    return limit;
+}
+
+QoPekTcLimit QoPekTcCommon::ncPulseDisableDelayLimit() const
+{
+    QoPekTcLimit limit;
+    limit.eRule = QoPekTcLimit::AtMost;
+    const QoPekDrive* pDrive = getSelectedDrive();
+    limit.dLimit = QoPekTcConfig::doubleValue(pDrive ? pDrive->getAxis() : nullptr,
+                                              QStringLiteral("$MA_SAFE_PULSE_DISABLE_DELAY"), &limit.bKnown);
+    return limit;
+}
+
+bool QoPekTcCommon::judgeDirection(QoPekTcVerdict& rVerdict, const QString& szConcerns) const
+{
+    // The recording marks and measures in one direction only: a motion the
+    // other way shows nothing the verdict could rely on.
+    if (m_iMotionSign == 0 || (m_iMotionSign > 0) == m_bWatchedPositive)
+        return false;
+    rVerdict.fail(text("PEK_RESULT_WRONG_DIRECTION", {text(m_bWatchedPositive ? "AXDIR_POSITIVE" : "AXDIR_NEGATIVE")}),
+                  szConcerns);
+    return true;
+}
+
+void QoPekTcCommon::judgeStop(QoPekTcVerdict& rVerdict, const QString& szReactionId,
+                              const QString& szNoReactionTextId) const
+{
+    if (judgeDirection(rVerdict, szReactionId))
+        return;
+    if (!markerBTime()) {
+        rVerdict.fail(text("PEK_RESULT_NOT_PROVOKED"), szReactionId);
+        return;
+    }
+    const QVariant reaction = traceValue(szReactionId);
+    bool bNumber = false;
+    reaction.toDouble(&bNumber);
+    if (!bNumber) {
+        rVerdict.fail(const_cast<QoPekTcCommon*>(this)->getText(szNoReactionTextId), szReactionId);
+        return;
+    }
+    if (stopsAtStandstill() && !m_bMotionRead)
+        rVerdict.fail(text("PEK_RESULT_END_UNKNOWN"));
+    else if (stopsAtStandstill() && !m_bStandstillReached)
+        rVerdict.fail(text("PEK_RESULT_NO_STANDSTILL"));
+}
+
 bool QoPekTcCommon::checkTestResult(QString& szMessage) const
 {
-    return checkTraceResults(szMessage);
+    QoPekTcVerdict verdict;
+    const bool bTraced = m_pParent && !m_pParent->getPageCmdDataPtr().m_szTraceSettingFile.isEmpty();
+    if (bTraced && !m_bTraceCollected) {
+        verdict.fail(text("PEK_RESULT_NO_RECORDING"));
+    } else if (bTraced) {
+        judgeRecording(verdict);
+        // What the verdict needs and the recording does not give cannot be
+        // judged; once the type's own rules failed, their consequences are not
+        // listed again. A type that judges its values itself (checkTraceResults)
+        // has set their error flags for its own message.
+        const bool bResponded = verdict.isOk();
+        QString szOwn;
+        const bool bOwnOk = checkTraceResults(szOwn);
+        if (!bOwnOk)
+            verdict.fail(szOwn);
+        for (const QoPekTcTraceResult& result : m_info.traceResults) {
+            if (!bOwnOk || verdict.concerns(result.szLimitTextId))
+                continue;
+            const QVariant value = traceValue(result.szLimitTextId);
+            const QoPekLimitItem* pItem = m_pParent->getLimitItem(result.szLimitTextId, false);
+            QString szValue, szUnit, szLimit;
+            if (pItem)
+                pItem->getData(nullptr, &szValue, &szUnit, &szLimit);
+            const QString szLabel = text(qPrintable(result.szLimitTextId));
+            const QoPekTcLimit limit = limitFor(result.szLimitTextId);
+            bool bNumber = false;
+            value.toDouble(&bNumber);
+            const bool bNoValue = !value.isValid() || value.toString() == QLatin1String("-----") ||
+                                  (value.type() == QVariant::String && !bNumber && limit.eRule != QoPekTcLimit::None);
+            if (bNoValue && !bResponded)
+                continue;
+            if (bNoValue)
+                verdict.fail(text("PEK_RESULT_NO_VALUE", {szLabel}), result.szLimitTextId);
+            else if (limit.eRule != QoPekTcLimit::None && !limit.bKnown)
+                verdict.fail(text("PEK_RESULT_NO_LIMIT", {szLabel}), result.szLimitTextId);
+            else if (pItem && pItem->getErrorFlag())
+                verdict.fail(text("PEK_RESULT_LIMIT_EXCEEDED", {szLabel, szValue, szUnit, szLimit}),
+                             result.szLimitTextId);
+        }
+    }
+    if (expectsStop() && configuredStop() == PEK_STOP_NONE)
+        verdict.fail(text("PEK_RESULT_STOP_UNKNOWN"));
+    // The alarms are judged once the collection has ended (before it, the
+    // logic asks whether the recording allows waiting for late alarms).
+    QoPekAlarmResultData* pAlarms = m_pParent ? m_pParent->getAlarmResultData() : nullptr;
+    if (m_bAlarmsJudged && pAlarms) {
+        QVector<QoPekAlarmItem> alarms;
+        pAlarms->getAlarmList(alarms);
+        for (const QoPekAlarmItem& alarm : qAsConst(alarms)) {
+            if (alarm.m_iAlarmType == 3)
+                verdict.fail(text("PEK_RESULT_ALARM_MISSING", {QString::number(alarm.m_lAlarmNumber)}));
+            else if (alarm.m_iAlarmType == QOPEKALARMTYP_FAILED)
+                verdict.fail(text("PEK_RESULT_ALARM_FAILED", {QString::number(alarm.m_lAlarmNumber)}));
+        }
+    }
+    szMessage = verdict.message();
+    if (m_pParent && m_pParent->getTestFinishedTime().isEmpty())
+        m_pParent->setTestFinishedTime(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    return verdict.isOk();
 }
 
 double QoPekTcCommon::getStopDelayTime() const

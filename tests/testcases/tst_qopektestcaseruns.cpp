@@ -146,10 +146,11 @@ private Q_SLOTS:
         row(mill, "SE", {{"LIMIT_SE_OVERTRAVEL", 3.25, 0.01}, {"LIMIT_SE_REACTION_TIME", 0.015, 0.001}});
         row(mill, "XS", {{"LIMIT_XS_STOP_TIME", 0.02, 0.001}});
         row(lathe, "SBT", {{"LIMIT_SBT_TORQUE_DURING_TEST", 25.0, 0.001}, {"LIMIT_SBT_TEST_TIME", 1.4, 0.002}});
-        row(lathe, "SLS", {{"LIMIT_SLS_MAX_SPEED", 500.0, 0.5}, {"LIMIT_SLS_REACTION_TIME", 0.22, 0.001}});
+        // The slide passes 2000 mm/min at 0.18 s; STOP C brakes from 0.35 s, within its 0.2 s delay.
+        row(lathe, "SLS", {{"LIMIT_SLS_MAX_SPEED", 500.0, 0.5}, {"LIMIT_SLS_REACTION_TIME", 0.17, 0.001}});
         row(lathe, "SSM", {{"LIMIT_SSM_SWITCH_SPEED", 11.75, 4.0}, {"LIMIT_SSM_SWITCH_BACK_SPEED", -130.0, 4.0}});
-        // The slide passes -10 mm at 0.35 s, braking begins at 0.5 s and it stops at -22.5 mm.
-        row(lathe, "SLP", {{"LIMIT_SLP_OVERTRAVEL", 12.5, 0.01}, {"LIMIT_SLP_REACTION_TIME", 0.15, 0.001}});
+        // The slide passes -10 mm at 0.35 s, braking begins at 0.42 s and it stops at -18.5 mm.
+        row(lathe, "SLP", {{"LIMIT_SLP_OVERTRAVEL", 8.5, 0.01}, {"LIMIT_SLP_REACTION_TIME", 0.07, 0.001}});
         row(lathe, "SBC", {{"LIMIT_SBC_CLOSING_TIME", 0.091, 0.002}});
         // The tailstock at 1.5 times its 1000 mm/min limit: past it at 0.233 s, braking 22 ms later.
         row(lathe, "SG",

@@ -46,6 +46,7 @@ class TstQoPekTraceStandstill : public QObject
         QoPekIOAxis axis = ConfigModelBuilder::axisRecord(1, QStringLiteral("X1"), QStringLiteral("X1"), true);
         axis.setData(QStringLiteral("$MA_SAFE_FUNCTION_ENABLE"), 1);
         axis.setData(QStringLiteral("$MA_SAFE_STANDSTILL_TOL"), 0.5);
+        axis.setData(QStringLiteral("$MA_SAFE_PULSE_DISABLE_DELAY"), 0.1);
         builder.addAxis(axis);
         QoPekIODrive drive = ConfigModelBuilder::driveRecord(0x1000002, 1, QStringLiteral("X1"));
         drive.setBusNo(3);
@@ -76,9 +77,12 @@ private Q_SLOTS:
         QTest::addColumn<double>("stopAt");    // s; 0: the axis is not stopped
         QTest::addColumn<bool>("passed");
         QTest::addColumn<QString>("deviation"); // distance until the stop; empty: any number
-        QTest::newRow("leaves the tolerance, not stopped") << 600.0 << 0.0 << false << QString();
-        QTest::newRow("leaves the tolerance, stopped") << 600.0 << 0.11 << true << "1.000";
-        QTest::newRow("holds its position") << 60.0 << 0.11 << true << "-----";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("leaves the tolerance, not stopped")
+            << 600.0 << 0.0 << false << QString() << "PEK_RESULT_SBH_NOT_OK";
+        QTest::newRow("leaves the tolerance, stopped") << 600.0 << 0.11 << true << "1.000" << QString();
+        // Staying within the tolerance proves nothing about the monitoring.
+        QTest::newRow("holds its position") << 60.0 << 0.11 << false << "-----" << "PEK_RESULT_NOT_PROVOKED";
     }
 
     void judgedFromTheRecording()
@@ -87,6 +91,7 @@ private Q_SLOTS:
         QFETCH(double, stopAt);
         QFETCH(bool, passed);
         QFETCH(QString, deviation);
+        QFETCH(QString, message);
 
         HmiTree tree;
         const QString szPassword = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -125,6 +130,9 @@ private Q_SLOTS:
         QoPekTraceSrv srv;
         pTestCase->setTraceDataPtr(srv.getTraceDataIfcPtr());
         QSignalSpy collected(&srv, SIGNAL(TraceDataCollected(int)));
+        // The logic writes the recording when the collection ends; the test case reads its end there.
+        long lWritten = -1;
+        QObject::connect(&srv, &QoPekTraceSrv::TraceDataCollected, [&srv, &lWritten] { lWritten = srv.WriteTraceDataToFile(); });
         QTemporaryDir out;
         QCOMPARE(srv.startCollection(QStringLiteral(QOPEK_SOURCE_DIR "/data/appl/pek_trace_sbh.xml"),
                                      out.filePath(QStringLiteral("sbh.xml")), settings),
@@ -132,6 +140,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(collected.count(), 1, 20000);
         QCOMPARE(collected.at(0).at(0).toInt(), 0);
 
+        QCOMPARE(lWritten, 0L);
+        test->setTraceGraphFile(out.filePath(QStringLiteral("sbh.png")));
         pTestCase->onTraceDataCollected();
         QString szValue;
         test->getLimitItem(QStringLiteral("LIMIT_SBH_DEVIATION"), false)->getData(nullptr, &szValue, nullptr, nullptr);
@@ -140,8 +150,9 @@ private Q_SLOTS:
         else
             QCOMPARE(szValue, deviation);
         QString szMessage;
-        QCOMPARE(pTestCase->checkTestResult(szMessage), passed);
-        QCOMPARE(szMessage, passed ? QString() : QStringLiteral("PEK_RESULT_SBH_NOT_OK"));
+        const bool bPassed = pTestCase->checkTestResult(szMessage);
+        QCOMPARE(szMessage, message);
+        QCOMPARE(bPassed, passed);
         pTestCase->setTraceDataPtr(nullptr);
         srv.stopCollection();
     }
