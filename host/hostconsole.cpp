@@ -71,6 +71,7 @@ void HostConsole::beginStage(const QString& szLabel, int iFromPercent, int iToPe
     m_szDetail.clear();
     m_iFrom = qBound(0, iFromPercent, 100);
     m_iTo = qBound(m_iFrom, iToPercent, 100);
+    m_iOverall = m_iFrom;
     m_stageClock.start();
     report(QString(), 0);
 }
@@ -80,7 +81,7 @@ void HostConsole::report(const QString& szDetail, int iStagePercent)
     m_bProgressActive = true;
     m_szDetail = szDetail;
     const int iStage = qBound(0, iStagePercent, 100);
-    // The bar never runs backwards: a step that starts again keeps the whole where it was.
+    // Within a stage the bar never runs backwards: a step that starts again keeps the whole where it was.
     m_iOverall = qMax(m_iOverall, m_iFrom + (m_iTo - m_iFrom) * iStage / 100);
     const QString szText = progressText(m_szLabel, m_szDetail);
     if (!m_bTerminal) {

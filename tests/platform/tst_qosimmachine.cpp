@@ -55,6 +55,9 @@ private Q_SLOTS:
     void badFiles_data();
     void badFiles();
     void missingFile();
+    void overviewEntries();
+    void badOverviews_data();
+    void badOverviews();
     void scenarioPlaysOnTheAxisClock();
     void scenarioValuesOfTheLathe();
     void scenarioSets();
@@ -270,6 +273,74 @@ void tst_QoSimMachine::missingFile()
     QVERIFY2(szError.contains(QLatin1String("no-such-machine.xml: cannot be read")), qPrintable(szError));
     QVERIFY(!QoSim::loadMachineData(QByteArray(), QStringLiteral("mem"), &szError));
     QVERIFY2(szError.startsWith(QLatin1String("mem:")), qPrintable(szError));
+}
+
+// The operator's entries of the overview page, in the machine or in a file of their own.
+void tst_QoSimMachine::overviewEntries()
+{
+    QString szError;
+    QoSim::MachineSummary summary;
+    QVERIFY2(QoSim::loadMachine(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/machine_lathe.xml"), &szError, &summary),
+             qPrintable(szError));
+    QCOMPARE(summary.overview.designation, QStringLiteral("CNC turning centre TC 400"));
+    QCOMPARE(summary.overview.customer, QStringLiteral("Fjordhavn Hydraulics AS, \u00C5lesund"));
+    QoSim::MachineOverview overview;
+    overview.customer = QStringLiteral("replaced");
+    QVERIFY2(QoSim::loadOverviewData("<?xml version=\"1.0\"?>\n<!-- entries -->\n"
+                                     "<overview designation=\" Lathe \" type=\"T1\" serialNumber=\"S-9\" "
+                                     "manufacturer=\"M\" plcManufacturer=\"P\" tester=\"R. O.\"/>\n",
+                                     QStringLiteral("ovw.xml"), &overview, &szError),
+             qPrintable(szError));
+    QCOMPARE(overview.designation, QStringLiteral("Lathe"));
+    QCOMPARE(overview.type, QStringLiteral("T1"));
+    QCOMPARE(overview.serialNumber, QStringLiteral("S-9"));
+    QCOMPARE(overview.manufacturer, QStringLiteral("M"));
+    QCOMPARE(overview.plcManufacturer, QStringLiteral("P"));
+    QCOMPARE(overview.tester, QStringLiteral("R. O."));
+    QVERIFY(overview.customer.isEmpty());
+    // A file of entries leaves the control alone.
+    QCOMPARE(drives().axes().size(), 4);
+}
+
+void tst_QoSimMachine::badOverviews_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("inMachine");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("unknown attribute") << QByteArray("<overview\n designation=\"a\" owner=\"b\"/>") << false
+                                       << "ovw:2: unknown attribute \"owner\" of <overview>";
+    QTest::newRow("child element") << QByteArray("<overview>\n<line/></overview>") << false
+                                   << "ovw:2: <line> may not stand here";
+    QTest::newRow("wrong root") << QByteArray("<machine/>") << false << "ovw:1: the root element is <machine>";
+    QTest::newRow("not well-formed") << QByteArray("<overview designation=\"a>") << false << "ovw:1: ";
+    QTest::newRow("empty") << QByteArray() << false << "ovw:1: ";
+    QTest::newRow("a second root") << QByteArray("<overview/>\n<overview/>") << false
+                                   << "ovw:2: ";
+    QTest::newRow("twice in a machine") << QByteArray("<machine>\n<overview/>\n<overview/>\n</machine>") << true
+                                        << "ovw:3: <overview> stands more than once";
+    QTest::newRow("unknown attribute in a machine")
+        << QByteArray("<machine>\n<overview serial=\"1\"/>\n</machine>") << true
+        << "ovw:2: unknown attribute \"serial\" of <overview>";
+}
+
+void tst_QoSimMachine::badOverviews()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, inMachine);
+    QFETCH(QString, what);
+    QString szError;
+    QoSim::MachineOverview overview;
+    overview.tester = QStringLiteral("untouched");
+    if (inMachine) {
+        QoSim::MachineSummary summary;
+        QVERIFY(!QoSim::loadMachineData(data, QStringLiteral("ovw"), &szError, &summary));
+    } else {
+        QVERIFY(!QoSim::loadOverviewData(data, QStringLiteral("ovw"), &overview, &szError));
+    }
+    QVERIFY2(szError.startsWith(what), qPrintable(szError));
+    QCOMPARE(overview.tester, QStringLiteral("untouched"));
+    QVERIFY(!QoSim::loadOverview(QStringLiteral("/nonexistent/ovw.xml"), &overview, &szError));
+    QVERIFY2(szError.contains(QLatin1String("cannot be read")), qPrintable(szError));
 }
 
 void tst_QoSimMachine::scenarioPlaysOnTheAxisClock()

@@ -68,12 +68,10 @@ struct ResultsLogic
                                 readFile(QStringLiteral(QOPEK_SOURCE_DIR "/data/lng/atcerttpl_eng.rtf")));
     }
     // Waits until the generator's job has ended and the logic took its end.
+    // The job's end comes without a signal to the user interface; a bound against a hang, not a measure.
     bool waitForJob()
     {
-        QDeadlineTimer deadline(60000); // a bound against a hang, not a measure
-        while (logic.isWorkInProgress() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        return !logic.isWorkInProgress();
+        return QTest::qWaitFor([this] { return !logic.isWorkInProgress(); }, 60000);
     }
     QStringList errors() const { return callback.calls.filter(QRegularExpression(QStringLiteral("^showError:"))); }
 

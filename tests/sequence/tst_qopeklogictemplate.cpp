@@ -66,13 +66,11 @@ public:
         if (!QoSim::loadMachine(m_szMachine, &szError))
             return false;
         logic.reset(new QoPekLogic(&callback));
-        bool bFinished = false;
-        QObject::connect(logic.get(), &QoPekLogic::finishedReadConfData, [&bFinished](long) { bFinished = true; });
+        QSignalSpy finished(logic.get(), &QoPekLogic::finishedReadConfData);
         logic->initLogic();
         logic->startConfDataReadAsync();
-        QDeadlineTimer deadline(60000); // a bound against a hang, not a measure
-        while (!bFinished && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // A bound against a hang, not a measure.
+        const bool bFinished = !finished.isEmpty() || finished.wait(60000);
         return bFinished && m_bValid;
     }
 
@@ -228,12 +226,8 @@ private Q_SLOTS:
         QCOMPARE(a.logic->loadTemplate(szTemplate), 0L);
         const QString szList = a.listSpec();
         const QString szArchive = a.tree.path(QStringLiteral("results.zip"));
-        auto waitForJob = [&a] {
-            QDeadlineTimer deadline(60000); // a bound against a hang, not a measure
-            while (a.logic->isWorkInProgress() && !deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            return !a.logic->isWorkInProgress();
-        };
+        // The job's end comes without a signal to the user interface; a bound against a hang, not a measure.
+        auto waitForJob = [&a] { return QTest::qWaitFor([&a] { return !a.logic->isWorkInProgress(); }, 60000); };
         QCOMPARE(a.logic->saveResults(szArchive), 0L);
         QVERIFY(waitForJob());
         a.logic->unloadTemplate(true);
