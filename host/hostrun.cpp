@@ -293,6 +293,8 @@ bool runOneTest(RunContext& ctx, int iRoot, const QoSim::Scenario* pScenario, in
     const bool bPassed = pCase->checkTestResult(szMessage);
     szMessage = ctx.callback.text(szMessage);
     pTest->setTestState(bPassed ? QOPEKTEST_RESULT_OK : QOPEKTEST_RESULT_NOT_OK);
+    // The result page's message, kept with the test for the session and the certificate.
+    pTest->setTestResultText(szMessage);
     pTest->setTestFinishedTime(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     (bPassed ? ctx.result.passed : ctx.result.failed)++;
     const QString szVerdict = QoPekTest::getTestStateText(pTest->getTestState());

@@ -729,6 +729,8 @@ QoPekTcResultSection::QoPekTcResultSection(QoPekTest* pTest, const QoPekTcTypeIn
     }
     if (m_info.bDriveChecksum)
         addXmlElement(P + QStringLiteral("ChecksumDrive"), QString(), QString(), -1);
+    // The verdict's message, as the certificate shows it.
+    addXmlElement(P + QStringLiteral("ResultText"), QString(), QString(), -1);
 }
 
 QoPekTcResultSection::~QoPekTcResultSection() = default;
@@ -736,6 +738,7 @@ QoPekTcResultSection::~QoPekTcResultSection() = default;
 long QoPekTcResultSection::updateXmlFromData()
 {
     updateXmlFromDataCommon(m_szNotTestedElement);
+    setXmlValue(getTestPrefix(QString()) + QStringLiteral("ResultText"), m_pTest->getTestResultText());
     if (m_info.bDriveChecksum)
         updateChecksumDrive(QString());
     const QString P = getTestPrefix(QString());
@@ -759,6 +762,7 @@ long QoPekTcResultSection::updateDataFromXml()
 {
     const long lResult = updateDataFromXmlCommon();
     const QString P = getTestPrefix(QString());
+    m_pTest->setTestResultText(getXmlValue(P + QStringLiteral("ResultText")));
     if (QoPekTcCommon* pTestCase = testCaseOf(m_pTest)) {
         for (const QoPekTcSelection& selection : m_info.selections) {
             const QString szSelected = getXmlValue(P + selection.szSessionElement);
