@@ -105,6 +105,8 @@ QByteArray sessionWith(const QByteArray& from, const QByteArray& to)
 QString unrtfText(const QString& szFile)
 {
     QProcess process;
+    // unrtf writes the pictures it finds into its working folder.
+    process.setWorkingDirectory(QFileInfo(szFile).absolutePath());
     process.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), szFile});
     if (!process.waitForFinished(60000))
         return QStringLiteral("<unrtf did not run>");

@@ -746,6 +746,21 @@ private Q_SLOTS:
             QVERIFY2(pRoot->getLimitItem(id, false), qPrintable(id));
     }
 
+    // The verdict's message goes into the session and comes back from it.
+    void resultTextInSession()
+    {
+        std::unique_ptr<QoPekTest> pTest = newInstance(QStringLiteral("SBH"));
+        QVERIFY(pTest && pTest->getTestBasePtr());
+        QoPekXmlFileBase* pSection = pTest->getTestBasePtr()->getXmlSessionDataPtr();
+        const QString element = pSection->getTestPrefix(QString()) + QStringLiteral("ResultText");
+        pTest->setTestResultText(QStringLiteral("The standstill monitoring did not respond."));
+        pSection->updateXmlFromData();
+        QCOMPARE(pSection->getXmlValue(element), QStringLiteral("The standstill monitoring did not respond."));
+        pSection->setXmlValue(element, QStringLiteral("read back"));
+        pSection->updateDataFromXml();
+        QCOMPARE(pTest->getTestResultText(), QStringLiteral("read back"));
+    }
+
     // On each shipped machine the types its configuration supports are
     // offered, the others are not; the machine plays a scenario for each
     // (a run without one never ends).
