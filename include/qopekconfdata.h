@@ -61,6 +61,10 @@ public:
     // The SPL tests may run: no NC-safety axes, or both synchronous-action
     // locks set, or the installation allows them otherwise.
     bool isCheckSplConditionOk();
+    // The NC runs a safe programmable logic: an axis with NC-based safety
+    // enables it (bit 6, 0x40, of "$MA_SAFE_FUNCTION_ENABLE"). The one rule
+    // for the overview's "uses safe programmable logic" and the SPL test.
+    bool usesSafeProgrammableLogic();
     // Writes the trace stop trigger.
     long setStopTrigger(int iVal);
     // Writes the application-running PLC bit named in the ini file, if any.

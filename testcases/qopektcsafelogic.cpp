@@ -24,7 +24,7 @@ const QoPekTcTypeInfo& QoPekTcSafeLogicInputsOutputs::info()
 
 bool QoPekTcSafeLogicInputsOutputs::acceptsDrive(const QoPekDrive&) const
 {
-    // The NC runs a safe programmable logic when it has safe inputs and outputs for it.
-    const QoPekConfigData* pConfig = QoPekConfigData::getInstance();
-    return pConfig && unsignedValue(pConfig->getGeneralMD(), QStringLiteral("$ON_NUM_SPL_IO")) != 0;
+    // Offered where the overview says the machine uses safe programmable logic.
+    QoPekConfigData* pConfig = QoPekConfigData::getInstance();
+    return pConfig && pConfig->usesSafeProgrammableLogic();
 }

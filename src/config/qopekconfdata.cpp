@@ -8,9 +8,9 @@
 #include "qopektestbase.h"
 
 #include <atomic>
-#include <cstring>
 #include <ccfglist.h>
 #include <cdcapi.h>
+#include <cstring>
 #include <qodcadapter.h>
 #include <qohmisettingsqt.h>
 #include <qomd.h>
@@ -1139,6 +1139,21 @@ bool QoPekConfigData::isCheckSplConditionOk()
     if (iLock0 != 0 && iLock1 != 0)
         return true;
     return g_pekLogicBasics.isUseDebugEnabled() || isSplTestReleaseSet();
+}
+
+bool QoPekConfigData::usesSafeProgrammableLogic()
+{
+    QoPekConfigLock lock;
+    for (const QoPekAxis* pAxis : qAsConst(d->m_ncGlSafetyAxes)) {
+        if (!pAxis)
+            continue;
+        const QVariant value = pAxis->getData(QStringLiteral("$MA_SAFE_FUNCTION_ENABLE"));
+        bool ok = false;
+        const qlonglong llEnable = value.isValid() ? value.toLongLong(&ok) : 0;
+        if (ok && (llEnable & 0x40))
+            return true;
+    }
+    return false;
 }
 
 long QoPekConfigData::setStopTrigger(int iVal)

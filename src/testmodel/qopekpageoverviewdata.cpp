@@ -431,19 +431,7 @@ void QoPekPageOverviewData::readConfData()
     if (pConfigData) {
         for (int iId = m_IDX_AXES_NCGL; iId <= m_IDX_OTHER_AXES; ++iId)
             m_mapConfData.insert(iId, axisCount(pConfigData, iId));
-        bool bUsesSpl = false;
-        for (const QoPekAxis* pAxis : pConfigData->getNcGlSafetyAxes()) {
-            if (!pAxis)
-                continue;
-            const QVariant value = pAxis->getData(QStringLiteral("$MA_SAFE_FUNCTION_ENABLE"));
-            bool ok = false;
-            const qlonglong llEnable = value.isValid() ? value.toLongLong(&ok) : 0;
-            if (ok && (llEnable & 0x40)) {
-                bUsesSpl = true;
-                break;
-            }
-        }
-        m_mapConfData.insert(m_IDX_SPL_VALUE, bUsesSpl);
+        m_mapConfData.insert(m_IDX_SPL_VALUE, pConfigData->usesSafeProgrammableLogic());
     }
     PEK_TRC1("<-QoPekPageOverviewData::readConfData, values=%d", m_mapConfData.size());
 }

@@ -58,6 +58,27 @@ QoPekDrive* brakeDrive(const Values& driveValues)
     return pDrive;
 }
 
+// A fresh configuration with one NC-safety axis and its drive, and the NC's
+// number of safe logic inputs and outputs (invalid: not read).
+QoPekDrive* splDrive(const QVariant& enable, const QVariant& numIo)
+{
+    QoPekConfigData::destroyInstance();
+    ConfigModelBuilder builder(QoPekConfigData::getInstance());
+    QoPekIOAxis axis = ConfigModelBuilder::axisRecord(1, QStringLiteral("X1"), QStringLiteral("X1"), true);
+    axis.setData(QStringLiteral("$MA_SAFE_FUNCTION_ENABLE"), enable);
+    builder.addAxis(axis);
+    QoPekIODrive drive = ConfigModelBuilder::driveRecord(0x1000002, 1, QStringLiteral("X1"));
+    QoPekDrive* pDrive = builder.addDrive(drive);
+    builder.assignAxes();
+    builder.priv()->m_ncGlSafetyDrives.append(pDrive);
+    builder.priv()->m_hasNcGlSafetyAxes = true;
+    QoPekGeneralMachineDataIO general;
+    if (numIo.isValid())
+        general.setData(QStringLiteral("$ON_NUM_SPL_IO"), numIo);
+    builder.setGeneralMD(general);
+    return pDrive;
+}
+
 struct ItemShown
 {
     QString value;
@@ -209,6 +230,30 @@ private Q_SLOTS:
         QVERIFY(!brake.bError);
         QCOMPARE(test->getLimitItem(QStringLiteral("LIMIT_SBT_BRAKE"), false)->compareValueLimit(),
                  QoPekLimitItem::QOPEKLIMITCMP_MATCH);
+    }
+
+    // The test is offered exactly where the overview says the machine uses
+    // safe programmable logic, whatever the number of its inputs and outputs.
+    void splOfferedWhereTheOverviewSaysSo_data()
+    {
+        QTest::addColumn<QVariant>("enable");
+        QTest::addColumn<QVariant>("numIo");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("bit 0x40 on an NC-safety axis") << QVariant(0x41) << QVariant(4) << true;
+        QTest::newRow("inputs and outputs, the bit not set") << QVariant(0x01) << QVariant(4) << false;
+        QTest::newRow("the bit set, no inputs and outputs") << QVariant(0x41) << QVariant(0) << true;
+        QTest::newRow("enable not readable") << QVariant() << QVariant(4) << false;
+    }
+
+    void splOfferedWhereTheOverviewSaysSo()
+    {
+        QFETCH(QVariant, enable);
+        QFETCH(QVariant, numIo);
+        QFETCH(bool, offered);
+        QoPekDrive* pDrive = splDrive(enable, numIo);
+        QCOMPARE(QoPekConfigData::getInstance()->usesSafeProgrammableLogic(), offered);
+        const std::unique_ptr<QoPekTest> test = m_shipped.newInstance(QStringLiteral("SPL"));
+        QCOMPARE(test->getTestBasePtr()->isTestAvailable(pDrive), offered);
     }
 
     // The recording names the brake and sequence by a signal of their own.
