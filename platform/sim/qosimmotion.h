@@ -4,7 +4,7 @@
 //
 // Every axis has its own timeline in seconds of axis time (one clock for all
 // axes, moved by now()/setNow()/advance(); nothing advances it on its own
-// except a finished recording, which moves it to the recording's end). Speed
+// except a recording, which moves it along as it takes its rows). Speed
 // is piecewise linear (ramps), position its integral; status words, torque and
 // named values are piecewise constant. Speeds are in position units per
 // minute (mm/min, degrees/min), as the NC shows them.

@@ -133,6 +133,23 @@ struct Recording
     int fetched = 0;
 };
 
+// A recording under way: it takes its rows as the axis clock passes them.
+struct Run
+{
+    double triggerTime = 0.0;
+    double windowStart = 0.0; // time of row 0: the trigger plus the start delay
+    double rate = 0.0;
+    qint64 rows = 0; // rows it will hold at most
+    bool fault = false;
+    bool stopRequested = false;
+    // The stop trigger's search goes along with the rows.
+    bool stopSearch = false;
+    double stopNext = 0.0;
+    double stopPrevious = 0.0;
+    double stopAtArm = 0.0;
+    QVector<unsigned char> ids;
+};
+
 struct Session
 {
     int id = 0;
@@ -145,8 +162,9 @@ struct Session
     bool hasCapture = false;
     Capture capture;
     double armTime = 0.0;
-    bool hasRecording = false;
+    bool hasRecording = false; // a finished recording, ready to be fetched
     Recording recording;
+    Run run;
     quint64 generation = 0; // timers of an older run find another number and do nothing
     Trace::Listener listener;
 };
@@ -310,25 +328,49 @@ bool triggerHolds(const Trigger& trig, double v, double previous, double atArm)
     return false;
 }
 
-// First time in [from, to] at which the trigger holds; false when never.
-bool findTrigger(const Motion::Snapshot& motion, const Capture& c, const Trigger& trig, double from, double to,
-                 double* at)
+double triggerStep(const Capture& c)
+{
+    return qMax(c.rowRate(), 0.001);
+}
+
+// Walks the trigger from *next (armed at `from`, where its signal had atArm)
+// up to `to`: true with the first time it holds; *next and *previous carry the
+// walk on to a later call.
+bool walkTrigger(const Motion::Snapshot& motion, const Capture& c, const Trigger& trig, double from, double to,
+                 double atArm, double* next, double* previous, double* at)
 {
     if (trig.signal < 0 || trig.signal >= c.signalList.size())
         return false;
     const Signal& s = c.signalList.at(trig.signal);
-    const double step = qMax(c.rowRate(), 0.001);
-    const double atArm = sampleSignal(motion, s, from, 0.0);
-    double previous = atArm;
-    for (double t = from; t <= to + 1e-12; t += step) {
+    const double step = triggerStep(c);
+    for (double t = *next; t <= to + 1e-12; t += step) {
         const double v = sampleSignal(motion, s, t, t - from);
-        if (triggerHolds(trig, v, previous, atArm)) {
+        if (triggerHolds(trig, v, *previous, atArm)) {
             *at = t;
+            *next = t + step;
             return true;
         }
-        previous = v;
+        *previous = v;
+        *next = t + step;
     }
     return false;
+}
+
+double triggerValueAtArm(const Motion::Snapshot& motion, const Capture& c, const Trigger& trig, double from)
+{
+    if (trig.signal < 0 || trig.signal >= c.signalList.size())
+        return 0.0;
+    return sampleSignal(motion, c.signalList.at(trig.signal), from, 0.0);
+}
+
+// First time in [from, to] at which the trigger holds; false when never.
+bool findTrigger(const Motion::Snapshot& motion, const Capture& c, const Trigger& trig, double from, double to,
+                 double* at)
+{
+    const double atArm = triggerValueAtArm(motion, c, trig, from);
+    double next = from;
+    double previous = atArm;
+    return walkTrigger(motion, c, trig, from, to, atArm, &next, &previous, at);
 }
 
 // Parses and checks a capture setup; 0 or the service's code with the offset of the fault.
@@ -433,6 +475,7 @@ struct Trace::Impl
     int nextId = 1;
     int stepDelayMs = 10;
     int portionRows = 1000;
+    int recordingStepRows = 2000;
     qint64 maxSamples = 2000000;
     bool faultNext = false;
     int lastRows = 0;
@@ -506,6 +549,8 @@ struct Trace::Impl
         {
             std::lock_guard<std::recursive_mutex> lock(mutex);
             Session* s = find(id);
+            if (!s)
+                return;
             s->armTime = motion().now();
             generation = s->generation;
         }
@@ -518,20 +563,22 @@ struct Trace::Impl
     {
         Capture c;
         double armTime = 0.0;
+        quint64 generation = 0;
         {
             std::lock_guard<std::recursive_mutex> lock(mutex);
             Session* s = find(id);
-            if (s->state != TraceArmed)
+            if (!s || s->state != TraceArmed)
                 return;
             c = s->capture;
             armTime = s->armTime;
+            generation = s->generation;
         }
         double at = armTime;
         const Motion::Snapshot snap = motion().snapshot();
         // Not yet: the next change of the motion looks again.
         if (c.start.used && !findTrigger(snap, c, c.start, armTime, armTime + kTriggerHorizon, &at))
             return;
-        record(id, at, snap);
+        beginRecording(id, generation, at, snap);
     }
 
     void recheckArmed()
@@ -547,92 +594,140 @@ struct Trace::Impl
             schedule(entry.first, entry.second, &Impl::stepCheckTrigger);
     }
 
-    void record(int id, double triggerTime, const Motion::Snapshot& snap)
+    // The trigger fired at triggerTime: the recording starts there (plus the
+    // delay) and takes its rows step by step as the clock runs.
+    void beginRecording(int id, quint64 generation, double triggerTime, const Motion::Snapshot& snap,
+                        bool stopRequested = false)
     {
-        Capture c;
-        quint64 generation = 0;
-        bool fault = false;
         {
             std::lock_guard<std::recursive_mutex> lock(mutex);
             Session* s = find(id);
-            c = s->capture;
-            generation = s->generation;
-            fault = faultNext;
+            if (!s || s->generation != generation || s->state != TraceArmed)
+                return;
+            const Capture& c = s->capture;
+            Run run;
+            run.triggerTime = triggerTime;
+            run.windowStart = triggerTime + c.delay;
+            run.rate = c.rowRate();
+            run.rows = qMax<qint64>(c.rows(), 1);
+            run.fault = faultNext;
             faultNext = false;
+            run.stopRequested = stopRequested;
+            run.stopSearch = c.stop.used;
+            run.stopNext = triggerTime;
+            run.stopAtArm = triggerValueAtArm(snap, c, c.stop, triggerTime);
+            run.stopPrevious = run.stopAtArm;
+            Recording r;
+            for (const Signal& sig : qAsConst(c.signalList)) {
+                run.ids.append(static_cast<unsigned char>(sig.number));
+                const bool bits = sig.quantity == Quantity::Status;
+                const bool counts = sig.positionScale != 1.0;
+                r.descriptor += QStringLiteral("<dataSignal id=\"f%1\" key=\"%2\" dataType=\"%3\"/>")
+                                    .arg(sig.number)
+                                    .arg(sig.name.toHtmlEscaped(), bits     ? QStringLiteral("uint32")
+                                                                 : counts ? QStringLiteral("dword")
+                                                                          : QStringLiteral("double"));
+            }
+            s->run = run;
+            s->recording = r;
+            s->hasRecording = false;
         }
-        const double rate = c.rowRate();
-        const double windowStart = triggerTime + c.delay;
-        qint64 n = c.rows();
-        if (c.stop.used) {
+        setState(id, TraceRecording);
+        schedule(id, generation, &Impl::stepRecord);
+    }
+
+    // One step of a recording: the rows up to the next step's worth, from the
+    // motion as it stands now; the clock moves on to the last row taken.
+    void stepRecord(int id)
+    {
+        Capture c;
+        Run run;
+        int recorded = 0;
+        int stepRows = 1;
+        quint64 generation = 0;
+        {
+            std::lock_guard<std::recursive_mutex> lock(mutex);
+            Session* s = find(id);
+            if (!s || s->state != TraceRecording)
+                return;
+            c = s->capture;
+            run = s->run;
+            recorded = s->recording.rows.size();
+            stepRows = recordingStepRows;
+            generation = s->generation;
+        }
+        const Motion::Snapshot snap = motion().snapshot();
+        qint64 n = run.rows;
+        if (run.stopRequested) {
+            // Stopped: what the clock has passed is all there is.
+            const double passed = motion().now() - run.windowStart;
+            const qint64 upToNow = passed < 0.0 ? 1 : qint64(std::floor(passed / run.rate + 1e-9)) + 1;
+            n = qMin(n, qMax<qint64>(qMax<qint64>(upToNow, recorded), 1));
+        }
+        qint64 end = qMin(n, qint64(recorded) + qMax(1, stepRows));
+        if (run.stopSearch) {
             double stopAt = 0.0;
-            if (findTrigger(snap, c, c.stop, triggerTime, windowStart + c.timeLimit, &stopAt))
-                n = qMin(n, qint64(std::floor((stopAt - windowStart) / rate + 1e-9)) + 1);
+            const double to = run.windowStart + double(end - 1) * run.rate;
+            if (walkTrigger(snap, c, c.stop, run.triggerTime, to, run.stopAtArm, &run.stopNext, &run.stopPrevious,
+                            &stopAt)) {
+                run.stopSearch = false;
+                n = qMin(n, qMax<qint64>(qint64(std::floor((stopAt - run.windowStart) / run.rate + 1e-9)) + 1, 1));
+                n = qMax<qint64>(n, recorded);
+                end = qMin(end, n);
+            }
         }
-        Recording r;
-        QVector<unsigned char> ids;
-        QString descriptor;
-        for (const Signal& s : qAsConst(c.signalList)) {
-            ids.append(static_cast<unsigned char>(s.number));
-            const bool bits = s.quantity == Quantity::Status;
-            const bool counts = s.positionScale != 1.0;
-            descriptor += QStringLiteral("<dataSignal id=\"f%1\" key=\"%2\" dataType=\"%3\"/>")
-                              .arg(s.number)
-                              .arg(s.name.toHtmlEscaped(), bits     ? QStringLiteral("uint32")
-                                                           : counts ? QStringLiteral("dword")
-                                                                    : QStringLiteral("double"));
-        }
-        for (qint64 i = 0; i < qMax<qint64>(n, 1); ++i) {
-            const double tRec = double(i) * rate;
+        QVector<double> times;
+        QVector<QVector<QVariant>> rows;
+        for (qint64 i = recorded; i < end; ++i) {
+            const double tRec = double(i) * run.rate;
             QVector<QVariant> row;
-            for (const Signal& s : qAsConst(c.signalList)) {
-                const double v = sampleSignal(snap, s, windowStart + tRec, tRec);
-                if (s.quantity == Quantity::Status)
+            for (const Signal& sig : qAsConst(c.signalList)) {
+                const double v = sampleSignal(snap, sig, run.windowStart + tRec, tRec);
+                if (sig.quantity == Quantity::Status)
                     row.append(QVariant(uint(v)));
-                else if (s.positionScale != 1.0)
+                else if (sig.positionScale != 1.0)
                     row.append(QVariant(qint64(v)));
                 else
                     row.append(QVariant(v));
             }
-            r.times.append(tRec);
-            r.ids.append(ids);
-            r.rows.append(row);
+            times.append(tRec);
+            rows.append(row);
         }
-        r.descriptor = descriptor;
-        r.frameHeader = QStringLiteral("<frameHeader frame=\"1\" samples=\"%1\" sampleRate=\"%2\"/>")
-                            .arg(r.rows.size())
-                            .arg(QString::number(rate, 'g', 6));
-        const double end = windowStart + double(r.rows.size() - 1) * rate;
+        const bool finished = end >= n;
         {
             std::lock_guard<std::recursive_mutex> lock(mutex);
             Session* s = find(id);
-            if (!s || s->generation != generation)
+            if (!s || s->generation != generation || s->state != TraceRecording)
                 return;
-            s->recording = r;
-            s->hasRecording = true;
-            lastRows = r.rows.size();
+            // A stop that came meanwhile is seen by the next step.
+            run.stopRequested = s->run.stopRequested;
+            s->run = run;
+            Recording& r = s->recording;
+            r.times += times;
+            r.rows += rows;
+            for (int i = 0; i < rows.size(); ++i)
+                r.ids.append(run.ids);
+            if (finished) {
+                r.frameHeader = QStringLiteral("<frameHeader frame=\"1\" samples=\"%1\" sampleRate=\"%2\"/>")
+                                    .arg(r.rows.size())
+                                    .arg(QString::number(run.rate, 'g', 6));
+                s->hasRecording = !run.fault;
+                lastRows = r.rows.size();
+            }
         }
-        if (motion().now() < end)
-            motion().setNow(end);
-        setState(id, TraceRecording);
-        schedule(id, generation, fault ? &Impl::stepFault : &Impl::stepStopped);
+        const double last = run.windowStart + double(qMax<qint64>(end, 1) - 1) * run.rate;
+        if (motion().now() < last)
+            motion().setNow(last);
+        if (!finished)
+            schedule(id, generation, &Impl::stepRecord);
+        else if (run.fault)
+            setState(id, TraceFault, TRACE_ERR_INVALID_STATE);
+        else
+            stepStopped(id, generation);
     }
 
-    void stepFault(int id)
+    void stepStopped(int id, quint64 generation)
     {
-        {
-            std::lock_guard<std::recursive_mutex> lock(mutex);
-            find(id)->hasRecording = false;
-        }
-        setState(id, TraceFault, TRACE_ERR_INVALID_STATE);
-    }
-
-    void stepStopped(int id)
-    {
-        quint64 generation = 0;
-        {
-            std::lock_guard<std::recursive_mutex> lock(mutex);
-            generation = find(id)->generation;
-        }
         setState(id, TraceStopped);
         schedule(id, generation, &Impl::stepDataReady);
     }
@@ -643,6 +738,8 @@ struct Trace::Impl
         {
             std::lock_guard<std::recursive_mutex> lock(mutex);
             Session* s = find(id);
+            if (!s)
+                return;
             const int rows = s->recording.rows.size();
             intervals = static_cast<unsigned long>((rows + portionRows - 1) / qMax(1, portionRows));
         }
@@ -678,6 +775,7 @@ void Trace::reset()
     d->nextId = 1;
     d->stepDelayMs = 10;
     d->portionRows = 1000;
+    d->recordingStepRows = 2000;
     d->maxSamples = 2000000;
     d->faultNext = false;
     d->lastRows = 0;
@@ -699,6 +797,12 @@ void Trace::setPortionRows(int rows)
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
     d->portionRows = qMax(1, rows);
+}
+
+void Trace::setRecordingStepRows(int rows)
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    d->recordingStepRows = qMax(1, rows);
 }
 
 void Trace::setMaxSamples(qint64 count)
@@ -862,23 +966,21 @@ long Trace::stop(int id)
         Session* s = d->find(id);
         if (!s)
             return TRACE_ERR_SESSION_NOT_FOUND;
+        if (s->state == TraceRecording) {
+            // The recording ends where the clock stands: its next step stops it.
+            s->run.stopRequested = true;
+            return 0;
+        }
         armed = s->state == TraceArmed;
         armTime = s->armTime;
         generation = ++s->generation; // a pending trigger search ends here
     }
     if (armed) {
-        // Stopped before its trigger: the recording runs from the moment it was armed.
+        // Stopped before its trigger: the recording holds what the clock passed since it was armed.
         std::weak_ptr<Impl> weak = d;
         d->timers.post(0, [weak, id, generation, armTime] {
-            if (std::shared_ptr<Impl> impl = weak.lock()) {
-                {
-                    std::lock_guard<std::recursive_mutex> lock(impl->mutex);
-                    Session* s = impl->find(id);
-                    if (!s || s->generation != generation)
-                        return;
-                }
-                impl->record(id, armTime, motion().snapshot());
-            }
+            if (std::shared_ptr<Impl> impl = weak.lock())
+                impl->beginRecording(id, generation, armTime, motion().snapshot(), true);
         });
     }
     return 0;

@@ -7,6 +7,9 @@
 // A started session runs a state machine on timers of the service's own
 // thread: armed, recording once the start trigger of the capture setup fires
 // on the motion timeline (or at once without one), stopped, then "data ready".
+// A recording takes its rows step by step from the motion as it stands at each
+// step and moves the axis clock along; it ends after its time limit, at its
+// stop trigger, or at a Stop, with the rows up to where the clock stands.
 // Session events reach the listener of the session on that thread.
 //
 // Capture setup (our own format, the one the shipped trace settings files use):
@@ -92,6 +95,8 @@ public:
     void setClientPassword(const QString& client, const QString& password);
     void setStepDelayMs(int ms);      // between two state changes; 10 after reset
     void setPortionRows(int rows);    // rows per data portion; 1000 after reset
+    // Rows a recording takes per step as the clock runs; 2000 after reset.
+    void setRecordingStepRows(int rows);
     void setMaxSamples(qint64 count); // rows times signals a recording may hold; 2000000 after reset
     // The next recording goes into the fault state instead of stopping.
     void setFaultOnNextRecording(bool fault);

@@ -7,7 +7,11 @@
 #include <qosimtrace.h>
 #include <qotraceadapter.h>
 
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -25,6 +29,25 @@ const QString kRates = QStringLiteral("driveSampleRate1=\"0.001\" servoSampleRat
 const QString kSignals = QStringLiteral("<traceSignal id=\"1\" name=\"/DRIVE/SERVO/r63[0300302, 0, 0]\"/>"
                                         "<traceSignal id=\"2\" name=\"/Nck/!SD/nckServoDataActPos1stEnc64[u1, 1]\"/>"
                                         "<traceSignal id=\"3\" name=\"/DRIVE/SERVO/r9722[0300302, 0, 0]\"/>");
+
+// Receives a session's reports on a thread of its own, by signature strings
+// as the library connects them.
+class ThreadReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    std::mutex mutex;
+    QList<int> states;
+    std::atomic<int> ready{0};
+
+public Q_SLOTS:
+    void onStateChange(TraceSessStateEnum state, QoTraceErrEnum)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        states.append(state);
+    }
+    void onDataReady(ulong) { ++ready; }
+};
 
 } // namespace
 
@@ -158,12 +181,13 @@ private Q_SLOTS:
         int ready = 0;
         watch(states, ready);
         QCOMPARE(long(m_pConn->Start()), 0L);
-        QTRY_COMPARE(states.count(), 1);
+        // Generous limits: a sanitizer build searches the timeline many times slower.
+        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, 30000);
         QCOMPARE(states.at(0), traceStateArmed);
         QTest::qWait(20);
         QCOMPARE(ready, 0); // the axis stands: still armed
         QoSim::motion().rampSpeed(1, 0.5, 400.0, 0.0);
-        QTRY_COMPARE(ready, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ready, 1, 30000);
         QCOMPARE(states, (QList<TraceSessStateEnum>{traceStateArmed, traceStateRecording, traceStateStopped}));
 
         unsigned long intervals = 0;
@@ -185,6 +209,104 @@ private Q_SLOTS:
         QCOMPARE(rows.at(0).at(2).type(), QVariant::UInt);
         QVERIFY(descriptor.startsWith(QStringLiteral("<dataSignal id=\"f1\" key=\"/DRIVE/SERVO/r63[0300302, 0, 0]\"")));
         QVERIFY(QoSim::motion().now() >= 0.504 - 1e-9); // the clock moved to the recording's end
+    }
+
+    // The recording takes its rows as the clock runs: what changes after rows
+    // were taken, and a Stop, reach the rows still to come. The change comes
+    // from the clock's own move after the first rows, on the service's thread.
+    void recordingFollowsTheClock_data()
+    {
+        QTest::addColumn<int>("stepRows"); // rows a step takes
+        QTest::addColumn<bool>("stop");    // a Stop instead of the faster speed
+        QTest::addColumn<QVector<double>>("speeds");
+        QTest::newRow("faster from 2 ms, a row a step") << 1 << false << QVector<double>{400, 400, 800, 800, 800};
+        QTest::newRow("faster from 2 ms, two rows a step") << 2 << false << QVector<double>{400, 400, 800, 800, 800};
+        QTest::newRow("rows already taken stay") << 2000 << false << QVector<double>{400, 400, 400, 400, 400};
+        QTest::newRow("stopped at 1 ms") << 1 << true << QVector<double>{400, 400};
+    }
+
+    void recordingFollowsTheClock()
+    {
+        QFETCH(int, stepRows);
+        QFETCH(bool, stop);
+        QFETCH(QVector<double>, speeds);
+        QoSim::trace().setRecordingStepRows(stepRows);
+        QoSim::motion().rampSpeed(1, 0.0, 400.0, 0.0);
+        int id = 0;
+        QCOMPARE(QoSim::trace().createSession(kClient, kPassword, QStringLiteral("Clock"), &id), 0L);
+        long offset = 0;
+        QCOMPARE(QoSim::trace().putCaptureSetup(id, capture(kRates, QString(), kSignals), offset), 0L);
+        std::mutex mutex;
+        QList<int> states;
+        std::atomic<bool> dataReady{false};
+        QoSim::trace().setListener(id, [&](QoSim::Trace::Event event, int state, long, unsigned long) {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (event == QoSim::Trace::Event::DataReady)
+                dataReady = true;
+            else
+                states.append(state);
+        });
+        std::atomic<bool> acted{false};
+        const int observer = QoSim::motion().addObserver([&] {
+            if (QoSim::motion().now() < 0.001 - 1e-9 || acted.exchange(true))
+                return;
+            if (stop)
+                QoSim::trace().stop(id);
+            else
+                QoSim::motion().rampSpeed(1, 0.002, 800.0, 0.0);
+        });
+        QCOMPARE(QoSim::trace().start(id), 0L);
+        QTRY_VERIFY_WITH_TIMEOUT(dataReady.load(), 30000);
+        QoSim::motion().removeObserver(observer);
+        QoSim::trace().setListener(id, QoSim::Trace::Listener());
+        QCOMPARE(states, (QList<int>{QoSim::TraceArmed, QoSim::TraceRecording, QoSim::TraceStopped}));
+        QoSim::TracePortion portion;
+        QCOMPARE(QoSim::trace().getDataBin(id, portion), 0L);
+        QVector<double> recorded;
+        for (const QVector<QVariant>& row : qAsConst(portion.rows))
+            recorded.append(row.at(0).toDouble());
+        QCOMPARE(recorded, speeds);
+        QCOMPARE(portion.times.size(), speeds.size());
+        QCOMPARE(QoSim::motion().now(), 0.001 * (speeds.size() - 1)); // the clock stands at the last row
+        QCOMPARE(QoSim::trace().close(id), 0L);
+    }
+
+    // A stop trigger found as the rows come in ends the recording at its row.
+    void stopTriggerEndsTheRecording()
+    {
+        QoSim::trace().setRecordingStepRows(1);
+        QoSim::motion().rampSpeed(1, 0.0, 400.0, 0.0);
+        QoSim::motion().rampSpeed(1, 0.0025, 50.0, 0.0);
+        long offset = 0;
+        const QString stopTrigger =
+            QStringLiteral("<stopTrigger signal=\"1\" mode=\"less\" level=\"100\"/>");
+        QCOMPARE(long(m_pConn->PutCaptureSetup(capture(kRates, stopTrigger, kSignals), offset)), 0L);
+        QList<TraceSessStateEnum> states;
+        int ready = 0;
+        watch(states, ready);
+        QCOMPARE(long(m_pConn->Start()), 0L);
+        QTRY_COMPARE_WITH_TIMEOUT(ready, 1, 30000);
+        QCOMPARE(QoSim::trace().lastRecordingRows(), 4); // 0 to 3 ms: the speed falls at 2.5 ms
+    }
+
+    // The session's reports cross to a receiver on another thread: their types are known by name.
+    void reportsAcrossThreads()
+    {
+        QThread worker;
+        worker.start();
+        ThreadReceiver receiver;
+        receiver.moveToThread(&worker);
+        QVERIFY(connect(m_pConn, SIGNAL(StateChange(TraceSessStateEnum, QoTraceErrEnum)), &receiver,
+                        SLOT(onStateChange(TraceSessStateEnum, QoTraceErrEnum))));
+        QVERIFY(connect(m_pConn, SIGNAL(DataReady(ulong)), &receiver, SLOT(onDataReady(ulong))));
+        long offset = 0;
+        QCOMPARE(long(m_pConn->PutCaptureSetup(capture(kRates, QString(), kSignals), offset)), 0L);
+        QCOMPARE(long(m_pConn->Start()), 0L);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.ready.load(), 1, 30000);
+        worker.quit();
+        QVERIFY(worker.wait(30000));
+        std::lock_guard<std::mutex> lock(receiver.mutex);
+        QCOMPARE(receiver.states, (QList<int>{traceStateArmed, traceStateRecording, traceStateStopped}));
     }
 
     void clientFromMachine()
@@ -214,7 +336,7 @@ private Q_SLOTS:
         int ready = 0;
         watch(states, ready);
         QCOMPARE(long(m_pConn->Start()), 0L);
-        QTRY_COMPARE(states.count(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 3, 30000);
         QCOMPARE(states.at(2), traceStateFault);
         QTest::qWait(20);
         QCOMPARE(ready, 0);

@@ -342,16 +342,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("instances"); // "name[/h]=value": FR the TraceList selection, SBH its file
         QTest::addColumn<bool>("configRead");
         QTest::addColumn<QStringList>("listed"); // the note's lines; empty: no note
+        QTest::addColumn<bool>("byTemplateLoad"); // checked at the end of loading a template
         const QString noTrace = QStringLiteral("STEP_TRACEAUSWAHL_NO_TRACE");
         QTest::newRow("one missing among found, hidden, none and other types")
             << QStringList{"fr1=fr_appl.xml", "fr2=fr_user.xml", "fr3=fr_missing.xml", "fr4/h=fr_missing.xml",
                            "fr5=" + noTrace, "sbh1=sbh_missing.xml"}
-            << true << QStringList{"fr3: fr_missing.xml missing\n"};
+            << true << QStringList{"fr3: fr_missing.xml missing\n"} << false;
         QTest::newRow("in list order") << QStringList{"frB=b.xml", "fr1=fr_appl.xml", "frA=a.xml"} << true
-                                       << QStringList{"frB: b.xml missing\n", "frA: a.xml missing\n"};
+                                       << QStringList{"frB: b.xml missing\n", "frA: a.xml missing\n"} << false;
         QTest::newRow("all found") << QStringList{"fr1=fr_appl.xml", "fr2=fr_user.xml", "fr5=" + noTrace} << true
-                                   << QStringList{};
-        QTest::newRow("configuration not read") << QStringList{"fr3=fr_missing.xml"} << false << QStringList{};
+                                   << QStringList{} << false;
+        QTest::newRow("configuration not read") << QStringList{"fr3=fr_missing.xml"} << false << QStringList{}
+                                                << false;
+        QTest::newRow("the end of a template load")
+            << QStringList{"fr1=fr_appl.xml", "fr3=fr_missing.xml"} << true
+            << QStringList{"fr3: fr_missing.xml missing\n"} << true;
     }
 
     void checkAllTraceSettingsFiles()
@@ -359,6 +364,7 @@ private Q_SLOTS:
         QFETCH(QStringList, instances);
         QFETCH(bool, configRead);
         QFETCH(QStringList, listed);
+        QFETCH(bool, byTemplateLoad);
 
         HmiTree tree;
         QVERIFY(tree.writeFile(QStringLiteral("appl/fr_appl.xml"), "<traceCaptureSetup timeLimit=\"10\"/>\n"));
@@ -406,7 +412,12 @@ private Q_SLOTS:
         d->setFinishedReadConfData(configRead);
         callback.calls.clear();
 
-        d->checkAllTraceSettingsFiles();
+        if (byTemplateLoad) {
+            d->m_bTemplateActive = true;
+            d->finishTemplateLoad();
+        } else {
+            d->checkAllTraceSettingsFiles();
+        }
         const QStringList notes = callback.calls.filter(QRegularExpression(QStringLiteral("^show")));
         if (listed.isEmpty()) {
             QCOMPARE(notes, QStringList());

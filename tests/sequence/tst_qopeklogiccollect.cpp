@@ -12,7 +12,10 @@
 #include "qopektest.h"
 #include "qopektestbase.h"
 #include "qopektracesettings.h"
+#include "qopeklogicbasics.h"
+#include "qopektracesrvsignalinfos.h"
 #include "recordingcallback.h"
+#include "testfiles.h"
 
 #include <qosimalarms.h>
 #include <qosimcontrol.h>
@@ -55,6 +58,7 @@ public:
         return verdict;
     }
     double getStopDelayTime() const override { return stopDelay; }
+    bool isStopTriggerConditionOk(long, const QStringList&) override { return stopTriggerOk; }
     void onTraceDataCollected() override { ++dataCollectedCalls; }
     void useDrive(QoPekDrive* pDrive)
     {
@@ -64,6 +68,7 @@ public:
 
     long settingsResult = 0;
     bool verdict = true;
+    bool stopTriggerOk = false;
     double stopDelay = 0.0;
     int dataCollectedCalls = 0;
 };
@@ -366,7 +371,8 @@ private Q_SLOTS:
         m_logic->stopDataCollection();
     }
 
-    // The user stops in each phase; nothing of the run remains active.
+    // The user stops in each phase; nothing of the run remains active, and a
+    // recording the service still delivers is neither written nor judged.
     void abortInEachPhase_data()
     {
         QTest::addColumn<int>("phase"); // 0 alarm list, 1 recording, 2 stop pending
@@ -378,23 +384,33 @@ private Q_SLOTS:
     {
         QFETCH(int, phase);
         newCurrentTest(QStringLiteral("pek_trace_sbh.xml"), true);
+        // Small steps: the recording lasts long enough to be stopped while it runs.
+        QoSim::trace().setRecordingStepRows(20);
         QSignalSpy started(m_logic.get(), &QoPekLogic::dataCollectionStartet);
         QSignalSpy states(m_logic.get(), &QoPekLogic::traceStateChanged);
+        QSignalSpy delivered(&priv()->m_TraceSrv, SIGNAL(TraceDataCollected(int)));
         m_logic->startDataCollection();
         if (phase >= 1) {
             deliverAlarmReports();
             QTRY_COMPARE(started.size(), 1);
-        }
-        if (phase >= 2) {
             operatorMovesAxis(1);
-            QTRY_VERIFY_WITH_TIMEOUT(priv()->m_StopDataTimer.isActive(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(states.contains(QVariantList{4}), 20000);
         }
+        if (phase >= 2)
+            QTRY_VERIFY_WITH_TIMEOUT(priv()->m_StopDataTimer.isActive(), 20000);
+        const int iJudged = m_pCase->dataCollectedCalls;
         m_logic->stopDataCollection();
         QVERIFY(!priv()->m_StopDataTimer.isActive());
+        if (phase == 1)
+            QVERIFY(delivered.wait(20000)); // the stopped recording still comes
         deliverAlarmReports();
         QCoreApplication::processEvents();
         QCOMPARE(started.size(), phase >= 1 ? 1 : 0); // a late alarm list starts nothing
+        QCOMPARE(m_pCase->dataCollectedCalls, iJudged);
+        QCOMPARE(iJudged, phase >= 2 ? 1 : 0);
+        QVERIFY(!priv()->m_StopDataTimer.isActive());
         QVERIFY(!states.contains(QVariantList{9}));
+        QoSim::trace().setRecordingStepRows(2000);
     }
 
     // A stop pending from an earlier run must not end the run started after it.
@@ -407,8 +423,146 @@ private Q_SLOTS:
         QSignalSpy states(m_logic.get(), &QoPekLogic::traceStateChanged);
         m_logic->startDataCollection();
         QVERIFY(!priv()->m_StopDataTimer.isActive());
-        QTest::qWait(0);
-        QVERIFY(states.isEmpty());
+        QVERIFY(!states.wait(1500)); // longer than the stop that was pending
+    }
+
+    // The test case's trace settings fail: -1 is the logic's own failure with
+    // its box, any other code goes up as it is; no recording either way.
+    void traceSettingsFail_data()
+    {
+        QTest::addColumn<long>("code");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("-1: the box") << -1L
+                                     << QStringList{"showError:<PEK_ERROR>|<PEK_TRACESETTINGS_ERROR>:\n\n"
+                                                    "DriveSampleRate=0.000125\nm_dServoSampleRate=0.004\n"
+                                                    "lDriveHdl=0x0|"};
+        QTest::newRow("another code: no box") << 7L << QStringList{};
+    }
+    void traceSettingsFail()
+    {
+        QFETCH(long, code);
+        QFETCH(QStringList, boxes);
+        newCurrentTest(QStringLiteral("pek_trace_sbh.xml"), false);
+        m_pCase->settingsResult = code;
+        QSignalSpy started(m_logic.get(), &QoPekLogic::dataCollectionStartet);
+        m_logic->startDataCollection();
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(started.first().first().toLongLong(), qlonglong(code));
+        QStringList shown;
+        for (const QString& call : qAsConst(m_callback.calls))
+            if (call.startsWith(QLatin1String("showError:")))
+                shown << call;
+        QCOMPARE(shown, boxes);
+        QVERIFY(m_pTest->getTraceGraphFile().isEmpty());
+        QCOMPARE(m_pCase->getNextTraceFileNumber(), 1); // no output name was built
+        QVERIFY(QoSim::trace().sessions().isEmpty());
+    }
+
+    // A named settings file in neither folder names no image: nothing was recorded.
+    void missingFileNamesNoImage()
+    {
+        newCurrentTest(QStringLiteral("pek_trace_missing.xml"), false);
+        m_logic->startDataCollection();
+        QVERIFY(m_pTest->getTraceGraphFile().isEmpty());
+    }
+
+    // The fixed recording of the debug settings file applies in debug mode only.
+    void debugTraceValues_data()
+    {
+        QTest::addColumn<bool>("debug");
+        QTest::newRow("debug mode") << true;
+        QTest::newRow("not in debug mode") << false;
+    }
+    void debugTraceValues()
+    {
+        QFETCH(bool, debug);
+        QVERIFY(m_tree->writeFile(QStringLiteral("orvanta/korvan/hmi/appl/pektestrpa.xml"),
+                                  readFile(m_tree->path(QStringLiteral("orvanta/korvan/hmi/appl/pek_trace_sbh.xml")))));
+        QVERIFY(m_tree->writeIni(QStringLiteral("user"), QByteArray("[debug]\nuseTraceSettingFile=pektestrpa.xml\n") +
+                                                             (debug ? "useDebugSettings=1\n" : "")));
+        g_pekLogicBasics.setLogicPtr(m_logic.get()); // reads the debug switch again
+        newCurrentTest(QStringLiteral("pek_trace_sbh.xml"), false);
+        QSignalSpy started(m_logic.get(), &QoPekLogic::dataCollectionStartet);
+        m_logic->startDataCollection();
+        m_logic->stopDataCollection();
+        QVERIFY(m_tree->writeIni(QStringLiteral("user"), QByteArray()));
+        g_pekLogicBasics.setLogicPtr(m_logic.get());
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(started.first().first().toLongLong(), 0LL);
+        const QoPekTraceSettings& used =
+            static_cast<QoPekTraceSrvSignalInfos*>(priv()->m_TraceSrv.getTraceDataIfcPtr())->m_TraceSettings;
+        QCOMPARE(used.m_dPositionScalingFactor, debug ? 0.5 : 1.0);
+        QCOMPARE(used.m_iMarker_C_SignalId, debug ? 2 : -1);
+        QCOMPARE(used.m_dTriggerLevel, debug ? 3.0 : 10.0);
+    }
+
+    // A test that needs the acceptance-test mode: its status is watched while
+    // the collection runs, and both modes are switched off at the stop.
+    void testModeAroundTheCollection()
+    {
+        newCurrentTest(QString(), false, 1);
+        m_pTest->getPageCmdDataPtr().m_iPekTestModeNeeded = 1;
+        int iValue = 0;
+        QCOMPARE(m_logic->setPekTestMode(1, iValue, true), 0L);
+        QCOMPARE(m_logic->setPekTestMode(2, iValue, true), 0L);
+        const QString szMode = QStringLiteral("/nck/MachineAxis/safeAcceptTestMode[1]");
+        const QString szSE = QStringLiteral("/nck/MachineAxis/safeAcceptTestSE[1]");
+        const auto value = [](const QString& szVar) {
+            QVariant v;
+            return QoSim::machineData().var(szVar, &v) ? v.toString() : QStringLiteral("<none>");
+        };
+        QVERIFY(value(szMode) != QLatin1String("0"));
+        QVERIFY(value(szSE) != QLatin1String("0"));
+        const QString szItem = priv()->m_szTestModeMonitoringItem;
+        QVERIFY(!szItem.isEmpty());
+        QoSim::machineData().setVar(szItem, QStringLiteral("0"));
+        QSignalSpy status(m_logic.get(), &QoPekLogic::pekTestModeStatusChanged);
+        m_logic->startDataCollection();
+        QoSim::machineData().setVar(szItem, QStringLiteral("1"));
+        QTRY_VERIFY_WITH_TIMEOUT(status.contains(QVariantList{1}), 20000);
+        m_logic->stopDataCollection();
+        QCOMPARE(value(szMode), QStringLiteral("0"));
+        QCOMPARE(value(szSE), QStringLiteral("0"));
+        // The hotlink has stopped: a later change is not reported.
+        status.clear();
+        QoSim::machineData().setVar(szItem, QStringLiteral("0"));
+        QVERIFY(!status.wait(300));
+    }
+
+    // The test case's stop condition writes the stop trigger 2; the stop writes it back to 0.
+    void stopTrigger_data()
+    {
+        QTest::addColumn<bool>("conditionOk");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("condition met") << true << "2";
+        QTest::newRow("condition not met") << false << "0";
+    }
+    void stopTrigger()
+    {
+        QFETCH(bool, conditionOk);
+        QFETCH(QString, written);
+        newCurrentTest(QString(), false);
+        const QString szTrigger = QStringLiteral("/nck/State/anQoTrace");
+        QoSim::machineData().setVar(szTrigger, QStringLiteral("0"));
+        m_pCase->stopTriggerOk = conditionOk;
+        QMetaObject::invokeMethod(m_logic.get(), "onPekStopTriggerChanged", Q_ARG(long, 0L),
+                                  Q_ARG(QStringList, QStringList{"1"}));
+        QVariant value;
+        QVERIFY(QoSim::machineData().var(szTrigger, &value));
+        QCOMPARE(value.toString(), written);
+        m_logic->stopDataCollection();
+        QVERIFY(QoSim::machineData().var(szTrigger, &value));
+        QCOMPARE(value.toString(), QStringLiteral("0"));
+    }
+
+    // The abort button ends the generator's job while work is in progress.
+    void abortPressed()
+    {
+        m_logic->setWorkInProgress(true);
+        m_logic->onAbortPressed();
+        QVERIFY(!m_logic->isWorkInProgress());
+        m_logic->onAbortPressed();
+        QVERIFY(!m_logic->isWorkInProgress());
     }
 
     void coupledAxes_data()

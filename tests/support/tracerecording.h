@@ -19,15 +19,17 @@ inline QString traceDescriptor(int iSignals, const QString& szDataType = QString
 }
 
 // A display setup that gives signal i the bit mask masks[i] (0: a value signal)
-// and makes it visible when visible[i].
+// and makes it visible when visible[i]. As in the shipped files, the plots
+// follow the "signals" element: its end starts the count again for them.
 inline QString traceDisplaySetup(const QVector<unsigned long>& masks, const QVector<bool>& visible)
 {
-    QString sz = QStringLiteral("<traceDisplaySetup><signals>");
+    QString sz = QStringLiteral("<traceDisplaySetup><graphWindow><signals>");
     for (unsigned long mask : masks)
         sz += QStringLiteral("<signal bitMask=\"%1\"/>").arg(mask);
+    sz += QStringLiteral("</signals>");
     for (bool b : visible)
         sz += QStringLiteral("<plot visible=\"%1\"/>").arg(b ? "true" : "false");
-    return sz + QStringLiteral("</signals></traceDisplaySetup>");
+    return sz + QStringLiteral("</graphWindow></traceDisplaySetup>");
 }
 
 // Loads the columns (one per signal, equal lengths) into the store as one portion.

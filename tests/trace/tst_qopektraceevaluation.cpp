@@ -702,6 +702,17 @@ void tst_QoPekTraceEvaluation::shortRecordingsAndMissingSignals()
             const QoPekTraceSrvMarkerInfo& m = store.m_MarkerInfo;
             QCOMPARE((QVector<int>(m.m_iMarker_idx, m.m_iMarker_idx + 4)), markers);
             QCOMPARE(m.m_dMaxSpeed, signalId == 0 ? 10.0 * (rows - 1) / 1000.0 : 7.5);
+            // The plots after the signals give the visibility; scaled together, a
+            // visible curve gets its band, the hidden one keeps its own range.
+            const QoPekTraceSrvSignalInfoList& list = store.m_vecSignalInfo;
+            QCOMPARE(list.size(), 4);
+            QCOMPARE((QVector<bool>{list.at(0).m_bVisible, list.at(1).m_bVisible, list.at(2).m_bVisible,
+                                    list.at(3).m_bVisible}),
+                     (QVector<bool>{true, true, true, false}));
+            QCOMPARE(list.at(3).m_dYScaleMin, list.at(3).m_dYMin);
+            QCOMPARE(list.at(3).m_dYScaleMax, list.at(3).m_dYMax);
+            if (rows > 1)
+                QVERIFY(list.at(2).m_dYScaleMin != list.at(2).m_dYMin || list.at(2).m_dYScaleMax != list.at(2).m_dYMax);
         }
         for (int id = 0; id <= 25; ++id)
             QVERIFY(!result(store, id).isEmpty());

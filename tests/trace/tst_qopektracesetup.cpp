@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
 const QString kBase = QStringLiteral(
@@ -291,6 +293,18 @@ private Q_SLOTS:
         QTest::newRow("capacity not a number")
             << QStringLiteral("<r capacity=\"8k\" timeLimit=\"1\" driveSampleRate1=\"0.000125\"/>") << 4.0 << 16000
             << 0.000125;
+        // Not a finite number: each converts, and no comparison stops it.
+        QTest::newRow("file time nan")
+            << QStringLiteral("<r capacity=\"8000\" timeLimit=\"nan\" driveSampleRate1=\"0.000125\"/>") << 4.0
+            << 16000 << 0.000125;
+        QTest::newRow("file rate nan")
+            << QStringLiteral("<r capacity=\"8000\" timeLimit=\"1\" driveSampleRate1=\"nan\"/>") << 4.0 << 16000
+            << 0.000125;
+        QTest::newRow("file rate infinite")
+            << QStringLiteral("<r capacity=\"8000\" timeLimit=\"1\" driveSampleRate1=\"inf\"/>") << 4.0 << 16000
+            << 0.000125;
+        QTest::newRow("wanted time nan") << s << std::nan("") << 16000 << 0.000125;
+        QTest::newRow("wanted time infinite") << s << HUGE_VAL << 16000 << 0.000125;
     }
 
     void driveSampleRate()
@@ -322,6 +336,39 @@ private Q_SLOTS:
         file.write("<traceSettings><traceCaptureSetup><a/></traceCaptureSetup>"); // truncated
         file.close();
         QCOMPARE(priv.readTraceXmlFile(file.fileName(), capture, display), 2L);
+    }
+
+    // Some attributes take the new value at their first occurrence only, the
+    // others at every occurrence that holds the first one's value.
+    void attributeStyles_data()
+    {
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("expected");
+        const auto rewritten = [](const char* name, const char* first, const char* second) {
+            return QStringLiteral("<a %1=\"%2\"/><b %1=\"%3\"/><c %1=\"7\"/>")
+                .arg(QLatin1String(name), QLatin1String(first), QLatin1String(second));
+        };
+        QTest::newRow("sessionName: every equal") << "sessionName" << rewritten("sessionName", "S", "S");
+        QTest::newRow("driveSampleRate1: first") << "driveSampleRate1" << rewritten("driveSampleRate1", "0.5", "1");
+        QTest::newRow("servoSampleRate: first") << "servoSampleRate" << rewritten("servoSampleRate", "0.5", "1");
+        QTest::newRow("delay: every equal") << "delay" << rewritten("delay", "0.5", "0.5");
+    }
+
+    void attributeStyles()
+    {
+        QFETCH(QString, attribute);
+        QFETCH(QString, expected);
+        QString setup = QStringLiteral("<a %1=\"1\"/><b %1=\"1\"/><c %1=\"7\"/>").arg(attribute);
+        QoPekTraceSrvPriv priv;
+        if (attribute == QLatin1String("sessionName"))
+            priv.replaceSessionName(QStringLiteral("S"), setup);
+        else if (attribute == QLatin1String("driveSampleRate1"))
+            priv.replaceDriveTraceRate(0.5, setup);
+        else if (attribute == QLatin1String("servoSampleRate"))
+            priv.replaceServoSampleRate(0.5, setup);
+        else
+            priv.replaceStartDelay(0.5, setup);
+        QCOMPARE(setup, expected);
     }
 
     void compressedValues()

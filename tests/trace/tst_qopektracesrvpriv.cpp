@@ -299,6 +299,40 @@ private Q_SLOTS:
         QCOMPARE(written.mid(iFrame + 3, lines.size() + 1), lines + QStringList{" </dataFrame>"});
     }
 
+    // Characters XML cannot hold reach the file as U+FFFD, each one traced;
+    // what ISO 8859-1 cannot hold becomes a character reference.
+    void charactersXmlCannotHold()
+    {
+        prepareControl();
+        QTemporaryDir out;
+        const QString szOut = out.filePath(QStringLiteral("chars.xml"));
+        QoPekTraceSrv srv;
+        QoPekTraceSettings settings = runSettings();
+        settings.m_szMarker_legendTexts =
+            QStringList{QStringLiteral("a\x01" "b"), QString(QChar(0xD800)) + QStringLiteral("c"),
+                        QStringLiteral("d") + QChar(0xFFFE) + QStringLiteral("e"), QStringLiteral("\U0001F600\u00e9")};
+        long lWrite = -1;
+        connect(&srv, &QoPekTraceSrv::TraceDataCollected, this, [&](int) { lWrite = srv.WriteTraceDataToFile(); });
+        QSignalSpy collected(&srv, SIGNAL(TraceDataCollected(int)));
+        const QStringList trace = captureTraceTexts([&] {
+            QCOMPARE(srv.startCollection(runSettingsFile(), szOut, settings), 0L);
+            QTRY_COMPARE_WITH_TIMEOUT(collected.count(), 1, 20000);
+        });
+        QCOMPARE(lWrite, 0L);
+        const QByteArray bytes = readFile(szOut);
+        for (const char* legend :
+             {"legendText=\"a&#65533;b\"", "legendText=\"&#65533;c\"", "legendText=\"d&#65533;e\"",
+              "legendText=\"&#128512;\xe9\""})
+            QVERIFY2(bytes.contains(legend), legend);
+        QCOMPARE(trace.filter(QStringLiteral("cannot stand in XML")).size(), 3);
+        const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+        QVERIFY2(!xmllint.isEmpty(), "xmllint (libxml2-utils) is not installed");
+        QProcess lint;
+        lint.start(xmllint, {QStringLiteral("--noout"), szOut});
+        QVERIFY(lint.waitForFinished(30000));
+        QCOMPARE(lint.exitCode(), 0);
+    }
+
     void startFailures_data()
     {
         QTest::addColumn<QString>("call"); // the call that fails, with its code
