@@ -12,6 +12,10 @@
 #include <QVector>
 
 class QXmlStreamAttributes;
+namespace QoPekTraceCells {
+class Columns;
+class NumberColumn;
+}
 
 class QOPEKLOGIC_EXPORT QoPekTraceData
 {
@@ -199,40 +203,17 @@ private:
     const QVariant& noCellAt(int iIdx, int iCol) const;
     double rowTime(int iIdx) const;
     bool rowInTimes(int iIdx) const { return iIdx >= 0 && iIdx < m_vecLogTime.size(); }
-    // QVariant::toDouble, with the cells that the trace service delivers as
-    // doubles read in place: the evaluation converts every cell several times.
-    static double toDouble(const QVariant& v, bool* pbOk)
-    {
-        const QVariant::Private& d = v.data_ptr();
-        if (d.type == QMetaType::Double && !d.is_shared) {
-            if (pbOk)
-                *pbOk = true;
-            return d.data.d;
-        }
-        return v.toDouble(pbOk);
-    }
-    // QVariant::toInt, likewise for the whole numbers delivered as such.
-    static int toInt(const QVariant& v, bool* pbOk)
-    {
-        const QVariant::Private& d = v.data_ptr();
-        if (d.type == QMetaType::Int || (d.type == QMetaType::UInt && d.data.u <= 0x7fffffffu)) {
-            if (pbOk)
-                *pbOk = true;
-            return d.type == QMetaType::Int ? d.data.i : int(d.data.u);
-        }
-        return v.toInt(pbOk);
-    }
-    // The signal's cell as a double (0.0 for no value), and as its bit value.
-    double valueAt(int iIdx, const QoPekTraceSrvSignalInfo& rSignal, bool* pbOk = nullptr) const
-    {
-        return toDouble(cellAt(iIdx, rSignal.m_iDataCol), pbOk);
-    }
-    double bitValueAt(int iIdx, const QoPekTraceSrvSignalInfo& rSignal, bool* pbOk = nullptr) const
-    {
-        return (cellAt(iIdx, rSignal.m_iDataCol).toUInt(pbOk) & rSignal.m_ulBitMask) ? 1.0 : 0.0;
-    }
+    // The typed copy of the columns while analyzeData runs, else null.
+    QoPekTraceCells::Columns* m_pColumns = nullptr;
+    QoPekTraceCells::NumberColumn numberColumn(int iCol) const;
+    // A value signal's value, or a bit signal's bit value (1.0 or 0.0), at one row.
+    double signalValueAt(int iIdx, const QoPekTraceSrvSignalInfo& rSignal, bool* pbOk) const;
     int testTimeMiddleRow() const;
     bool testTimeSpanValid() const;
     QVariant traceDataValue(int eTraceDataTyp, QString& szParForUnit) const;
     double markerValueDiff(int iSig, int iMarker, int iMarker2, bool& rbOk) const;
+    // Both markers lie on recorded rows.
+    bool markersFound(int iFirst, int iSecond) const;
+    // The signal was recorded and at least one of its cells is a number.
+    bool signalHasValue(int iSig) const;
 };

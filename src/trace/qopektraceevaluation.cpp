@@ -4,6 +4,7 @@
 #include "qopektracesrvsignalinfos.h"
 
 #include "../foundation/qopektrace_p.h"
+#include "qopektracecells_p.h"
 
 #include <QXmlStreamReader>
 
@@ -102,11 +103,25 @@ long QoPekTraceSrvSignalInfos::interpretDisplaySetup(const QString& szDisplaySet
     return 0;
 }
 
+QoPekTraceCells::NumberColumn QoPekTraceSrvSignalInfos::numberColumn(int iCol) const
+{
+    return QoPekTraceCells::NumberColumn(m_pColumns, m_vecLogData, iCol);
+}
+
+double QoPekTraceSrvSignalInfos::signalValueAt(int iIdx, const QoPekTraceSrvSignalInfo& rSignal, bool* pbOk) const
+{
+    const QVariant& v = cellAt(iIdx, rSignal.m_iDataCol);
+    if (!rSignal.m_ulBitMask)
+        return QoPekTraceCells::toNumber(v, pbOk);
+    const uint u = QoPekTraceCells::toUnsigned(v, pbOk);
+    return (u & rSignal.m_ulBitMask) ? 1.0 : 0.0;
+}
+
 void QoPekTraceSrvSignalInfos::initTraceSrvSignalInfo(QoPekTraceSrvSignalInfoList& rList) const
 {
     PEK_TRC2("->QoPekTraceSrvSignalInfos::initTraceSrvSignalInfo");
     for (QoPekTraceSrvSignalInfo& s : rList) {
-        s.m_dYMin = s.m_dYMax = s.m_ulBitMask ? bitValueAt(0, s) : valueAt(0, s);
+        s.m_dYMin = s.m_dYMax = signalValueAt(0, s, nullptr);
         s.m_idx_Xmin = s.m_idx_Xmax = -1;
     }
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::initTraceSrvSignalInfo");
@@ -120,34 +135,63 @@ void QoPekTraceSrvSignalInfos::analyzeConvertModuloValues(int iCol, QoPekTraceSe
         return;
     }
     const int n = m_vecLogData.size();
-    // A step of more than half the range between neighbouring samples is a wrap.
+    const QoPekTraceCells::NumberColumn column = numberColumn(iCol);
+    // A step of more than half the range between neighbouring samples is a
+    // wrap. A row without a number (a gap, a NaN) is no sample: the next one is
+    // compared with the last sample before the gap, so a wrap across it is seen.
     std::vector<std::pair<int, double>> jumps;
-    double dPrev = cellAt(0, iCol).toDouble();
+    bool bPrev = false;
+    double dPrev = column.at(0, &bPrev);
     for (int i = 1; i < n; ++i) {
         bool bOk = false;
-        const double v = cellAt(i, iCol).toDouble(&bOk);
-        if (bOk) {
-            const double dDelta = v - dPrev;
-            if (std::fabs(dDelta) > rSettings.m_dModuloRange * 0.5)
-                jumps.emplace_back(i, dDelta);
+        const double v = column.at(i, &bOk);
+        if (!bOk)
+            continue;
+        const double dDelta = v - dPrev;
+        dPrev = v;
+        if (!bPrev) {
+            bPrev = true;
+            continue;
         }
-        dPrev = bOk ? v : 0.0;
-    }
-    // Each wrap moves every earlier sample by the measured step, so the curve
-    // runs on without it; the start position follows the first sample.
-    for (const auto& jump : jumps) {
-        for (int j = 0; j < jump.first; ++j) {
-            QVector<QVariant>& row = m_vecLogData[j];
-            if (iCol >= 0 && iCol < row.size())
-                row[iCol] = row.at(iCol).toDouble() + jump.second;
+        if (std::fabs(dDelta) > rSettings.m_dModuloRange * 0.5) {
+            jumps.emplace_back(i, dDelta);
+            PEK_TRC2("QoPekTraceSrvSignalInfos::analyzeConvertModuloValues jump at %d by %f", i, dDelta);
         }
-        const double dStart = cellAt(0, iCol).toDouble();
-        rSettings.m_dStartPosition = dStart;
-        m_MarkerInfo.m_dStartPosition = dStart;
-        PEK_TRC2("QoPekTraceSrvSignalInfos::analyzeConvertModuloValues jump at %d by %f, start %f", jump.first,
-                 jump.second, dStart);
     }
-    PEK_TRC2("<-QoPekTraceSrvSignalInfos::analyzeConvertModuloValues jumps=%d", int(jumps.size()));
+    if (jumps.empty()) {
+        PEK_TRC2("<-QoPekTraceSrvSignalInfos::analyzeConvertModuloValues jumps=0");
+        return;
+    }
+    // Each wrap moves every earlier sample by its step, so that the curve runs
+    // on without it: walking back from the last wrap, every sample takes the
+    // sum of the steps after it. A cell without a number stays without one.
+    double* pNumbers = m_pColumns ? m_pColumns->numbers(iCol) : nullptr;
+    double dShift = 0.0;
+    size_t k = jumps.size();
+    for (int j = jumps.back().first - 1; j >= 0; --j) {
+        while (k > 0 && jumps[k - 1].first > j)
+            dShift += jumps[--k].second;
+        const double dSample = column[j];
+        if (dSample != dSample)
+            continue;
+        const double v = dSample + dShift;
+        m_vecLogData[j][iCol].setValue(v);
+        if (pNumbers)
+            pNumbers[j] = std::isfinite(v) ? v : QoPekTraceCells::s_noValue;
+    }
+    if (m_pColumns)
+        m_pColumns->dropIntegers(iCol);
+    // The start position follows the first sample.
+    double dStart = 0.0;
+    for (int j = 0; j < n; ++j) {
+        bool bOk = false;
+        dStart = QoPekTraceCells::toNumber(cellAt(j, iCol), &bOk);
+        if (bOk)
+            break;
+    }
+    rSettings.m_dStartPosition = dStart;
+    m_MarkerInfo.m_dStartPosition = dStart;
+    PEK_TRC2("<-QoPekTraceSrvSignalInfos::analyzeConvertModuloValues jumps=%d, start %f", int(jumps.size()), dStart);
 }
 
 void QoPekTraceSrvSignalInfos::analyzeConvertValues(int iSig, double dFactor, const QoPekTraceSrvSignalInfoList& rList)
@@ -155,21 +199,20 @@ void QoPekTraceSrvSignalInfos::analyzeConvertValues(int iSig, double dFactor, co
     PEK_TRC2("->QoPekTraceSrvSignalInfos::analyzeConvertValues iSig=%d, dFactor=%f", iSig, dFactor);
     if (iSig >= 0 && iSig < rList.size()) {
         const int iCol = rList.at(iSig).m_iDataCol;
-        for (QVector<QVariant>& row : m_vecLogData) {
-            if (iCol < 0 || iCol >= row.size())
-                continue;
-            bool bOk = false;
-            const double v = toDouble(row.at(iCol), &bOk);
-            if (!bOk)
-                continue;
-            // A double cell takes the new value in place; others become doubles.
-            QVariant& cell = row[iCol];
-            QVariant::Private& d = cell.data_ptr();
-            if (d.type == QMetaType::Double && !d.is_shared)
-                d.data.d = v / dFactor;
-            else
-                cell = v / dFactor;
+        const QoPekTraceCells::NumberColumn column = numberColumn(iCol);
+        double* pNumbers = m_pColumns ? m_pColumns->numbers(iCol) : nullptr;
+        const int n = column.size();
+        for (int r = 0; r < n; ++r) {
+            const double v = column[r];
+            if (v != v)
+                continue; // a cell that does not convert stays as it is
+            const double w = v / dFactor;
+            m_vecLogData[r][iCol].setValue(w);
+            if (pNumbers)
+                pNumbers[r] = std::isfinite(w) ? w : QoPekTraceCells::s_noValue;
         }
+        if (m_pColumns)
+            m_pColumns->dropIntegers(iCol);
     }
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::analyzeConvertValues");
 }
@@ -178,20 +221,30 @@ void QoPekTraceSrvSignalInfos::analyzeSetMinMaxValues(QoPekTraceSrvSignalInfoLis
 {
     PEK_TRC2("->QoPekTraceSrvSignalInfos::analyzeSetMinMaxValues");
     const int n = m_vecLogData.size();
-    // Row by row, so that the recording is walked through once.
-    for (int r = 0; r < n; ++r) {
-        for (QoPekTraceSrvSignalInfo& s : rList) {
-            bool bOk = false;
-            const double v = s.m_ulBitMask ? bitValueAt(r, s, &bOk) : valueAt(r, s, &bOk);
-            if (!bOk)
-                continue;
-            if (s.m_dYMin > v) {
-                s.m_dYMin = v;
-                s.m_idx_Ymin = r;
+    auto take = [](QoPekTraceSrvSignalInfo& s, int r, double v) {
+        if (s.m_dYMin > v) {
+            s.m_dYMin = v;
+            s.m_idx_Ymin = r;
+        }
+        if (v > s.m_dYMax) {
+            s.m_dYMax = v;
+            s.m_idx_Ymax = r;
+        }
+    };
+    for (QoPekTraceSrvSignalInfo& s : rList) {
+        if (s.m_ulBitMask) {
+            const QoPekTraceCells::IntegerColumn bits(m_pColumns, m_vecLogData, s.m_iDataCol, true);
+            for (int r = 0; r < n; ++r) {
+                const std::int64_t i = bits[r];
+                if (i != QoPekTraceCells::Columns::kNoInteger)
+                    take(s, r, (std::uint64_t(i) & s.m_ulBitMask) ? 1.0 : 0.0);
             }
-            if (v > s.m_dYMax) {
-                s.m_dYMax = v;
-                s.m_idx_Ymax = r;
+        } else {
+            const QoPekTraceCells::NumberColumn column = numberColumn(s.m_iDataCol);
+            for (int r = 0; r < n; ++r) {
+                const double v = column[r];
+                if (v == v)
+                    take(s, r, v);
             }
         }
     }
@@ -204,39 +257,23 @@ void QoPekTraceSrvSignalInfos::analyzeSetFirstSignalChange(QoPekTraceSrvSignalIn
 {
     PEK_TRC2("->QoPekTraceSrvSignalInfos::analyzeSetFirstSignalChange");
     const int n = m_vecLogData.size();
-    // All signals in one walk over the rows. Row 0 is the reference and the
-    // last row has no successor; each value is kept as the next row's predecessor.
-    struct Walk
-    {
-        double dFirst;
-        double v;
-        bool bOk;
-    };
-    std::vector<Walk> walks;
-    walks.reserve(size_t(rList.size()));
-    int iOpen = 0;
-    for (const QoPekTraceSrvSignalInfo& s : rList) {
-        Walk w{valueAt(0, s), 0.0, false};
-        if (n > 1)
-            w.v = valueAt(1, s, &w.bOk);
-        walks.push_back(w);
-        ++iOpen;
-    }
-    for (int r = 1; r <= n - 2 && iOpen > 0; ++r) {
-        for (int i = 0; i < rList.size(); ++i) {
-            QoPekTraceSrvSignalInfo& s = rList[i];
-            if (s.m_idx_Xmin >= 0)
+    // Row 0 is the reference and the last row has no successor. Bit signals
+    // compare the raw cells of neighbouring rows, value signals each row with row 0.
+    for (QoPekTraceSrvSignalInfo& s : rList) {
+        if (s.m_idx_Xmin >= 0)
+            continue;
+        const QoPekTraceCells::NumberColumn column = numberColumn(s.m_iDataCol);
+        const double dFirst = column.at(0, nullptr);
+        for (int r = 1; r <= n - 2; ++r) {
+            const double v = column[r];
+            const double dNext = column[r + 1];
+            if (v != v || dNext != dNext)
                 continue;
-            Walk& w = walks[size_t(i)];
-            bool bNextOk = false;
-            const double dNext = valueAt(r + 1, s, &bNextOk);
-            const double d = s.m_ulBitMask ? std::fabs(w.v - dNext) : std::fabs(w.v - w.dFirst);
-            if (w.bOk && bNextOk && d > s.m_dMaxDelta) {
+            const double d = s.m_ulBitMask ? std::fabs(v - dNext) : std::fabs(v - dFirst);
+            if (d > s.m_dMaxDelta) {
                 s.m_idx_Xmin = r;
-                --iOpen;
+                break;
             }
-            w.v = dNext;
-            w.bOk = bNextOk;
         }
     }
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::analyzeSetFirstSignalChange");
@@ -244,76 +281,43 @@ void QoPekTraceSrvSignalInfos::analyzeSetFirstSignalChange(QoPekTraceSrvSignalIn
 
 int QoPekTraceSrvSignalInfos::getMeanValue(int iFromIdx, int iToIdx, int iCol, double& rdMean) const
 {
+    const QoPekTraceCells::NumberColumn column = numberColumn(iCol);
     return meanOver(
-        iFromIdx, iToIdx, m_vecLogData.size(), [&](int r) { return cellAt(r, iCol).toDouble(); }, rdMean);
+        iFromIdx, iToIdx, m_vecLogData.size(), [&](int r) { return QoPekTraceCells::orZero(column[r]); }, rdMean);
 }
 
 void QoPekTraceSrvSignalInfos::analyzeSetLastSignalChange(QoPekTraceSrvSignalInfoList& rList) const
 {
     PEK_TRC2("->QoPekTraceSrvSignalInfos::analyzeSetLastSignalChange");
     const int n = m_vecLogData.size();
-    // Value signals compare the five-row means ending at i and at i-1, bit
-    // signals the raw values at i and i-1. All signals walk back together;
-    // each keeps the raw values of rows i-5 to i, so every row is read once.
-    struct Walk
-    {
-        double dRaw[6]; // rows i-5 .. i
-        bool bStarted;
-    };
-    std::vector<Walk> walks(size_t(rList.size()), Walk{{0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, false});
-    int iOpen = 0;
-    int iLowest = n;
+    // Value signals compare the five-row means ending at i and at i-1 (the
+    // windows of getMeanValue, summed in its order; row 0 is never in one), bit
+    // signals the raw values at i and i-1.
     for (QoPekTraceSrvSignalInfo& s : rList) {
         s.m_idx_Xmax = -1;
-        if (s.m_idx_Xmin >= 0) {
-            ++iOpen;
-            iLowest = qMin(iLowest, s.m_idx_Xmin);
-        }
-    }
-    std::vector<bool> open(size_t(rList.size()));
-    for (int k = 0; k < rList.size(); ++k)
-        open[size_t(k)] = rList.at(k).m_idx_Xmin >= 0;
-    for (int i = n - 1; i > iLowest && iOpen > 0; --i) {
-        for (int k = 0; k < rList.size(); ++k) {
-            if (!open[size_t(k)])
-                continue;
-            QoPekTraceSrvSignalInfo& s = rList[k];
-            if (i <= s.m_idx_Xmin) {
-                open[size_t(k)] = false;
-                --iOpen;
-                continue;
-            }
-            Walk& w = walks[size_t(k)];
-            if (!w.bStarted) {
-                for (int j = 0; j < 6; ++j)
-                    w.dRaw[j] = toDouble(cellAt(i - 5 + j, s.m_iDataCol), nullptr);
-                w.bStarted = true;
-            } else {
-                for (int j = 5; j > 0; --j)
-                    w.dRaw[j] = w.dRaw[j - 1];
-                w.dRaw[0] = toDouble(cellAt(i - 5, s.m_iDataCol), nullptr);
-            }
-            // The windows of getMeanValue, summed in its order; row 0 is never in one.
-            const double* d = w.dRaw;
+        if (s.m_idx_Xmin < 0)
+            continue;
+        const QoPekTraceCells::NumberColumn column = numberColumn(s.m_iDataCol);
+        auto d = [&](int r) { return QoPekTraceCells::orZero(column[r]); };
+        for (int i = n - 1; i > s.m_idx_Xmin; --i) {
             double dA = 0.0;
             double dB = 0.0;
             if (s.m_ulBitMask) {
                 if (i - 1 < 1)
                     continue;
-                dA = d[5];
-                dB = d[4];
+                dA = d(i);
+                dB = d(i - 1);
             } else {
                 if (i - 5 < 1)
                     continue;
-                dA = ((((0.0 + d[1]) + d[2]) + d[3]) + d[4]) + d[5];
-                dB = ((((0.0 + d[0]) + d[1]) + d[2]) + d[3]) + d[4];
+                dA = ((((0.0 + d(i - 4)) + d(i - 3)) + d(i - 2)) + d(i - 1)) + d(i);
+                dB = ((((0.0 + d(i - 5)) + d(i - 4)) + d(i - 3)) + d(i - 2)) + d(i - 1);
                 dA = dA / 5;
                 dB = dB / 5;
             }
             if (std::fabs(dA - dB) > s.m_dMaxDelta) {
                 s.m_idx_Xmax = i >= n - 2 ? i : i + 1;
-                open[size_t(k)] = false;
-                --iOpen;
+                break;
             }
         }
     }
@@ -321,8 +325,9 @@ void QoPekTraceSrvSignalInfos::analyzeSetLastSignalChange(QoPekTraceSrvSignalInf
     const QoPekTraceSettings& t = m_TraceSettings;
     if (t.m_bIsNcGl && t.m_bShowMarker && namesSignal(t.m_iSpeedSignalId, rList.size()) && t.m_dTriggerLevel != 0.0) {
         QoPekTraceSrvSignalInfo& s = rList[t.m_iSpeedSignalId];
+        const QoPekTraceCells::NumberColumn column = numberColumn(s.m_iDataCol);
         for (int i = s.m_idx_Xmax; i < n - 1; ++i) {
-            if (std::fabs(t.m_dTriggerLevel) > std::fabs(valueAt(i, s))) {
+            if (std::fabs(t.m_dTriggerLevel) > std::fabs(QoPekTraceCells::orZero(column[i]))) {
                 s.m_idx_Xmax = i;
                 break;
             }
@@ -422,11 +427,11 @@ void QoPekTraceSrvSignalInfos::setYScalingValues(QoPekTraceSrvSignalInfoList& rL
 
 int QoPekTraceSrvSignalInfos::analyzeFindBMarkerIdx(int iCol, bool bDirIsPositive, double dYValue) const
 {
-    const int n = m_vecLogData.size();
+    const QoPekTraceCells::NumberColumn column = numberColumn(iCol);
+    const int n = column.size();
     for (int r = 0; r < n; ++r) {
-        bool bOk = false;
-        const double v = cellAt(r, iCol).toDouble(&bOk);
-        if (bOk && (bDirIsPositive ? v >= dYValue : dYValue >= v))
+        const double v = column[r];
+        if (v == v && (bDirIsPositive ? v >= dYValue : dYValue >= v))
             return r;
     }
     return -1;
@@ -435,16 +440,16 @@ int QoPekTraceSrvSignalInfos::analyzeFindBMarkerIdx(int iCol, bool bDirIsPositiv
 int QoPekTraceSrvSignalInfos::analyzeFindCMarkerIdx(int iBIdx, bool bDirIsPositive,
                                                     const QoPekTraceSrvSignalInfo& rSignal) const
 {
-    const int n = m_vecLogData.size();
+    const QoPekTraceCells::NumberColumn column = numberColumn(rSignal.m_iDataCol);
+    const int n = column.size();
     int iResult = iBIdx + 1;
-    const double b = valueAt(iBIdx, rSignal);
+    const double b = QoPekTraceCells::orZero(column[iBIdx]);
     if (std::fabs(b) < 0.0001)
         return iResult;
     double dBest = bDirIsPositive ? b : -b;
     for (int r = iBIdx; r <= n - 2; ++r) {
-        bool bOk = false;
-        const double v = valueAt(r, rSignal, &bOk);
-        if (!bOk)
+        const double v = column[r];
+        if (v != v)
             continue;
         const double w = bDirIsPositive ? v : -v;
         if (w >= dBest) {
@@ -460,15 +465,16 @@ int QoPekTraceSrvSignalInfos::analyzeBrakeTestTime(const QoPekTraceSrvSignalInfo
 {
     PEK_TRC2("->QoPekTraceSrvSignalInfos::analyzeBrakeTestTime");
     // Drive parameter 10242 is 6 while the brake test runs.
-    const int n = m_vecLogData.size();
+    const QoPekTraceCells::IntegerColumn state(m_pColumns, m_vecLogData, rSignal.m_iDataCol, false);
+    const int n = state.size();
     riTestTimeStartIdx = riTestTimeEndIdx = -1;
     for (int r = 0; r < n && riTestTimeStartIdx < 0; ++r) {
-        if (toInt(cellAt(r, rSignal.m_iDataCol), nullptr) == 6)
+        if (state[r] == 6)
             riTestTimeStartIdx = r;
     }
     if (riTestTimeStartIdx >= 0) {
         for (int r = n - 1; r > riTestTimeStartIdx; --r) {
-            if (toInt(cellAt(r, rSignal.m_iDataCol), nullptr) == 6) {
+            if (state[r] == 6) {
                 riTestTimeEndIdx = r;
                 break;
             }
@@ -484,30 +490,18 @@ void QoPekTraceSrvSignalInfos::analyzeBrakeData(const QoPekTraceSrvSignalInfo& t
                                                 int& riTestTimeEndIdx) const
 {
     PEK_TRC2("->QoPekTraceSrvSignalInfos::analyzeBrakeData");
-    const int n = m_vecLogData.size();
-    const int iCol = t.m_iDataCol;
+    const QoPekTraceCells::NumberColumn column = numberColumn(t.m_iDataCol);
+    const int n = column.size();
+    auto rawAt = [&](int r) { return QoPekTraceCells::orZero(column[r]); };
     riTestTimeStartIdx = riTestTimeEndIdx = -1;
-    const double dFirst = valueAt(0, t);
-    const double dMiddle = valueAt((t.m_idx_Xmin + t.m_idx_Xmax) / 2, t);
+    const double dFirst = rawAt(0);
+    const double dMiddle = rawAt((t.m_idx_Xmin + t.m_idx_Xmax) / 2);
     const bool bUp = dMiddle > dFirst;
     const double dBand = std::fabs(t.m_dYMax - t.m_dYMin) * 4.0 / 100.0;
     riTestTimeStartIdx = bUp ? t.m_idx_Ymax : t.m_idx_Ymin;
     const double dRef = bUp ? t.m_dYMax : t.m_dYMin;
     const double dHi = dRef + dBand;
     const double dLo = dRef - dBand;
-    // One eleven-row mean per candidate row: read the column once.
-    std::vector<double> raw;
-    const int iFrom = qMax(t.m_idx_Xmin, 0);
-    const int iTo = qMin(t.m_idx_Xmax + 10, n - 1);
-    if (iTo >= iFrom) {
-        raw.reserve(size_t(iTo - iFrom + 1));
-        for (int r = iFrom; r <= iTo; ++r)
-            raw.push_back(toDouble(cellAt(r, iCol), nullptr));
-    }
-    auto rawAt = [&](int r) {
-        const size_t k = size_t(r - iFrom);
-        return (r >= iFrom && k < raw.size()) ? raw[k] : toDouble(cellAt(r, iCol), nullptr);
-    };
     for (int i = t.m_idx_Xmin; i < t.m_idx_Xmax; ++i) {
         double m = 0.0;
         if (meanOver(i, i + 10, n, rawAt, m) == 0 && ((bUp && m >= dLo) || (!bUp && m <= dHi))) {
@@ -538,9 +532,13 @@ int QoPekTraceSrvSignalInfos::analyzeSSM_Data(const QoPekTraceSrvSignalInfoList&
         PEK_TRC2("<-QoPekTraceSrvSignalInfos::analyzeSSM_Data: no status signal");
         return 0;
     }
-    const QoPekTraceSrvSignalInfo& status = rList.at(iStatus);
+    const QoPekTraceCells::IntegerColumn status(m_pColumns, m_vecLogData, rList.at(iStatus).m_iDataCol, false);
     // Bit 15 of the status word is set while the speed is above the limit.
-    auto bitSet = [&](int r, bool& rbOk) { return (toInt(cellAt(r, status.m_iDataCol), &rbOk) & 0x8000) != 0; };
+    auto bitSet = [&](int r, bool& rbOk) {
+        const std::int64_t i = status[r];
+        rbOk = i != QoPekTraceCells::Columns::kNoInteger;
+        return rbOk && (i & 0x8000) != 0;
+    };
     for (int r = 1; r < n; ++r) {
         bool bOk = false;
         if (!bitSet(r, bOk) && bOk) {
@@ -558,12 +556,12 @@ int QoPekTraceSrvSignalInfos::analyzeSSM_Data(const QoPekTraceSrvSignalInfoList&
         }
         const int iSpeed = m_MarkerInfo.m_iSpeedSignalId;
         if (namesSignal(iSpeed, rList.size())) {
+            const QoPekTraceCells::NumberColumn speed = numberColumn(rList.at(iSpeed).m_iDataCol);
             const bool bDir = m_TraceSettings.m_bDirIsPositive;
             const double dY = m_MarkerInfo.m_dMarker_Y_Value;
             for (int r = riB + 1; r < n; ++r) {
-                bool bOk = false;
-                const double v = valueAt(r, rList.at(iSpeed), &bOk);
-                if (bOk && (bDir ? dY >= v : v >= dY)) {
+                const double v = speed[r];
+                if (v == v && (bDir ? dY >= v : v >= dY)) {
                     riC = r;
                     break;
                 }
@@ -605,13 +603,26 @@ void QoPekTraceSrvSignalInfos::analyzeData(const QString& szDisplaySetup)
         return;
     }
 
+    // Every pass below reads the signals' columns from one typed copy, made in
+    // one walk over the rows; the conversions write through it into the rows.
+    std::vector<int> columns;
+    for (const QoPekTraceSrvSignalInfo& info : list)
+        columns.push_back(info.m_iDataCol);
+    QoPekTraceCells::Columns typed(m_vecLogData, columns);
+    struct Release
+    {
+        QoPekTraceCells::Columns*& rp;
+        ~Release() { rp = nullptr; }
+    } release{m_pColumns};
+    m_pColumns = &typed;
+
     dumpTraceData();
     const int p = m.m_iPositionSignalId;
     if (namesSignal(p, iCount)) {
         const double dTol = m_TraceSettings.m_dMarker_Y_Value - m.m_dStartPosition;
         if (m_TraceSettings.m_bDoModuloCorrection) {
             analyzeConvertModuloValues(list.at(p).m_iDataCol, m_TraceSettings);
-            list[p].m_dYMin = list[p].m_dYMax = valueAt(0, list.at(p));
+            list[p].m_dYMin = list[p].m_dYMax = numberColumn(list.at(p).m_iDataCol).at(0, nullptr);
         }
         if (m_szTypKey == s_keySBH) {
             m_TraceSettings.m_dMarker_Y_Value = m_TraceSettings.m_dStartPosition + dTol;
@@ -668,7 +679,7 @@ void QoPekTraceSrvSignalInfos::analyzeData(const QString& szDisplaySetup)
     if (namesSignal(s, iCount)) {
         m.m_dMaxSpeed = bDir ? list.at(s).m_dYMax : list.at(s).m_dYMin;
         // Already faster than one percent of the extreme when the recording began.
-        if (m_szTypKey == s_keySLP && std::fabs(valueAt(0, list.at(s))) > std::fabs(m.m_dMaxSpeed / 100.0))
+        if (m_szTypKey == s_keySLP && std::fabs(numberColumn(list.at(s).m_iDataCol).at(0, nullptr)) > std::fabs(m.m_dMaxSpeed / 100.0))
             m.m_iMarker_idx[0] = -1;
     }
     if (namesSignal(m.m_iMarker_C_SignalId, iCount)) {
@@ -682,7 +693,7 @@ void QoPekTraceSrvSignalInfos::analyzeData(const QString& szDisplaySetup)
         if (p == m.m_iMarker_Y_SignalId)
             m.m_dErrorPosition = m.m_dMarker_Y_Value;
         else if (iB > 0 && iB < n)
-            m.m_dErrorPosition = valueAt(iB, list.at(p));
+            m.m_dErrorPosition = numberColumn(list.at(p).m_iDataCol).at(iB, nullptr);
         else
             m.m_dErrorPosition = m.m_dMaxPosition;
     }

@@ -2,6 +2,7 @@
 
 #include "../foundation/qopektrace_p.h"
 #include "qopeklogicbasics.h"
+#include "qopektracecells_p.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -276,7 +277,7 @@ int QoPekTraceSrvSignalInfos::getSignalValueAt(int iSig, int iIdx, double& dValu
         iError = -2;
     } else {
         bool bOk = false;
-        dValue = cellAt(iIdx, m_vecSignalInfo.at(iSig).m_iDataCol).toDouble(&bOk);
+        dValue = QoPekTraceCells::toNumber(cellAt(iIdx, m_vecSignalInfo.at(iSig).m_iDataCol), &bOk);
         if (!bOk)
             iError = -3;
     }
@@ -303,7 +304,8 @@ bool QoPekTraceSrvSignalInfos::getSignalDirectionIsPositive(int iSig) const
     bool bResult = false;
     if (testTimeSpanValid() && namesSignal(iSig, m_vecSignalInfo.size())) {
         const int iCol = m_vecSignalInfo.at(iSig).m_iDataCol;
-        bResult = cellAt(testTimeMiddleRow(), iCol).toDouble() > cellAt(0, iCol).toDouble();
+        bResult = QoPekTraceCells::toNumber(cellAt(testTimeMiddleRow(), iCol), nullptr) >
+                  QoPekTraceCells::toNumber(cellAt(0, iCol), nullptr);
     }
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::getSignalDirectionIsPositive = %d", int(bResult));
     return bResult;
@@ -314,7 +316,7 @@ double QoPekTraceSrvSignalInfos::getTorqueActualValue(int iSig) const
     PEK_TRC2("->QoPekTraceSrvSignalInfos::getTorqueActualValue iSig=%d", iSig);
     double dResult = 0.0;
     if (testTimeSpanValid() && namesSignal(iSig, m_vecSignalInfo.size()))
-        dResult = cellAt(testTimeMiddleRow(), m_vecSignalInfo.at(iSig).m_iDataCol).toDouble();
+        dResult = QoPekTraceCells::toNumber(cellAt(testTimeMiddleRow(), m_vecSignalInfo.at(iSig).m_iDataCol), nullptr);
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::getTorqueActualValue = %f", dResult);
     return dResult;
 }
@@ -325,7 +327,8 @@ int QoPekTraceSrvSignalInfos::getSelectedBrake() const
     int iResult = 1;
     const int iSig = m_MarkerInfo.m_iSequenceSignalId;
     if (testTimeSpanValid() && namesSignal(iSig, m_vecSignalInfo.size())) {
-        const uint uValue = cellAt(testTimeMiddleRow(), m_vecSignalInfo.at(iSig).m_iDataCol).toUInt();
+        const uint uValue =
+            QoPekTraceCells::toUnsigned(cellAt(testTimeMiddleRow(), m_vecSignalInfo.at(iSig).m_iDataCol), nullptr);
         iResult = (uValue & 0x04u) ? 2 : 1;
     }
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::getSelectedBrake = %d", iResult);
@@ -338,7 +341,8 @@ int QoPekTraceSrvSignalInfos::getBrakeTestSequence() const
     int iResult = 1;
     const int iSig = m_MarkerInfo.m_iSequenceSignalId;
     if (testTimeSpanValid() && namesSignal(iSig, m_vecSignalInfo.size())) {
-        const uint uValue = cellAt(testTimeMiddleRow(), m_vecSignalInfo.at(iSig).m_iDataCol).toUInt();
+        const uint uValue =
+            QoPekTraceCells::toUnsigned(cellAt(testTimeMiddleRow(), m_vecSignalInfo.at(iSig).m_iDataCol), nullptr);
         iResult = (uValue & 0x10u) ? 2 : 1;
     }
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::getBrakeTestSequence = %d", iResult);
@@ -362,6 +366,24 @@ double QoPekTraceSrvSignalInfos::markerValueDiff(int iSig, int iMarker, int iMar
     return dFirst - dSecond;
 }
 
+bool QoPekTraceSrvSignalInfos::markersFound(int iFirst, int iSecond) const
+{
+    return rowInTimes(m_MarkerInfo.m_iMarker_idx[iFirst]) && rowInTimes(m_MarkerInfo.m_iMarker_idx[iSecond]);
+}
+
+bool QoPekTraceSrvSignalInfos::signalHasValue(int iSig) const
+{
+    if (!namesSignal(iSig, m_vecSignalInfo.size()))
+        return false;
+    const int iCol = m_vecSignalInfo.at(iSig).m_iDataCol;
+    for (const QVector<QVariant>& row : m_vecLogData) {
+        bool bOk = false;
+        if (iCol >= 0 && iCol < row.size() && (QoPekTraceCells::toNumber(row.at(iCol), &bOk), bOk))
+            return true;
+    }
+    return false;
+}
+
 QVariant QoPekTraceSrvSignalInfos::traceDataValue(int eTraceDataTyp, QString& szParForUnit) const
 {
     const QoPekTraceSrvMarkerInfo& m = m_MarkerInfo;
@@ -380,10 +402,14 @@ QVariant QoPekTraceSrvSignalInfos::traceDataValue(int eTraceDataTyp, QString& sz
         // Marker C on the last row: the signal was still at its extreme when
         // the recording ended, so nothing reacted within it and there is no
         // reaction time (the difference would be the rest of the recording).
-        if (!bTimeB || m.m_iMarker_idx[2] >= m_vecLogTime.size() - 1)
+        // No marker C (no signal to find it in) is no reaction either.
+        if (!bTimeB || !rowInTimes(m.m_iMarker_idx[2]) || m.m_iMarker_idx[2] >= m_vecLogTime.size() - 1)
             return QVariant();
         return t[2] - t[1];
     case PEK_SPEED_EXCEED:
+        // Without a recorded speed there is no extreme to show.
+        if (!signalHasValue(m.m_iSpeedSignalId))
+            return QVariant();
         return std::fabs(m.m_dMaxSpeed);
     case PEK_SELECTED_BRAKE:
         return getSelectedBrake();
@@ -402,7 +428,7 @@ QVariant QoPekTraceSrvSignalInfos::traceDataValue(int eTraceDataTyp, QString& sz
             return rowTime(m.m_iTestTimeEndIdx) - rowTime(m.m_iTestTimeStartIdx);
         return QVariant();
     case PEK_REACTION_TIME_AT_EXCEED:
-        return t[1] - t[0];
+        return markersFound(0, 1) ? QVariant(t[1] - t[0]) : QVariant();
     case PEK_SPEED_EXCEED_2:
         d = markerValueDiff(m.m_iSpeedSignalId, 1, -1, bOk);
         return bOk ? QVariant(d) : QVariant();
@@ -410,7 +436,7 @@ QVariant QoPekTraceSrvSignalInfos::traceDataValue(int eTraceDataTyp, QString& sz
         d = markerValueDiff(m.m_iPositionSignalId, 3, 0, bOk);
         return bOk ? QVariant(d) : QVariant();
     case PEK_REACTION_TIME_AT_UNDERSHOOT:
-        return t[3] - t[2];
+        return markersFound(2, 3) ? QVariant(t[3] - t[2]) : QVariant();
     case PEK_SAFE_SPEED_UNDERSHOOT:
         d = markerValueDiff(m.m_iSpeedSignalId, 3, -1, bOk);
         return bOk ? QVariant(d) : QVariant();
@@ -426,7 +452,7 @@ QVariant QoPekTraceSrvSignalInfos::traceDataValue(int eTraceDataTyp, QString& sz
     case PEK_SBC_TORQUE_START:
         return getSignalValueAt(m.m_iTorqueSignalId, 0, d) == 0 ? QVariant(d) : QVariant();
     case PEK_SBC_TORQUE_ADDITIONAL:
-        if (!namesSignal(m.m_iTorqueSignalId, m_vecSignalInfo.size()))
+        if (!signalHasValue(m.m_iTorqueSignalId))
             return QVariant();
         return m_TraceSettings.m_bDirIsPositive ? m_vecSignalInfo.at(m.m_iTorqueSignalId).m_dYMax
                                                 : m_vecSignalInfo.at(m.m_iTorqueSignalId).m_dYMin;

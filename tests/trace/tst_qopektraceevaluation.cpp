@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -31,6 +32,15 @@ QVector<double> column(QoPekTraceSrvSignalInfos& store, int iCol)
     for (int r = 0; r < store.m_vecLogData.size(); ++r)
         values.append(store.getLogDatum(r, iCol).toDouble());
     return values;
+}
+
+// Numbers as text, so that rows with NaN compare.
+QStringList texts(const QVector<double>& values)
+{
+    QStringList list;
+    for (double v : values)
+        list.append(QString::number(v, 'g', 17));
+    return list;
 }
 
 QString result(QoPekTraceSrvSignalInfos& store, int id)
@@ -143,6 +153,12 @@ void tst_QoPekTraceEvaluation::extremes_data()
     QTest::newRow("range 0 to 50") << QVector<double>{0, 50, 25} << -1 << 1 << 0.0 << 50.0 << 1.0;
     QTest::newRow("constant") << QVector<double>{3, 3, 3, 3} << -1 << -1 << 3.0 << 3.0 << 0.0;
     QTest::newRow("ties keep the earlier row") << QVector<double>{0, 5, 5, -1, -1} << 3 << 1 << -1.0 << 5.0 << 0.12;
+    // A NaN or an infinity is no number: it neither starts nor moves an extreme.
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("NaN in row 0 counts as 0.0") << QVector<double>{nan, 4, 2, 6} << -1 << 3 << 0.0 << 6.0 << 0.12;
+    QTest::newRow("NaN and infinities between")
+        << QVector<double>{1, nan, inf, -inf, 3} << -1 << 4 << 1.0 << 3.0 << 0.04;
 }
 
 void tst_QoPekTraceEvaluation::extremes()
@@ -225,6 +241,19 @@ void tst_QoPekTraceEvaluation::moduloCorrection_data()
     QTest::newRow("spike there and back") << QVector<double>{0, 200, 0} << true << QVector<double>{0, 0, 0} << 0.0;
     QTest::newRow("no modulo axis") << QVector<double>{350, 355, 0, 5} << false << QVector<double>{350, 355, 0, 5}
                                     << 7.0;
+    // Two wraps: the rows before the first one move by both steps.
+    QTest::newRow("two wraps forwards")
+        << QVector<double>{300, 340, 20, 60, 100, 140, 180, 220, 260, 300, 340, 20, 60} << true
+        << QVector<double>{-340, -300, -300, -260, -220, -180, -140, -100, -60, -20, 20, 20, 60} << -340.0;
+    // A row without a number is no sample: the wrap across it is seen, and the
+    // row stays without a number.
+    const double nan = std::nan("");
+    QTest::newRow("wrap across a NaN") << QVector<double>{350, nan, 5} << true << QVector<double>{5, nan, 5} << 5.0;
+    QTest::newRow("wrap across an infinity")
+        << QVector<double>{10, std::numeric_limits<double>::infinity(), 350} << true
+        << QVector<double>{350, std::numeric_limits<double>::infinity(), 350} << 350.0;
+    QTest::newRow("no number in row 0") << QVector<double>{nan, 350, 355, 0} << true
+                                        << QVector<double>{nan, -5, 0, 0} << -5.0;
 }
 
 void tst_QoPekTraceEvaluation::moduloCorrection()
@@ -240,7 +269,7 @@ void tst_QoPekTraceEvaluation::moduloCorrection()
     QoPekTraceSrvSignalInfos store;
     loadTraceRecording(store, {values}, settings, QStringLiteral("SG"));
     store.analyzeConvertModuloValues(0, store.m_TraceSettings);
-    QCOMPARE(column(store, 0), expected);
+    QCOMPARE(texts(column(store, 0)), texts(expected));
     QCOMPARE(store.m_TraceSettings.m_dStartPosition, startPosition);
     QCOMPARE(store.m_MarkerInfo.m_dStartPosition, startPosition);
 }
@@ -610,9 +639,9 @@ void tst_QoPekTraceEvaluation::ssmMarkers_data()
     QTest::newRow("bit clears at 50, sets at 300")
         << 300 << 1 << QVector<int>{40, 50, 280, 300} << QStringList{"0.040", "0.080"};
     QTest::newRow("bit clears at 50 for good")
-        << 400 << 1 << QVector<int>{40, 50, -1, -1} << QStringList{"0.040", "0.000"};
-    QTest::newRow("bit never clears") << 0 << 1 << QVector<int>{-1, -1, -1, -1} << QStringList{"0.000", "0.000"};
-    QTest::newRow("no status signal") << 300 << -1 << QVector<int>{40, -1, -1, -1} << QStringList{"-10.160", "0.000"};
+        << 400 << 1 << QVector<int>{40, 50, -1, -1} << QStringList{"0.040", "-----"};
+    QTest::newRow("bit never clears") << 0 << 1 << QVector<int>{-1, -1, -1, -1} << QStringList{"-----", "-----"};
+    QTest::newRow("no status signal") << 300 << -1 << QVector<int>{40, -1, -1, -1} << QStringList{"-----", "-----"};
 }
 
 void tst_QoPekTraceEvaluation::ssmMarkers()

@@ -8,6 +8,9 @@
 #include <QXmlStreamAttributes>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using Rows = QVector<QVector<QVariant>>;
@@ -49,7 +52,12 @@ enum Setup {
     Span10To21,
     SpanBeyondRows,
     MarkerCOnLastRow,
-    MarkerCBeforeLastRow
+    MarkerCBeforeLastRow,
+    MarkerAMissing,
+    MarkerCMissing,
+    MarkerDMissing,
+    NoRows,
+    NotANumber
 };
 
 void applySetup(QoPekTraceSrvSignalInfos& store, int iSetup, uint uSequence, double dTorque)
@@ -93,6 +101,32 @@ void applySetup(QoPekTraceSrvSignalInfos& store, int iSetup, uint uSequence, dou
         m.m_iMarker_idx[2] = iSetup == MarkerCOnLastRow ? 39 : 38;
         m.m_dMarker_time[2] = 0.004 * m.m_iMarker_idx[2];
         break;
+    case MarkerAMissing:
+    case MarkerCMissing:
+    case MarkerDMissing: {
+        const int k = iSetup == MarkerAMissing ? 0 : iSetup == MarkerCMissing ? 2 : 3;
+        m.m_iMarker_idx[k] = -1;
+        m.m_dMarker_time[k] = -10.0;
+        break;
+    }
+    case NoRows:
+        // What an evaluation of an empty recording leaves: no marker, no row.
+        setRows(store, Rows());
+        for (int k = 0; k < 4; ++k) {
+            m.m_iMarker_idx[k] = -1;
+            m.m_dMarker_time[k] = -10.0;
+        }
+        m.m_dMaxSpeed = 0.0;
+        break;
+    case NotANumber: {
+        // Every cell of every signal is a NaN or an infinity.
+        Rows rows = spanRows(uSequence, dTorque);
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < 3; ++c)
+                rows[r][c] = r % 2 ? std::numeric_limits<double>::infinity() : std::nan("");
+        setRows(store, rows);
+        break;
+    }
     default:
         break;
     }
@@ -269,7 +303,7 @@ void tst_QoPekTraceSrvSignalInfos::traceDataById_data()
     row("C before the last row: reaction time", MarkerCBeforeLastRow, 2, "0.104", "");
     row("no B: speed exceed from exceed", MarkerBMissing, 17, none, "9714[0]");
     row("no B: marker B time", MarkerBMissing, 15, "-10.000", "");
-    row("no B: reaction at exceed", MarkerBMissing, 9, "-10.020", "");
+    row("no B: reaction at exceed", MarkerBMissing, 9, "-----", "");
     row("B at time 0", MarkerBAtZero, 0, none, "9708[0]");
     row("speed exceed is absolute", MarkersFound, 3, "123.457", "9714[0]");
     row("speed exceed from exceed", MarkersFound, 17, "134.457", "9714[0]");
@@ -303,6 +337,21 @@ void tst_QoPekTraceSrvSignalInfos::traceDataById_data()
     row("torque limitation, signal 2", Span10To21, 21, "5.000", "", 0u, 5.0);
     row("speed rises in the span", Span10To21, 22, true, "");
     row("torque at row 0", MarkersFound, 19, "1.000", "");
+    // What cannot be judged has no value, never one that reads as measured.
+    row("no C: no reaction time", MarkerCMissing, 2, none, "");
+    row("no A: no reaction at exceed", MarkerAMissing, 9, none, "");
+    row("no C: no reaction at undershoot", MarkerCMissing, 12, none, "");
+    row("no D: no reaction at undershoot", MarkerDMissing, 12, none, "");
+    row("no rows: no speed exceed", NoRows, 3, none, "9714[0]");
+    row("no rows: no reaction at exceed", NoRows, 9, none, "");
+    row("no rows: no reaction at undershoot", NoRows, 12, none, "");
+    row("no rows: no additional torque", NoRows, 20, none, "");
+    row("NaN cells: no speed exceed", NotANumber, 3, none, "9714[0]");
+    row("NaN cells: no torque at row 0", NotANumber, 19, none, "");
+    row("NaN cells: no additional torque", NotANumber, 20, none, "");
+    row("NaN cells: speed at B unreadable", NotANumber, 10, none, "9714[0]");
+    row("NaN cells: torque counts 0.0", NotANumber, 7, "0.000", "80", 0u, 5.0);
+    row("NaN cells: brake 1", NotANumber, 4, 1, "", 0x14u);
 }
 
 void tst_QoPekTraceSrvSignalInfos::traceDataById()

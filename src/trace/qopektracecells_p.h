@@ -1,0 +1,136 @@
+#pragma once
+// How the evaluation reads a recorded cell, and the typed copy of the recorded
+// columns that its passes walk instead of the QVariant rows.
+
+#include <QVariant>
+#include <QVector>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace QoPekTraceCells {
+
+// QVariant::toDouble, except that a value that is not finite does not
+// convert: a NaN or an infinity is no measurement. 0.0 when it does not convert.
+inline double toNumber(const QVariant& v, bool* pbOk)
+{
+    bool bOk = false;
+    double d = v.toDouble(&bOk);
+    bOk = bOk && std::isfinite(d);
+    if (pbOk)
+        *pbOk = bOk;
+    return bOk ? d : 0.0;
+}
+
+// Qt rounds a double to a whole number with an unchecked cast; a value that is
+// not finite or lies far outside 64 bits is refused before it gets there.
+inline bool integerConvertible(const QVariant& v)
+{
+    const int t = v.userType();
+    if (t != QMetaType::Double && t != QMetaType::Float)
+        return true;
+    const double d = v.toDouble();
+    return std::isfinite(d) && std::fabs(d) < 9.0e18;
+}
+
+inline int toInteger(const QVariant& v, bool* pbOk)
+{
+    if (!integerConvertible(v)) {
+        if (pbOk)
+            *pbOk = false;
+        return 0;
+    }
+    return v.toInt(pbOk);
+}
+
+inline uint toUnsigned(const QVariant& v, bool* pbOk)
+{
+    if (!integerConvertible(v)) {
+        if (pbOk)
+            *pbOk = false;
+        return 0;
+    }
+    return v.toUInt(pbOk);
+}
+
+// A number read without its conversion test: NaN (no value) counts as 0.0.
+inline double orZero(double d)
+{
+    return d == d ? d : 0.0;
+}
+
+const double s_noValue = std::numeric_limits<double>::quiet_NaN();
+
+// Column copies of the rows, one per data column the evaluation reads: the
+// number of each cell (NaN where it does not convert), and on demand its
+// unsigned and signed integer value (kNoInteger where that does not convert).
+class Columns
+{
+public:
+    static constexpr std::int64_t kNoInteger = std::numeric_limits<std::int64_t>::min();
+
+    Columns(const QVector<QVector<QVariant>>& rows, const std::vector<int>& columns);
+
+    int rows() const { return m_iRows; }
+    // Null when the column was not copied.
+    const double* numbers(int iCol) const;
+    double* numbers(int iCol);
+    // Unsigned (bit masks) or signed (status words) integers, copied at first use.
+    const std::int64_t* integers(int iCol, bool bUnsigned) const;
+    // A column's integers are copied again after its numbers were rewritten.
+    void dropIntegers(int iCol);
+
+private:
+    struct Column
+    {
+        std::vector<double> numbers;
+        mutable std::vector<std::int64_t> unsignedValues;
+        mutable std::vector<std::int64_t> signedValues;
+        mutable bool bUnsigned = false;
+        mutable bool bSigned = false;
+    };
+    const QVector<QVector<QVariant>>& m_rows;
+    int m_iRows = 0;
+    std::vector<Column> m_columns; // by data column; empty numbers: not copied
+};
+
+// One column's numbers, borrowed from the evaluation's copy or read from the
+// rows when there is none (a step called on its own).
+class NumberColumn
+{
+public:
+    NumberColumn(const Columns* pColumns, const QVector<QVector<QVariant>>& rows, int iCol);
+    int size() const { return m_iRows; }
+    // NaN outside the rows and where the cell does not convert.
+    double operator[](int r) const { return (r >= 0 && r < m_iRows) ? m_pData[r] : s_noValue; }
+    double at(int r, bool* pbOk) const
+    {
+        const double d = (*this)[r];
+        if (pbOk)
+            *pbOk = d == d;
+        return orZero(d);
+    }
+
+private:
+    std::vector<double> m_own;
+    const double* m_pData = nullptr;
+    int m_iRows = 0;
+};
+
+class IntegerColumn
+{
+public:
+    IntegerColumn(const Columns* pColumns, const QVector<QVector<QVariant>>& rows, int iCol, bool bUnsigned);
+    int size() const { return m_iRows; }
+    // Columns::kNoInteger outside the rows and where the cell does not convert.
+    std::int64_t operator[](int r) const { return (r >= 0 && r < m_iRows) ? m_pData[r] : Columns::kNoInteger; }
+
+private:
+    std::vector<std::int64_t> m_own;
+    const std::int64_t* m_pData = nullptr;
+    int m_iRows = 0;
+};
+
+} // namespace QoPekTraceCells
