@@ -1,8 +1,10 @@
 // The evaluation of a recording of 8 signals per test type, against a
 // baseline in the same run: one pass over the same rows that finds the
 // minimum and maximum of every signal. The counter "ratio" is the evaluation's
-// time over the baseline's for the same rows; run with 10^5, 10^6 and 10^7
-// rows to see that the cost grows linearly.
+// time over the baseline's for the same rows; the lines printed after the
+// table give each ratio and the growth from one size to the next (10 times the
+// rows), so that linear cost shows. "Modulo" evaluates a position on a modulo
+// axis that wraps once every 1000 rows.
 
 #include "qopektracesrvsignalinfos.h"
 
@@ -11,7 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <cstdio>
 #include <map>
+#include <string>
 
 #include <time.h>
 
@@ -157,6 +161,20 @@ QVector<QVector<QVariant>> deepCopy(const QVector<QVector<QVariant>>& rows)
     return copy;
 }
 
+// Seconds per evaluation and the ratio, by benchmark name and rows.
+std::map<std::string, std::map<int, std::pair<double, double>>>& results()
+{
+    static std::map<std::string, std::map<int, std::pair<double, double>>> s_results;
+    return s_results;
+}
+
+// The position of a modulo axis: 0 to 360 degrees, one wrap every 1000 rows.
+void setModuloPositions(QVector<QVector<QVariant>>& rows)
+{
+    for (int r = 0; r < rows.size(); ++r)
+        rows[r][1] = std::fmod(0.36 * r, 360.0);
+}
+
 void BM_MinMaxBaseline(benchmark::State& state)
 {
     const Recording& rec = recording(int(state.range(0)));
@@ -169,16 +187,22 @@ void BM_MinMaxBaseline(benchmark::State& state)
     }
 }
 
-void evaluate(benchmark::State& state, const char* szKey)
+void evaluate(benchmark::State& state, const char* szKey, bool bModulo = false)
 {
     const Recording& rec = recording(int(state.range(0)));
     const QString szTypKey = QString::fromLatin1(szKey);
     const QString szDescriptor = descriptor();
     const QString szDisplay = displaySetup();
-    // SBC rescales a column in place: each run starts from fresh rows.
-    const bool bWritesRows = szTypKey == QLatin1String("SBC");
+    // SBC rescales a column in place, the modulo correction rewrites the
+    // position: each run starts from fresh rows.
+    const bool bWritesRows = szTypKey == QLatin1String("SBC") || bModulo;
+    QoPekTraceSettings settings = settingsFor(szTypKey);
+    if (bModulo) {
+        settings.m_bDoModuloCorrection = true;
+        settings.m_dModuloRange = 360.0;
+    }
     QoPekTraceSrvSignalInfos store;
-    store.setMarkerSettings(settingsFor(szTypKey));
+    store.setMarkerSettings(settings);
     store.setTypKey(szTypKey);
     store.setSignalDescriptorInXML(szDescriptor);
     store.m_vecLogTime = rec.times;
@@ -189,6 +213,8 @@ void evaluate(benchmark::State& state, const char* szKey)
         if (bWritesRows) {
             state.PauseTiming();
             store.m_vecLogData = deepCopy(rec.rows);
+            if (bModulo)
+                setModuloPositions(store.m_vecLogData);
             state.ResumeTiming();
         }
         const double t0 = threadSeconds();
@@ -196,7 +222,10 @@ void evaluate(benchmark::State& state, const char* szKey)
         dSeconds += threadSeconds() - t0;
         benchmark::DoNotOptimize(store.m_MarkerInfo.m_iMarker_idx[1]);
     }
-    state.counters["ratio"] = (dSeconds / double(state.iterations())) / rec.dBaselineSeconds;
+    const double dPerRun = dSeconds / double(state.iterations());
+    state.counters["ratio"] = dPerRun / rec.dBaselineSeconds;
+    results()[std::string("Evaluate") + szKey + (bModulo ? " modulo" : "")][int(state.range(0))] = {
+        dPerRun, dPerRun / rec.dBaselineSeconds};
 }
 
 void BM_EvaluateSBH(benchmark::State& state)
@@ -224,6 +253,11 @@ void BM_EvaluateOther(benchmark::State& state)
     evaluate(state, "SG");
 }
 
+void BM_EvaluateModulo(benchmark::State& state)
+{
+    evaluate(state, "SG", true);
+}
+
 #define QOPEK_EVAL_BENCH(fn) BENCHMARK(fn)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)
 QOPEK_EVAL_BENCH(BM_MinMaxBaseline);
 QOPEK_EVAL_BENCH(BM_EvaluateSBH);
@@ -232,7 +266,30 @@ QOPEK_EVAL_BENCH(BM_EvaluateSLP);
 QOPEK_EVAL_BENCH(BM_EvaluateSBT);
 QOPEK_EVAL_BENCH(BM_EvaluateSSM);
 QOPEK_EVAL_BENCH(BM_EvaluateOther);
+QOPEK_EVAL_BENCH(BM_EvaluateModulo);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n");
+    for (const auto& byName : results()) {
+        const std::pair<double, double>* pPrevious = nullptr;
+        int iPreviousRows = 0;
+        for (const auto& byRows : byName.second) {
+            std::printf("ratio %-24s %9d rows %6.2f\n", byName.first.c_str(), byRows.first, byRows.second.second);
+            if (pPrevious && pPrevious->first > 0.0)
+                std::printf("growth %-23s %9d -> %d rows: time x %.1f for rows x %.0f\n", byName.first.c_str(),
+                            iPreviousRows, byRows.first, byRows.second.first / pPrevious->first,
+                            double(byRows.first) / iPreviousRows);
+            pPrevious = &byRows.second;
+            iPreviousRows = byRows.first;
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

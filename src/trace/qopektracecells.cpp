@@ -1,6 +1,9 @@
 #include "qopektracecells_p.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include <sys/mman.h>
 
 namespace QoPekTraceCells {
 
@@ -13,57 +16,135 @@ const QVariant& cell(const QVector<QVector<QVariant>>& rows, int r, int iCol)
     return (iCol >= 0 && iCol < row.size()) ? row.at(iCol) : s_none;
 }
 
-void copyIntegers(const QVector<QVector<QVariant>>& rows, int iCol, bool bUnsigned, std::vector<std::int64_t>& rOut)
+std::int64_t integerOf(const QVariant& v, double dNumber, bool bUnsigned)
+{
+    if (!integerConvertible(dNumber))
+        return Columns::kNoInteger;
+    bool bOk = false;
+    const std::int64_t i = bUnsigned ? std::int64_t(v.toUInt(&bOk)) : std::int64_t(v.toInt(&bOk));
+    return bOk ? i : Columns::kNoInteger;
+}
+
+void copyIntegers(const QVector<QVector<QVariant>>& rows, int iCol, bool bUnsigned, std::int64_t* pOut)
 {
     const int n = rows.size();
-    rOut.resize(size_t(n));
     for (int r = 0; r < n; ++r) {
         const QVariant& v = cell(rows, r, iCol);
         bool bOk = false;
-        const std::int64_t i = bUnsigned ? std::int64_t(toUnsigned(v, &bOk)) : std::int64_t(toInteger(v, &bOk));
-        rOut[size_t(r)] = bOk ? i : Columns::kNoInteger;
+        const double d = v.toDouble(&bOk);
+        pOut[r] = bOk ? integerOf(v, d, bUnsigned) : Columns::kNoInteger;
     }
 }
 
 } // namespace
 
-Columns::Columns(const QVector<QVector<QVariant>>& rows, const std::vector<int>& columns)
+void Columns::FreeBlock::operator()(void* p) const
+{
+    std::free(p);
+}
+
+namespace {
+
+// One block for all arrays of a copy. A large recording gets huge pages where
+// the system offers them on request: faulting in hundreds of megabytes page by
+// page would cost about as much as the walk over the rows itself.
+void* allocateBlock(size_t bytes)
+{
+    const size_t huge = size_t(2) << 20;
+    if (bytes < 2 * huge)
+        return std::malloc(bytes);
+    const size_t rounded = (bytes + huge - 1) / huge * huge;
+    void* p = std::aligned_alloc(huge, rounded);
+#ifdef MADV_HUGEPAGE
+    if (p)
+        madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+} // namespace
+
+Columns::Columns(const QVector<QVector<QVariant>>& rows, const std::vector<int>& columns,
+                 const std::vector<int>& unsignedColumns, const std::vector<int>& signedColumns)
     : m_rows(rows), m_iRows(rows.size())
 {
     int iWidth = 0;
     for (int c : columns)
         iWidth = std::max(iWidth, c + 1);
     m_columns.resize(size_t(iWidth));
-    std::vector<int> wanted;
+    if (m_iRows == 0)
+        return;
+    auto listed = [](const std::vector<int>& list, int c) { return std::find(list.begin(), list.end(), c) != list.end(); };
+    std::vector<int> distinct;
+    size_t arrays = 0;
     for (int c : columns) {
-        if (c >= 0 && m_columns[size_t(c)].numbers.empty() && m_iRows > 0) {
-            m_columns[size_t(c)].numbers.resize(size_t(m_iRows));
-            wanted.push_back(c);
+        if (c < 0 || listed(distinct, c))
+            continue;
+        distinct.push_back(c);
+        arrays += 1 + (listed(unsignedColumns, c) ? 1 : 0) + (listed(signedColumns, c) ? 1 : 0);
+    }
+    static_assert(sizeof(double) == sizeof(std::int64_t), "one slot size for all arrays");
+    m_block.reset(allocateBlock(arrays * size_t(m_iRows) * sizeof(double)));
+    if (!m_block) {
+        // Without memory for the copy every pass reads the rows.
+        distinct.clear();
+        return;
+    }
+    char* pNext = static_cast<char*>(m_block.get());
+    auto take = [&]() {
+        char* p = pNext;
+        pNext += size_t(m_iRows) * sizeof(double);
+        return p;
+    };
+    // What each copied column takes from a cell: its number, and maybe its integers.
+    struct Wanted
+    {
+        int iCol;
+        double* pNumbers;
+        std::int64_t* pUnsigned;
+        std::int64_t* pSigned;
+    };
+    std::vector<Wanted> wanted;
+    for (int c : distinct) {
+        Column& column = m_columns[size_t(c)];
+        column.numbers = reinterpret_cast<double*>(take());
+        if (listed(unsignedColumns, c)) {
+            column.unsignedValues = reinterpret_cast<std::int64_t*>(take());
+            column.bUnsigned = true;
         }
+        if (listed(signedColumns, c)) {
+            column.signedValues = reinterpret_cast<std::int64_t*>(take());
+            column.bSigned = true;
+        }
+        wanted.push_back({c, column.numbers, column.unsignedValues, column.signedValues});
     }
     // One walk over the rows for all columns: each row is fetched once.
     for (int r = 0; r < m_iRows; ++r) {
         const QVector<QVariant>& row = rows.at(r);
         const int iSize = row.size();
         const QVariant* pCells = row.constData();
-        for (int c : wanted) {
+        for (const Wanted& w : wanted) {
             double d = s_noValue;
-            if (c < iSize) {
-                bool bOk = false;
-                const double v = pCells[c].toDouble(&bOk);
+            bool bOk = false;
+            if (w.iCol < iSize) {
+                const double v = pCells[w.iCol].toDouble(&bOk);
                 if (bOk && std::isfinite(v))
                     d = v;
             }
-            m_columns[size_t(c)].numbers[size_t(r)] = d;
+            w.pNumbers[r] = d;
+            if (w.pUnsigned)
+                w.pUnsigned[r] = bOk ? integerOf(pCells[w.iCol], d, true) : kNoInteger;
+            if (w.pSigned)
+                w.pSigned[r] = bOk ? integerOf(pCells[w.iCol], d, false) : kNoInteger;
         }
     }
 }
 
 const double* Columns::numbers(int iCol) const
 {
-    if (iCol < 0 || iCol >= int(m_columns.size()) || m_columns[size_t(iCol)].numbers.empty())
+    if (iCol < 0 || iCol >= int(m_columns.size()))
         return nullptr;
-    return m_columns[size_t(iCol)].numbers.data();
+    return m_columns[size_t(iCol)].numbers;
 }
 
 double* Columns::numbers(int iCol)
@@ -73,16 +154,20 @@ double* Columns::numbers(int iCol)
 
 const std::int64_t* Columns::integers(int iCol, bool bUnsigned) const
 {
-    if (iCol < 0 || iCol >= int(m_columns.size()) || m_columns[size_t(iCol)].numbers.empty())
+    if (!numbers(iCol))
         return nullptr;
     const Column& c = m_columns[size_t(iCol)];
     bool& bDone = bUnsigned ? c.bUnsigned : c.bSigned;
-    std::vector<std::int64_t>& values = bUnsigned ? c.unsignedValues : c.signedValues;
+    std::int64_t*& pValues = bUnsigned ? c.unsignedValues : c.signedValues;
     if (!bDone) {
-        copyIntegers(m_rows, iCol, bUnsigned, values);
+        std::unique_ptr<std::int64_t[]>& later = c.laterValues[bUnsigned ? 0 : 1];
+        if (!later)
+            later.reset(new std::int64_t[size_t(m_iRows)]);
+        pValues = later.get();
+        copyIntegers(m_rows, iCol, bUnsigned, pValues);
         bDone = true;
     }
-    return values.data();
+    return pValues;
 }
 
 void Columns::dropIntegers(int iCol)
@@ -115,7 +200,8 @@ IntegerColumn::IntegerColumn(const Columns* pColumns, const QVector<QVector<QVar
     m_pData = pColumns ? pColumns->integers(iCol, bUnsigned) : nullptr;
     if (m_pData || m_iRows == 0)
         return;
-    copyIntegers(rows, iCol, bUnsigned, m_own);
+    m_own.resize(size_t(m_iRows));
+    copyIntegers(rows, iCol, bUnsigned, m_own.data());
     m_pData = m_own.data();
 }
 

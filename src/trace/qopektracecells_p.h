@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace QoPekTraceCells {
@@ -25,14 +26,18 @@ inline double toNumber(const QVariant& v, bool* pbOk)
 }
 
 // Qt rounds a double to a whole number with an unchecked cast; a value that is
-// not finite or lies far outside 64 bits is refused before it gets there.
+// not finite or lies far outside 64 bits is refused before it gets there. A
+// cell that is no number is no whole number either.
+inline bool integerConvertible(double dNumber)
+{
+    return std::isfinite(dNumber) && std::fabs(dNumber) < 9.0e18;
+}
+
 inline bool integerConvertible(const QVariant& v)
 {
-    const int t = v.userType();
-    if (t != QMetaType::Double && t != QMetaType::Float)
-        return true;
-    const double d = v.toDouble();
-    return std::isfinite(d) && std::fabs(d) < 9.0e18;
+    bool bOk = false;
+    const double d = v.toDouble(&bOk);
+    return bOk && integerConvertible(d);
 }
 
 inline int toInteger(const QVariant& v, bool* pbOk)
@@ -71,7 +76,11 @@ class Columns
 public:
     static constexpr std::int64_t kNoInteger = std::numeric_limits<std::int64_t>::min();
 
-    Columns(const QVector<QVector<QVariant>>& rows, const std::vector<int>& columns);
+    // Copies the numbers of every column of `columns`, and the unsigned or
+    // signed integers of those of `unsignedColumns` and `signedColumns`, in one
+    // walk over the rows.
+    Columns(const QVector<QVector<QVariant>>& rows, const std::vector<int>& columns,
+            const std::vector<int>& unsignedColumns = {}, const std::vector<int>& signedColumns = {});
 
     int rows() const { return m_iRows; }
     // Null when the column was not copied.
@@ -85,15 +94,21 @@ public:
 private:
     struct Column
     {
-        std::vector<double> numbers;
-        mutable std::vector<std::int64_t> unsignedValues;
-        mutable std::vector<std::int64_t> signedValues;
+        double* numbers = nullptr; // in m_block; null: not copied
+        mutable std::int64_t* unsignedValues = nullptr;
+        mutable std::int64_t* signedValues = nullptr;
+        mutable std::unique_ptr<std::int64_t[]> laterValues[2]; // integers asked for after the copy
         mutable bool bUnsigned = false;
         mutable bool bSigned = false;
     };
+    struct FreeBlock
+    {
+        void operator()(void* p) const;
+    };
     const QVector<QVector<QVariant>>& m_rows;
     int m_iRows = 0;
-    std::vector<Column> m_columns; // by data column; empty numbers: not copied
+    std::vector<Column> m_columns; // by data column
+    std::unique_ptr<void, FreeBlock> m_block; // every array of the copy, written whole: never zeroed
 };
 
 // One column's numbers, borrowed from the evaluation's copy or read from the
@@ -102,7 +117,12 @@ class NumberColumn
 {
 public:
     NumberColumn(const Columns* pColumns, const QVector<QVector<QVariant>>& rows, int iCol);
+    NumberColumn(const NumberColumn&) = delete;
+    NumberColumn& operator=(const NumberColumn&) = delete;
+    NumberColumn(NumberColumn&&) = default; // the vector's buffer moves with it
     int size() const { return m_iRows; }
+    // The numbers of rows 0 to size() - 1, for the passes that stay inside them.
+    const double* data() const { return m_pData; }
     // NaN outside the rows and where the cell does not convert.
     double operator[](int r) const { return (r >= 0 && r < m_iRows) ? m_pData[r] : s_noValue; }
     double at(int r, bool* pbOk) const
@@ -123,6 +143,8 @@ class IntegerColumn
 {
 public:
     IntegerColumn(const Columns* pColumns, const QVector<QVector<QVariant>>& rows, int iCol, bool bUnsigned);
+    IntegerColumn(const IntegerColumn&) = delete;
+    IntegerColumn& operator=(const IntegerColumn&) = delete;
     int size() const { return m_iRows; }
     // Columns::kNoInteger outside the rows and where the cell does not convert.
     std::int64_t operator[](int r) const { return (r >= 0 && r < m_iRows) ? m_pData[r] : Columns::kNoInteger; }

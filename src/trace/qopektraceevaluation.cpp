@@ -240,11 +240,24 @@ void QoPekTraceSrvSignalInfos::analyzeSetMinMaxValues(QoPekTraceSrvSignalInfoLis
                     take(s, r, (std::uint64_t(i) & s.m_ulBitMask) ? 1.0 : 0.0);
             }
         } else {
+            // The extremes first (a NaN never compares), then the first row that
+            // holds each: the row at which the row-by-row search would have taken it.
             const QoPekTraceCells::NumberColumn column = numberColumn(s.m_iDataCol);
+            const double* x = column.data();
+            double dLo = s.m_dYMin;
+            double dHi = s.m_dYMax;
             for (int r = 0; r < n; ++r) {
-                const double v = column[r];
-                if (v == v)
-                    take(s, r, v);
+                const double v = x[r];
+                dLo = v < dLo ? v : dLo;
+                dHi = v > dHi ? v : dHi;
+            }
+            for (int r = 0; r < n && dLo < s.m_dYMin; ++r) {
+                if (x[r] == dLo)
+                    take(s, r, x[r]);
+            }
+            for (int r = 0; r < n && dHi > s.m_dYMax; ++r) {
+                if (x[r] == dHi)
+                    take(s, r, x[r]);
             }
         }
     }
@@ -263,10 +276,11 @@ void QoPekTraceSrvSignalInfos::analyzeSetFirstSignalChange(QoPekTraceSrvSignalIn
         if (s.m_idx_Xmin >= 0)
             continue;
         const QoPekTraceCells::NumberColumn column = numberColumn(s.m_iDataCol);
+        const double* x = column.data();
         const double dFirst = column.at(0, nullptr);
         for (int r = 1; r <= n - 2; ++r) {
-            const double v = column[r];
-            const double dNext = column[r + 1];
+            const double v = x[r];
+            const double dNext = x[r + 1];
             if (v != v || dNext != dNext)
                 continue;
             const double d = s.m_ulBitMask ? std::fabs(v - dNext) : std::fabs(v - dFirst);
@@ -298,7 +312,12 @@ void QoPekTraceSrvSignalInfos::analyzeSetLastSignalChange(QoPekTraceSrvSignalInf
         if (s.m_idx_Xmin < 0)
             continue;
         const QoPekTraceCells::NumberColumn column = numberColumn(s.m_iDataCol);
-        auto d = [&](int r) { return QoPekTraceCells::orZero(column[r]); };
+        const double* x = column.data();
+        // Rows inside the recording only; the windows never reach below row 0.
+        auto d = [&](int r) { return QoPekTraceCells::orZero(r >= 0 ? x[r] : QoPekTraceCells::s_noValue); };
+        // The window ending at i-1 is the one ending at i of the next step down.
+        auto windowSum = [&](int i) { return ((((0.0 + d(i - 4)) + d(i - 3)) + d(i - 2)) + d(i - 1)) + d(i); };
+        double dNextSum = windowSum(n - 1);
         for (int i = n - 1; i > s.m_idx_Xmin; --i) {
             double dA = 0.0;
             double dB = 0.0;
@@ -308,12 +327,12 @@ void QoPekTraceSrvSignalInfos::analyzeSetLastSignalChange(QoPekTraceSrvSignalInf
                 dA = d(i);
                 dB = d(i - 1);
             } else {
+                const double dSum = dNextSum;
+                dNextSum = windowSum(i - 1);
                 if (i - 5 < 1)
                     continue;
-                dA = ((((0.0 + d(i - 4)) + d(i - 3)) + d(i - 2)) + d(i - 1)) + d(i);
-                dB = ((((0.0 + d(i - 5)) + d(i - 4)) + d(i - 3)) + d(i - 2)) + d(i - 1);
-                dA = dA / 5;
-                dB = dB / 5;
+                dA = dSum / 5;
+                dB = dNextSum / 5;
             }
             if (std::fabs(dA - dB) > s.m_dMaxDelta) {
                 s.m_idx_Xmax = i >= n - 2 ? i : i + 1;
@@ -492,10 +511,12 @@ void QoPekTraceSrvSignalInfos::analyzeBrakeData(const QoPekTraceSrvSignalInfo& t
     PEK_TRC2("->QoPekTraceSrvSignalInfos::analyzeBrakeData");
     const QoPekTraceCells::NumberColumn column = numberColumn(t.m_iDataCol);
     const int n = column.size();
-    auto rawAt = [&](int r) { return QoPekTraceCells::orZero(column[r]); };
+    const double* x = column.data();
+    // meanOver reads rows 1 to n - 1 only.
+    auto rawAt = [&](int r) { return QoPekTraceCells::orZero(x[r]); };
     riTestTimeStartIdx = riTestTimeEndIdx = -1;
-    const double dFirst = rawAt(0);
-    const double dMiddle = rawAt((t.m_idx_Xmin + t.m_idx_Xmax) / 2);
+    const double dFirst = column.at(0, nullptr);
+    const double dMiddle = column.at((t.m_idx_Xmin + t.m_idx_Xmax) / 2, nullptr);
     const bool bUp = dMiddle > dFirst;
     const double dBand = std::fabs(t.m_dYMax - t.m_dYMin) * 4.0 / 100.0;
     riTestTimeStartIdx = bUp ? t.m_idx_Ymax : t.m_idx_Ymin;
@@ -606,9 +627,19 @@ void QoPekTraceSrvSignalInfos::analyzeData(const QString& szDisplaySetup)
     // Every pass below reads the signals' columns from one typed copy, made in
     // one walk over the rows; the conversions write through it into the rows.
     std::vector<int> columns;
-    for (const QoPekTraceSrvSignalInfo& info : list)
+    std::vector<int> bitColumns;
+    for (const QoPekTraceSrvSignalInfo& info : list) {
         columns.push_back(info.m_iDataCol);
-    QoPekTraceCells::Columns typed(m_vecLogData, columns);
+        if (info.m_ulBitMask)
+            bitColumns.push_back(info.m_iDataCol);
+    }
+    // The status words read as whole numbers: the brake test's state, the SSM status.
+    std::vector<int> wordColumns;
+    if (m_szTypKey == s_keySBT && iCount >= 4)
+        wordColumns.push_back(list.at(3).m_iDataCol);
+    if (m_szTypKey == s_keySSM && namesSignal(m.m_SSM_StatusSignalId, iCount))
+        wordColumns.push_back(list.at(m.m_SSM_StatusSignalId).m_iDataCol);
+    QoPekTraceCells::Columns typed(m_vecLogData, columns, bitColumns, wordColumns);
     struct Release
     {
         QoPekTraceCells::Columns*& rp;
