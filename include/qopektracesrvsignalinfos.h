@@ -15,7 +15,7 @@ class QXmlStreamAttributes;
 namespace QoPekTraceCells {
 class Columns;
 class NumberColumn;
-}
+} // namespace QoPekTraceCells
 
 class QOPEKLOGIC_EXPORT QoPekTraceData
 {

@@ -74,7 +74,9 @@ Columns::Columns(const QVector<QVector<QVariant>>& rows, const std::vector<int>&
     m_columns.resize(size_t(iWidth));
     if (m_iRows == 0)
         return;
-    auto listed = [](const std::vector<int>& list, int c) { return std::find(list.begin(), list.end(), c) != list.end(); };
+    auto listed = [](const std::vector<int>& list, int c) {
+        return std::find(list.begin(), list.end(), c) != list.end();
+    };
     std::vector<int> distinct;
     size_t arrays = 0;
     for (int c : columns) {
@@ -193,8 +195,7 @@ NumberColumn::NumberColumn(const Columns* pColumns, const QVector<QVector<QVaria
     m_pData = m_own.data();
 }
 
-IntegerColumn::IntegerColumn(const Columns* pColumns, const QVector<QVector<QVariant>>& rows, int iCol,
-                             bool bUnsigned)
+IntegerColumn::IntegerColumn(const Columns* pColumns, const QVector<QVector<QVariant>>& rows, int iCol, bool bUnsigned)
     : m_iRows(rows.size())
 {
     m_pData = pColumns ? pColumns->integers(iCol, bUnsigned) : nullptr;

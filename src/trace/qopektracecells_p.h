@@ -107,7 +107,7 @@ private:
     };
     const QVector<QVector<QVariant>>& m_rows;
     int m_iRows = 0;
-    std::vector<Column> m_columns; // by data column
+    std::vector<Column> m_columns;            // by data column
     std::unique_ptr<void, FreeBlock> m_block; // every array of the copy, written whole: never zeroed
 };
 

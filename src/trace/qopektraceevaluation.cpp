@@ -710,7 +710,8 @@ void QoPekTraceSrvSignalInfos::analyzeData(const QString& szDisplaySetup)
     if (namesSignal(s, iCount)) {
         m.m_dMaxSpeed = bDir ? list.at(s).m_dYMax : list.at(s).m_dYMin;
         // Already faster than one percent of the extreme when the recording began.
-        if (m_szTypKey == s_keySLP && std::fabs(numberColumn(list.at(s).m_iDataCol).at(0, nullptr)) > std::fabs(m.m_dMaxSpeed / 100.0))
+        if (m_szTypKey == s_keySLP &&
+            std::fabs(numberColumn(list.at(s).m_iDataCol).at(0, nullptr)) > std::fabs(m.m_dMaxSpeed / 100.0))
             m.m_iMarker_idx[0] = -1;
     }
     if (namesSignal(m.m_iMarker_C_SignalId, iCount)) {

@@ -242,9 +242,10 @@ void tst_QoPekTraceEvaluation::moduloCorrection_data()
     QTest::newRow("no modulo axis") << QVector<double>{350, 355, 0, 5} << false << QVector<double>{350, 355, 0, 5}
                                     << 7.0;
     // Two wraps: the rows before the first one move by both steps.
-    QTest::newRow("two wraps forwards")
-        << QVector<double>{300, 340, 20, 60, 100, 140, 180, 220, 260, 300, 340, 20, 60} << true
-        << QVector<double>{-340, -300, -300, -260, -220, -180, -140, -100, -60, -20, 20, 20, 60} << -340.0;
+    QTest::newRow("two wraps forwards") << QVector<double>{300, 340, 20, 60, 100, 140, 180, 220, 260, 300, 340, 20, 60}
+                                        << true << QVector<double>{-340, -300, -300, -260, -220, -180, -140,
+                                                                   -100, -60,  -20,  20,   20,   60}
+                                        << -340.0;
     // A row without a number is no sample: the wrap across it is seen, and the
     // row stays without a number.
     const double nan = std::nan("");
@@ -252,8 +253,8 @@ void tst_QoPekTraceEvaluation::moduloCorrection_data()
     QTest::newRow("wrap across an infinity")
         << QVector<double>{10, std::numeric_limits<double>::infinity(), 350} << true
         << QVector<double>{350, std::numeric_limits<double>::infinity(), 350} << 350.0;
-    QTest::newRow("no number in row 0") << QVector<double>{nan, 350, 355, 0} << true
-                                        << QVector<double>{nan, -5, 0, 0} << -5.0;
+    QTest::newRow("no number in row 0") << QVector<double>{nan, 350, 355, 0} << true << QVector<double>{nan, -5, 0, 0}
+                                        << -5.0;
 }
 
 void tst_QoPekTraceEvaluation::moduloCorrection()
