@@ -356,6 +356,8 @@ void tst_QoPekTraceEvaluation::yBands_data()
     QTest::newRow("51: height at least 1") << true << 51 << 1 << 97.0 << 98.0;
     QTest::newRow("60: height at least 1") << true << 60 << 58 << -17.0 << -16.0;
     QTest::newRow("not together: own range") << false << 3 << 1 << 0.0 << 100.0;
+    // A bit signal's band spans its bit values 0 and 1, whatever its raw range.
+    QTest::newRow("three: bit signal in the second band") << true << 3 << 1 << 35.0 << 65.0;
 }
 
 void tst_QoPekTraceEvaluation::yBands()
@@ -368,14 +370,21 @@ void tst_QoPekTraceEvaluation::yBands()
     QoPekTraceSrvSignalInfos store;
     store.m_MarkerInfo.m_bScaleTogether = together;
     // Visible value signals -20 to 30, the last visible one constant, then an invisible one.
+    const bool bBitSignal = QByteArray(QTest::currentDataTag()).contains("bit signal");
     QoPekTraceSrvSignalInfoList list(visible + 1);
     for (int i = 0; i < list.size(); ++i) {
         list[i].m_bVisible = i < visible;
         list[i].m_dYMin = i == visible - 1 ? 4.0 : -20.0;
         list[i].m_dYMax = i == visible - 1 ? 4.0 : 30.0;
     }
+    if (bBitSignal)
+        list[index].m_ulBitMask = 4;
     store.setYScalingValues(list);
     const QoPekTraceSrvSignalInfo& s = list.at(index);
+    if (bBitSignal) {
+        QCOMPARE(s.m_dYMin, 0.0);
+        QCOMPARE(s.m_dYMax, 1.0);
+    }
     QVERIFY(std::isfinite(s.m_dYScaleMin) && std::isfinite(s.m_dYScaleMax));
     // Where on the shared axis the curve's own range lies.
     const double k = (s.m_dYScaleMax - s.m_dYScaleMin) / 100.0;
@@ -503,6 +512,8 @@ void tst_QoPekTraceEvaluation::slpMovingAtStart_data()
     QTest::addColumn<QString>("timeA");
     QTest::newRow("2 percent at the start") << 2.0 << -1 << "-10.000";
     QTest::newRow("0.5 percent at the start") << 0.5 << 9 << "0.036";
+    QTest::newRow("exactly 1 percent at the start") << 1.0 << 9 << "0.036";
+    QTest::newRow("just over 1 percent at the start") << 1.005 << -1 << "-10.000";
 }
 
 void tst_QoPekTraceEvaluation::slpMovingAtStart()
@@ -528,12 +539,17 @@ void tst_QoPekTraceEvaluation::markersBAndC_data()
     QTest::addColumn<int>("markerB");
     QTest::addColumn<int>("markerC");
     QTest::addColumn<double>("errorPosition");
+    QTest::addColumn<bool>("negative"); // every signal and Y mirrored, the axis moving in minus direction
     // Signal 0 rises 0, 1, 2, ...; signals 1 and 2 peak at rows 119 and 94.
-    QTest::newRow("Y never reached") << 500.0 << 3 << -1 << 0 << 199.0;
-    QTest::newRow("B at row 0") << -1.0 << 3 << 0 << 95 << 199.0;
-    QTest::newRow("B at row 10: two C signals") << 10.0 << 3 << 10 << 95 << 10.0;
-    QTest::newRow("position is the Y signal") << 10.0 << 0 << 10 << 95 << 10.0;
-    QTest::newRow("position is the Y signal, Y not reached") << 500.0 << 0 << -1 << 0 << 500.0;
+    for (bool bNegative : {false, true}) {
+        const char* szSuffix = bNegative ? ", minus direction" : "";
+        QTest::addRow("Y never reached%s", szSuffix) << 500.0 << 3 << -1 << 0 << 199.0 << bNegative;
+        QTest::addRow("B at row 0%s", szSuffix) << -1.0 << 3 << 0 << 95 << 199.0 << bNegative;
+        QTest::addRow("B at row 10: two C signals%s", szSuffix) << 10.0 << 3 << 10 << 95 << 10.0 << bNegative;
+        QTest::addRow("position is the Y signal%s", szSuffix) << 10.0 << 0 << 10 << 95 << 10.0 << bNegative;
+        QTest::addRow("position is the Y signal, Y not reached%s", szSuffix)
+            << 500.0 << 0 << -1 << 0 << 500.0 << bNegative;
+    }
 }
 
 void tst_QoPekTraceEvaluation::markersBAndC()
@@ -543,26 +559,33 @@ void tst_QoPekTraceEvaluation::markersBAndC()
     QFETCH(int, markerB);
     QFETCH(int, markerC);
     QFETCH(double, errorPosition);
+    QFETCH(bool, negative);
     const int n = 200;
-    auto peakAt = [](int iPeak) { return [=](int r) { return r <= iPeak ? 1.0 + r : 1.0 + iPeak - (r - iPeak); }; };
+    const double sign = negative ? -1.0 : 1.0;
+    auto peakAt = [=](int iPeak) {
+        return [=](int r) { return sign * (r <= iPeak ? 1.0 + r : 1.0 + iPeak - (r - iPeak)); };
+    };
     QoPekTraceSettings settings;
-    settings.m_bDirIsPositive = true;
+    settings.m_bDirIsPositive = !negative;
     settings.m_iMarker_Y_SignalId = 0;
-    settings.m_dMarker_Y_Value = yValue;
+    settings.m_dMarker_Y_Value = sign * yValue;
     settings.m_iMarker_C_SignalId = 1;
     settings.m_iMarker_C2_SignalId = 2;
     settings.m_iPositionSignalId = positionSignal;
+    settings.m_iSpeedSignalId = 1;
     QoPekTraceSrvSignalInfos store;
     loadTraceRecording(store,
-                       {traceColumn(n, [](int r) { return double(r); }), traceColumn(n, peakAt(119)),
-                        traceColumn(n, peakAt(94)), traceColumn(n, [](int r) { return double(r); })},
+                       {traceColumn(n, [=](int r) { return sign * r; }), traceColumn(n, peakAt(119)),
+                        traceColumn(n, peakAt(94)), traceColumn(n, [=](int r) { return sign * r; })},
                        settings, QStringLiteral("SG"));
     store.analyzeData(QString());
     const QoPekTraceSrvMarkerInfo& m = store.m_MarkerInfo;
     QCOMPARE(m.m_iMarker_idx[1], markerB);
     QCOMPARE(m.m_iMarker_idx[2], markerC);
-    QCOMPARE(m.m_dMaxPosition, 199.0);
-    QCOMPARE(m.m_dErrorPosition, errorPosition);
+    // The extremes in the direction of motion.
+    QCOMPARE(m.m_dMaxPosition, sign * 199.0);
+    QCOMPARE(m.m_dMaxSpeed, sign * 120.0);
+    QCOMPARE(m.m_dErrorPosition, sign * errorPosition);
     QCOMPARE(m.m_dMarker_time[1], markerB >= 0 ? 0.004 * markerB : -10.0);
 }
 
@@ -637,12 +660,18 @@ void tst_QoPekTraceEvaluation::ssmMarkers_data()
     QTest::addColumn<int>("statusSignal");
     QTest::addColumn<QVector<int>>("markers");
     QTest::addColumn<QStringList>("results"); // ids 9 and 12
-    QTest::newRow("bit clears at 50, sets at 300")
-        << 300 << 1 << QVector<int>{40, 50, 280, 300} << QStringList{"0.040", "0.080"};
-    QTest::newRow("bit clears at 50 for good")
-        << 400 << 1 << QVector<int>{40, 50, -1, -1} << QStringList{"0.040", "-----"};
-    QTest::newRow("bit never clears") << 0 << 1 << QVector<int>{-1, -1, -1, -1} << QStringList{"-----", "-----"};
-    QTest::newRow("no status signal") << 300 << -1 << QVector<int>{40, -1, -1, -1} << QStringList{"-----", "-----"};
+    QTest::addColumn<bool>("negative");       // speed and limit mirrored, the axis moving in minus direction
+    for (bool bNegative : {false, true}) {
+        const char* szSuffix = bNegative ? ", minus direction" : "";
+        QTest::addRow("bit clears at 50, sets at 300%s", szSuffix)
+            << 300 << 1 << QVector<int>{40, 50, 280, 300} << QStringList{"0.040", "0.080"} << bNegative;
+        QTest::addRow("bit clears at 50 for good%s", szSuffix)
+            << 400 << 1 << QVector<int>{40, 50, -1, -1} << QStringList{"0.040", "-----"} << bNegative;
+        QTest::addRow("bit never clears%s", szSuffix)
+            << 0 << 1 << QVector<int>{-1, -1, -1, -1} << QStringList{"-----", "-----"} << bNegative;
+        QTest::addRow("no status signal%s", szSuffix)
+            << 300 << -1 << QVector<int>{40, -1, -1, -1} << QStringList{"-----", "-----"} << bNegative;
+    }
 }
 
 void tst_QoPekTraceEvaluation::ssmMarkers()
@@ -651,15 +680,19 @@ void tst_QoPekTraceEvaluation::ssmMarkers()
     QFETCH(int, statusSignal);
     QFETCH(QVector<int>, markers);
     QFETCH(QStringList, results);
+    QFETCH(bool, negative);
     const int n = 400;
-    // Speed reaches the limit 100 at row 40, falls back below it at row 280.
-    const QVector<double> speed = traceColumn(n, [](int r) { return r <= 40 ? r * 2.5 : r < 280 ? 120.0 : 90.0; });
+    const double sign = negative ? -1.0 : 1.0;
+    // Speed reaches the limit 100 at row 40, falls back to it at row 280.
+    const QVector<double> speed = traceColumn(n, [=](int r) {
+        return sign * (r <= 40 ? r * 2.5 : r < 280 ? 120.0 : 100.0);
+    });
     const QVector<double> status = traceColumn(n, [&](int r) { return (r >= 50 && r < clearUntil) ? 0x0001 : 0x8001; });
     QoPekTraceSettings settings;
-    settings.m_bDirIsPositive = true;
+    settings.m_bDirIsPositive = !negative;
     settings.m_iSpeedSignalId = 0;
     settings.m_iMarker_Y_SignalId = 0;
-    settings.m_dMarker_Y_Value = 100.0;
+    settings.m_dMarker_Y_Value = sign * 100.0;
     settings.m_SSM_StatusSignalId = statusSignal;
     QoPekTraceSrvSignalInfos store;
     loadTraceRecording(store, {speed, status}, settings, QStringLiteral("SSM"));

@@ -1,13 +1,17 @@
 // Recorded-signal store: filling and reading, the results by id, the
 // self-check, and the parts of the recorded-trace file taken from the store.
 
+#include "hmitree.h"
+#include "qopeklogic.h"
 #include "qopeklogicbasics.h"
 #include "qopektracesrvsignalinfos.h"
+#include "tracecapture.h"
 #include "tracerecording.h"
 
 #include <QXmlStreamAttributes>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -156,6 +160,10 @@ private slots:
     void signalValueAtErrors_data();
     void signalValueAtErrors();
     void selfCheck();
+    void selfCheckNames_data();
+    void selfCheckNames();
+    void markerSettingsTakeTheDebugFlag();
+    void dumpOfTheRows();
 
     void dataRecord_data();
     void dataRecord();
@@ -457,6 +465,77 @@ void tst_QoPekTraceSrvSignalInfos::selfCheck()
     QCOMPARE(data.m_szResults.size(), 5);
 }
 
+void tst_QoPekTraceSrvSignalInfos::selfCheckNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typKey"); // the store's key after the check ("SLP" before)
+    QTest::addColumn<QVector<int>>("ids");
+    QTest::newRow("SBT") << "TestAnalyzeSBT"
+                         << "SBT" << QVector<int>{7, 8};
+    QTest::newRow("SBC") << "TestAnalyzeSBC"
+                         << "SBC" << QVector<int>{18, 19, 20, 21};
+    QTest::newRow("SG") << "TestAnalyzeSG"
+                        << "SG" << QVector<int>{2, 17, 1, 0, 24};
+    QTest::newRow("SLS") << "TestAnalyzeSLS"
+                         << "SLP" << QVector<int>{2, 17, 1, 0, 24};
+    QTest::newRow("SE") << "TestAnalyzeSE"
+                        << "SE" << QVector<int>{15, 2, 17, 1, 0};
+    QTest::newRow("SSM") << "TestAnalyzeSSM"
+                         << "SLP" << QVector<int>{9, 10, 11, 12, 13, 14};
+    QTest::newRow("SOS") << "TestAnalyzeSOS"
+                         << "SLP" << QVector<int>{15, 3, 2, 1, 0};
+    QTest::newRow("SLP") << "TestAnalyzeSLP"
+                         << "SLP" << QVector<int>{23, 15, 2, 0};
+    QTest::newRow("SS2") << "TestAnalyzeSS2"
+                         << "SS2" << QVector<int>{23, 15, 2, 0};
+    QTest::newRow("SBH") << "TestAnalyzeSBH"
+                         << "SBH" << QVector<int>{15, 3, 2, 1, 0};
+}
+
+void tst_QoPekTraceSrvSignalInfos::selfCheckNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typKey);
+    QFETCH(QVector<int>, ids);
+    // A recording in which every result has a value of its own: the speed
+    // (signal 0) rises to 200 and falls back, the position (signal 1) follows,
+    // signal 2 is a torque, signal 3 the brake-test state, signal 4 an SSM status word.
+    QoPekTraceUnitTestData data;
+    data.m_TraceSettings.m_bDirIsPositive = true;
+    data.m_TraceSettings.m_bShowMarker = true;
+    data.m_TraceSettings.m_iSpeedSignalId = 0;
+    data.m_TraceSettings.m_iMarker_Y_SignalId = 0;
+    data.m_TraceSettings.m_iMarker_C_SignalId = 0;
+    data.m_TraceSettings.m_dMarker_Y_Value = 150.0;
+    data.m_TraceSettings.m_iPositionSignalId = 1;
+    data.m_TraceSettings.m_dStartPosition = 3.0;
+    data.m_TraceSettings.m_iTorqueSignalId = 2;
+    data.m_TraceSettings.m_SSM_StatusSignalId = 4;
+    data.m_szSignalDescriptor = traceDescriptor(5);
+    const int n = 200;
+    double dPosition = 3.0;
+    for (int r = 0; r < n; ++r) {
+        const double dSpeed = r < 100 ? 2.0 * r : 2.0 * (n - r);
+        dPosition += dSpeed * 0.01;
+        data.m_vecLogTime.append(0.004 * r);
+        data.m_vecLogData.append({dSpeed, dPosition, r >= 30 && r < 150 ? 7.0 + r * 0.01 : 1.0,
+                                  (r >= 40 && r <= 120) ? 6.0 : 0.0, (r >= 90 && r < 130) ? 0x0001 : 0x8001});
+        data.m_vecSignalIds.append({0, 1, 2, 3, 4});
+    }
+    QoPekTraceSrvSignalInfos store;
+    store.setTypKey(QStringLiteral("SLP"));
+    store.setUnitTestData(name, &data);
+    QCOMPARE(store.m_szTypKey, typKey);
+    QStringList expected;
+    QString szUnit;
+    for (int id : ids)
+        expected.append(store.getTraceData(id, szUnit).toString());
+    QCOMPARE(data.m_szResults, expected);
+    // The results differ from one id to the next, so that a list in another order shows.
+    for (int i = 1; i < expected.size(); ++i)
+        QVERIFY2(expected.at(i) != expected.at(i - 1), qPrintable(expected.join(QLatin1Char(' '))));
+}
+
 void tst_QoPekTraceSrvSignalInfos::dataRecord_data()
 {
     QTest::addColumn<int>("row");
@@ -576,6 +655,48 @@ void tst_QoPekTraceSrvSignalInfos::displaySetupAdapted()
     QVERIFY2(szTogether.contains(QLatin1String("description=\"SIG_SPEED_LIN\"")), qPrintable(szTogether));
     QVERIFY2(szTogether.contains(QLatin1String("<plot yMin=\"-7\" yMax=\"3\" xMin=\"0.012\" xMax=\"1.5\"/>")),
              qPrintable(szTogether));
+}
+
+void tst_QoPekTraceSrvSignalInfos::markerSettingsTakeTheDebugFlag()
+{
+    HmiTree tree;
+    QVERIFY(tree.writeIni(QStringLiteral("oem"), "[debug]\nuseDebugSettings=1\n"));
+    {
+        QoPekLogic logic(nullptr);
+    }
+    QVERIFY(g_pekLogicBasics.isUseDebugEnabled());
+    QoPekTraceSrvSignalInfos store;
+    applySetup(store, MarkersFound, 0u, 1.0);
+    store.setMarkerSettings(QoPekTraceSettings());
+    QString szUnit;
+    QCOMPARE(store.getTraceData(QoPekTraceData::PEK_SPEED_EXCEED, szUnit), QVariant(1003));
+    // The flag as it was when the settings were taken, not as it is now.
+    g_pekLogicBasics = QoPekLogicBasics();
+    QCOMPARE(store.getTraceData(QoPekTraceData::PEK_SPEED_EXCEED, szUnit), QVariant(1003));
+    store.setMarkerSettings(QoPekTraceSettings());
+    QVERIFY(store.getTraceData(QoPekTraceData::PEK_SPEED_EXCEED, szUnit) != QVariant(1003));
+}
+
+void tst_QoPekTraceSrvSignalInfos::dumpOfTheRows()
+{
+    QoPekTraceSrvSignalInfos store;
+    setRows(store, {{QVariant(1.5), QVariant(7u)}, {QVariant(2.25), QVariant()}});
+    const QStringList texts = captureTraceTexts([&] { store.dumpTraceData(); });
+    // One line per row: its index and time, then every cell as a number.
+    const QString szRow0 = QStringLiteral("[   0          0]:  [0]=             1.5 [1]=               7");
+    const QString szRow1 = QStringLiteral("[   1      0.004]:  [0]=            2.25 [1]=               0");
+    auto has = [&](const QString& sz) {
+        return std::any_of(texts.cbegin(), texts.cend(), [&](const QString& t) { return t.contains(sz); });
+    };
+    QVERIFY2(has(szRow0), qPrintable(texts.join(QLatin1Char('\n'))));
+    QVERIFY2(has(szRow1), qPrintable(texts.join(QLatin1Char('\n'))));
+    QVERIFY(has(QStringLiteral("SigId[   1]:  [0]=   0 [1]=   1")));
+    // Switched off, the dump writes nothing.
+    QoTrc::setCaptureEnabled(true);
+    QoTrc::clearCapture();
+    store.dumpTraceData();
+    QVERIFY(QoTrc::capturedTexts().isEmpty());
+    QoTrc::setCaptureEnabled(false);
 }
 
 void tst_QoPekTraceSrvSignalInfos::dumps()
