@@ -88,6 +88,7 @@ private slots:
     void ssmMarkers_data();
     void ssmMarkers();
     void emptyRecording();
+    void notANumberInAWholeEvaluation();
     void shortRecordingsAndMissingSignals_data();
     void shortRecordingsAndMissingSignals();
 };
@@ -733,6 +734,28 @@ void tst_QoPekTraceEvaluation::emptyRecording()
     QCOMPARE(result(store, QoPekTraceData::PEK_MARKER_B_TIME), QStringLiteral("-10.000"));
 }
 
+void tst_QoPekTraceEvaluation::notANumberInAWholeEvaluation()
+{
+    // The speed rises to 50 at row 50; a NaN and infinities on the way are no speed.
+    const double inf = std::numeric_limits<double>::infinity();
+    QVector<double> speed = traceColumn(100, [](int r) { return r <= 50 ? double(r) : 100.0 - r; });
+    speed[0] = std::nan("");
+    speed[20] = inf;
+    speed[30] = -inf;
+    QoPekTraceSettings settings;
+    settings.m_bDirIsPositive = true;
+    settings.m_iSpeedSignalId = 0;
+    settings.m_iMarker_Y_SignalId = 0;
+    settings.m_dMarker_Y_Value = 40.0;
+    QoPekTraceSrvSignalInfos store;
+    loadTraceRecording(store, {speed}, settings, QStringLiteral("SG"));
+    store.analyzeData(QString());
+    QCOMPARE(store.m_MarkerInfo.m_dMaxSpeed, 50.0);
+    QCOMPARE(store.m_MarkerInfo.m_iMarker_idx[1], 40);
+    QCOMPARE(store.m_vecSignalInfo.at(0).m_dYMin, 0.0);
+    QCOMPARE(result(store, QoPekTraceData::PEK_SPEED_EXCEED), QStringLiteral("50.000"));
+}
+
 void tst_QoPekTraceEvaluation::shortRecordingsAndMissingSignals_data()
 {
     QTest::addColumn<int>("rows");
@@ -777,8 +800,20 @@ void tst_QoPekTraceEvaluation::shortRecordingsAndMissingSignals()
             if (rows > 1)
                 QVERIFY(list.at(2).m_dYScaleMin != list.at(2).m_dYMin || list.at(2).m_dYScaleMax != list.at(2).m_dYMax);
         }
-        for (int id = 0; id <= 25; ++id)
-            QVERIFY(!result(store, id).isEmpty());
+        // Every result is a number, a flag or "-----"; what needs a signal the
+        // recording does not have has no value, whatever an earlier run left.
+        for (int id = 0; id <= 25; ++id) {
+            const QString sz = result(store, id);
+            bool bNumber = false;
+            sz.toDouble(&bNumber);
+            QVERIFY2(bNumber || sz == QLatin1String("-----") || sz == QLatin1String("true") ||
+                         sz == QLatin1String("false"),
+                     qPrintable(QStringLiteral("%1 %2: %3").arg(QLatin1String(key)).arg(id).arg(sz)));
+        }
+        if (signalId >= 4) {
+            for (int id : {0, 1, 2, 3, 10, 11, 13, 14, 17, 19, 20})
+                QCOMPARE(result(store, id), QStringLiteral("-----"));
+        }
     }
 }
 
