@@ -185,7 +185,11 @@ void setUpPanel(QwtPlot& plot, const QoPekTraceGraphSignal& signal, int iPanel, 
     }
     plot.axisScaleDraw(QwtPlot::yLeft)->setMinimumExtent(kLeftAxisExtent);
 
-    QwtText yTitle(signal.m_ulBitMask != 0 ? QStringLiteral("state") : signal.m_szUnit);
+    // Every panel's axis has a title, so that all take the same width.
+    QString szAxisTitle = signal.m_szUnit.isEmpty() ? QStringLiteral("value") : signal.m_szUnit;
+    if (signal.m_ulBitMask != 0)
+        szAxisTitle = QStringLiteral("state");
+    QwtText yTitle(szAxisTitle);
     yTitle.setFont(graphFont(12));
     plot.setAxisTitle(QwtPlot::yLeft, yTitle);
     const QPair<double, double> range = valueRange(signal);

@@ -264,6 +264,7 @@ void TstQoPekTraceGraph::imageSize_data()
                                             "<plot signal=\"3\" visible=\"true\"", "<plot signal=\"3\" visible=\"false\"")
                                      << 2;
     QTest::newRow("one signal never recorded") << QByteArray(good).replace(" f3=\"", " f9=\"") << 2;
+    QTest::newRow("a signal without unit") << QByteArray(good).replace(" customUnit=\"mm/min\"", "") << 3;
 }
 
 void TstQoPekTraceGraph::imageSize()
