@@ -170,6 +170,9 @@ private Q_SLOTS:
             << "LIMIT_SE_LIMIT_TYPE" << QVariant(QStringLiteral("SE_LOWER_NEGATIVE")) << ""
             << QVariant(QStringLiteral("SE_UPPER_POSITIVE")) << iFull << false
             << "Tested limit  Lower limit (negative direction)  (limit Upper limit (positive direction))  not OK";
+        QTest::newRow("entry id without a limit") << "LIMIT_XS_STOP" << QVariant(QStringLiteral("STOP_C")) << ""
+                                                  << QVariant() << iFull << false
+                                                  << "Tested external stop  STOP C  (no limit)";
         QTest::newRow("text rule kept") << "LIMIT_TESTED_AXIS" << QVariant(QStringLiteral("X1")) << ""
                                         << QVariant(QStringLiteral("X1")) << iFull << false
                                         << "Tested axis  X1  (limit X1)  OK";
