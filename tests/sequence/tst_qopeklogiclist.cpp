@@ -4,6 +4,7 @@
 #include "hmitree.h"
 #include "logiclists.h"
 #include "logicpeer.h"
+#include "qopekalarm.h"
 #include "qopeklogic.h"
 #include "qopekpageoverviewdata.h"
 #include "qopekpageresultdata.h"
@@ -12,6 +13,8 @@
 #include "qopekxmltemplatehandler.h"
 #include "recordingcallback.h"
 #include "testcasedoubles.h"
+
+#include <qosimalarms.h>
 
 #include <QtTest>
 
@@ -143,9 +146,12 @@ private Q_SLOTS:
         pFirst->setTestState(QOPEKTEST_RESULT_OK);
         QCOMPARE(testListText(logic), QStringLiteral("O SBH/h sbh:0/h sbh/h SG/h sg/h SBC/h F"));
 
-        // The new catalogue drops SG and brings SE.
-        QVERIFY(
-            tree.writeFile(QLatin1String(s_szCatalogue), catalogueXml({QStringLiteral("SE"), QStringLiteral("SBH")})));
+        // The new catalogue drops SG, brings SE and a new procedure text for SBH.
+        QByteArray catalogue = catalogueXml({QStringLiteral("SE"), QStringLiteral("SBH")});
+        catalogue.replace("PEK_TREE_SBH</TreeName>",
+                          "PEK_TREE_SBH</TreeName>\n    <StartPage><TextProcedure>Reworked procedure</TextProcedure>"
+                          "</StartPage>");
+        QVERIFY(tree.writeFile(QLatin1String(s_szCatalogue), catalogue));
         QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
         d->addTestTypesFromXML(d->m_Tests);
         d->updateModelIndex();
@@ -155,6 +161,9 @@ private Q_SLOTS:
         QCOMPARE(logic.getTest(4), pSecond);
         QCOMPARE(logic.getTest(5), pFinished);
         QCOMPARE(pFirst->getTestResultText(), QStringLiteral("passed"));
+        // The kept instances take the texts of their type as the new catalogue has it.
+        QCOMPARE(pFirst->getTextProcedure(false), QStringLiteral("Reworked procedure"));
+        QCOMPARE(pSecond->getTextProcedure(false), QStringLiteral("Reworked procedure"));
         QVERIFY(pFirst->getTestBasePtr());
         QCOMPARE(pFirst->getParentIndex(), 2);
         QCOMPARE(pSecond->getInstanceIndex(), 2);
@@ -418,40 +427,44 @@ private Q_SLOTS:
         QTest::addColumn<int>("current");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("announced");
+        QTest::addColumn<QString>("filesKept"); // the instances (by start position) whose result files stay
+        QTest::addColumn<int>("counterResets");
+        QTest::addColumn<bool>("overviewCleared");
+        QTest::addColumn<bool>("alarmsCleared");
 
         // 0 O, 1 SBH, 2 sbh:0, 3 sbh:1, 4 SG, 5 sg:0, 6 F
         QTest::newRow("act results") << "act" << false << 2 << "O SBH sbh sbh:1 SG sg:0 F"
-                                     << "";
+                                     << "" << "3 5" << 0 << false << true;
         QTest::newRow("act results, no current test") << "act" << false << 9 << "O SBH sbh:0 sbh:1 SG sg:0 F"
-                                                      << "";
+                                                      << "" << "2 3 5" << 0 << false << false;
         QTest::newRow("group of an instance") << "group" << false << 3 << "O SBH sbh sbh SG sg:0 F"
-                                              << "2";
+                                              << "2" << "5" << 0 << false << false;
         QTest::newRow("group of a root") << "group" << false << 4 << "O SBH sbh:0 sbh:1 SG sg F"
-                                         << "5";
+                                         << "5" << "2 3" << 0 << false << false;
         QTest::newRow("group of the Overview") << "group" << false << 0 << "O SBH sbh:0 sbh:1 SG sg:0 F"
-                                               << "1";
+                                               << "1" << "2 3 5" << 0 << false << false;
         QTest::newRow("group of the Finished root") << "group" << false << 6 << "O SBH sbh:0 sbh:1 SG sg:0 F"
-                                                    << "7";
+                                                    << "7" << "2 3 5" << 0 << false << false;
         QTest::newRow("group, no current test") << "group" << true << -1 << "O SBH sbh:0 sbh:1 SG sg:0 F"
-                                                << "";
+                                                << "" << "2 3 5" << 0 << false << false;
         QTest::newRow("group from the last instance") << "groupFrom" << false << 3 << "O SBH sbh:0 sbh SG sg:0 F"
-                                                      << "3";
+                                                      << "3" << "2 5" << 0 << false << false;
         QTest::newRow("group from a root") << "groupFrom" << false << 1 << "O SBH sbh sbh SG sg:0 F"
-                                           << "2";
+                                           << "2" << "5" << 0 << false << false;
         QTest::newRow("all, template") << "all" << true << 3 << "O SBH sbh sbh SG sg F"
-                                       << "0";
+                                       << "0" << "" << 0 << false << false;
         QTest::newRow("all, no template") << "all" << false << 3 << "O SBH SG F"
-                                          << "0";
+                                          << "0" << "" << 3 << true << false;
         QTest::newRow("all, Finished current") << "all" << false << 6 << "O SBH SG F"
-                                               << "3";
+                                               << "3" << "" << 3 << true << false;
         QTest::newRow("from current, template") << "allFrom" << true << 3 << "O SBH sbh:0 sbh SG sg F"
-                                                << "3";
+                                                << "3" << "2" << 0 << false << false;
         QTest::newRow("from current, no template") << "allFrom" << false << 3 << "O SBH SG sg:0 F"
-                                                   << "3";
+                                                   << "3" << "5" << 2 << false << false;
         QTest::newRow("from current beyond the list") << "allFrom" << false << 40 << "O SBH SG F"
-                                                      << "40";
+                                                      << "40" << "" << 3 << false << false;
         QTest::newRow("from current, Finished current") << "allFrom" << true << 6 << "O SBH sbh:0 sbh:1 SG sg:0 F"
-                                                        << "6";
+                                                        << "6" << "2 3 5" << 0 << false << false;
     }
 
     void clearing()
@@ -461,11 +474,49 @@ private Q_SLOTS:
         QFETCH(int, current);
         QFETCH(QString, after);
         QFETCH(QString, announced);
+        QFETCH(QString, filesKept);
+        QFETCH(int, counterResets);
+        QFETCH(bool, overviewCleared);
+        QFETCH(bool, alarmsCleared);
 
         HmiTree tree;
         QoPekLogic logic(nullptr);
         QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
+        d->initDirectories();
         buildTestList(d, QStringLiteral("O SBH sbh:0 sbh:1 SG sg:0 F"));
+        // Each instance with a recording on disk and a test case that counts its counter resets.
+        class CountingCase : public ScriptedTestCase
+        {
+        public:
+            CountingCase(QoPekTest* p, int& riResets) : ScriptedTestCase(p), m_riResets(riResets) {}
+            void resetInstanceCounter() override { ++m_riResets; }
+            int& m_riResets;
+        };
+        int iResets = 0;
+        const QString szFolder = logic.getPekWritePathWithNcu();
+        QVERIFY(QDir().mkpath(szFolder));
+        auto resultFile = [&](int i, const char* szSuffix) {
+            return QStringLiteral("%1/pek_%2%3").arg(szFolder).arg(i).arg(QLatin1String(szSuffix));
+        };
+        for (int i : {2, 3, 5}) {
+            logic.getTest(i)->setTestBasePtr(new CountingCase(logic.getTest(i), iResets));
+            logic.getTest(i)->setTraceGraphFile(QStringLiteral("pek_%1.png").arg(i));
+            for (const char* szSuffix : {".png", ".xml"}) {
+                QFile file(resultFile(i, szSuffix));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
+        }
+        d->m_OverviewData.setData(1, QStringLiteral("checked by"));
+        // Online, so that a save writes the whole session.
+        QVERIFY(logic.getConfigData() && logic.isOnline());
+        // One collected alarm, as the last test that collected them left it.
+        QoPekAlarm* pAlarms = logic.getAlarmIfc();
+        QCOMPARE(pAlarms->startCollection(), 0L);
+        QoSim::alarms().raise(16020, {QStringLiteral("p0")});
+        QVector<QoPekAlarmItem> alarms;
+        QTRY_COMPARE((pAlarms->getAlarmList(alarms), alarms.size()), 1);
+        pAlarms->stopCollection();
+
         d->m_bTemplateActive = templateActive;
         d->m_bForeignSessionLoaded = true;
         logic.setCurrentTestIdx(current);
@@ -483,6 +534,44 @@ private Q_SLOTS:
         // Only the operations on the whole list end a foreign session.
         QCOMPARE(logic.isForeignSessionLoaded(), !operation.startsWith(QLatin1String("all")));
         QCOMPARE(logic.getTest(int(logic.getLastTestIdx()))->getCurIndex(), int(logic.getLastTestIdx()));
+
+        // A cleared or removed instance takes its recording with it.
+        QStringList kept;
+        for (int i : {2, 3, 5}) {
+            const bool bPng = QFileInfo::exists(resultFile(i, ".png"));
+            QCOMPARE(QFileInfo::exists(resultFile(i, ".xml")), bPng);
+            if (bPng)
+                kept.append(QString::number(i));
+        }
+        QCOMPARE(kept.join(QLatin1Char(' ')), filesKept);
+        QCOMPARE(iResets, counterResets);
+        QCOMPARE(d->m_OverviewData.getData(1).isEmpty(), overviewCleared);
+        QCOMPARE((pAlarms->getAlarmList(alarms), alarms.size()), alarmsCleared ? 0 : 1);
+        // The operations on the whole list save the session.
+        QCOMPARE(QFileInfo::exists(szFolder + QStringLiteral("/atcert.xml")), operation.startsWith(QLatin1String("all")));
+    }
+
+    void removedInstanceTakesItsRecording()
+    {
+        HmiTree tree;
+        QoPekLogic logic(nullptr);
+        QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
+        d->initDirectories();
+        buildTestList(d, QStringLiteral("O SBH sbh sbh F"));
+        const QString szFolder = logic.getPekWritePathWithNcu();
+        QVERIFY(QDir().mkpath(szFolder));
+        for (int i : {2, 3}) {
+            logic.getTest(i)->setTraceGraphFile(QStringLiteral("pek_%1.png").arg(i));
+            for (const char* szSuffix : {".png", ".xml"}) {
+                QFile file(QStringLiteral("%1/pek_%2%3").arg(szFolder).arg(i).arg(QLatin1String(szSuffix)));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
+        }
+        logic.setCurrentTestIdx(2);
+        QCOMPARE(logic.removeCurrentTest(2), 0L);
+        QVERIFY(!QFileInfo::exists(szFolder + QStringLiteral("/pek_2.png")));
+        QVERIFY(!QFileInfo::exists(szFolder + QStringLiteral("/pek_2.xml")));
+        QVERIFY(QFileInfo::exists(szFolder + QStringLiteral("/pek_3.png")));
     }
 };
 
