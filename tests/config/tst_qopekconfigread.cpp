@@ -22,6 +22,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -105,6 +106,7 @@ private Q_SLOTS:
     void readOnWorkerThread();
     void cancelWaitOnWorkerThread();
     void queriesWhileReading();
+    void restartAbortsTheRunningRead();
 
 private:
     void loadDefaultMachine();
@@ -811,6 +813,41 @@ void tst_QoPekConfigRead::queriesWhileReading()
     QVERIFY2(szFolder.endsWith(QLatin1Char('/') + QoPekConfigData::getInstance()->getNCK()->getSerialNumber()),
              qPrintable(szFolder));
     QCOMPARE(szDevice, QoPekConfigData::getInstance()->getAxes().first()->getAssignedDrive()->getIdString());
+}
+
+// A new start while a read waits for the drives stops that read first: the
+// control is read once, by the new run.
+void tst_QoPekConfigRead::restartAbortsTheRunningRead()
+{
+    loadDefaultMachine();
+    QVERIFY(m_hmi->installTestCasesPlugin());
+    QoSim::drives().setDrivesAccessible(0);
+    QSemaphore waiting;
+    QSemaphore go;
+    QoPekConfigDataPriv::s_sleep = [&](unsigned long) {
+        waiting.release();
+        go.acquire();
+    };
+    QoPekLogic logic(nullptr);
+    QCOMPARE(logic.initLogic(), 0L);
+    std::atomic<int> iReads{0};
+    connect(
+        QoPekConfigData::getInstance(), &QoPekConfigData::readProgressChanged, this,
+        [&](const QString& szText, int) {
+            if (szText == QLatin1String("PEK_PROGRESS_AXREAD_START"))
+                ++iReads;
+        },
+        Qt::DirectConnection);
+    QSignalSpy finished(&logic, &QoPekLogic::finishedReadConfData);
+    logic.startConfDataReadAsync();
+    QVERIFY(waiting.tryAcquire(1, 60000));
+    QoSim::drives().setDrivesAccessible(1);
+    logic.startConfDataReadAsync();
+    go.release(1000);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().first().toLongLong(), 0ll);
+    QCOMPARE(iReads.load(), 1);
+    QCOMPARE(QoPekConfigData::getInstance()->getDrives().size(), 6);
 }
 
 QTEST_GUILESS_MAIN(tst_QoPekConfigRead)

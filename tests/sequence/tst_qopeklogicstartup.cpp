@@ -187,12 +187,30 @@ private Q_SLOTS:
         QoPekLogicPriv* d = QoPekLogicTestPeer::priv(logic);
         logic.setInitState(static_cast<PEK_reasonInitBroken>(initState));
         logic.initLogic();
+        // The per-control folder is made before the types' visibility is
+        // decided, not only later by the custom template's load.
+        class FolderWatchingCase : public ScriptedTestCase
+        {
+        public:
+            FolderWatchingCase(QoPekTest* p, QoPekLogic& l, int& riSeen) : ScriptedTestCase(p), m_l(l), m_ri(riSeen) {}
+            bool isTestAvailable(QoPekDrive* pDrive) const override
+            {
+                if (m_ri < 0)
+                    m_ri = QFileInfo(m_l.getPekWritePathWithNcu()).isDir() ? 1 : 0;
+                return ScriptedTestCase::isTestAvailable(pDrive);
+            }
+            QoPekLogic& m_l;
+            int& m_ri;
+        };
+        int iFolderAtVisibility = -1;
+        logic.getTest(1)->setTestBasePtr(new FolderWatchingCase(logic.getTest(1), logic, iFolderAtVisibility));
         SignalLog log(logic);
         QCOMPARE(logic.startConfDataReadAsync(), 0L);
         QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("finished")), 1, 60000);
         QCOMPARE(log.entries.first(), QStringLiteral("startRead"));
         QVERIFY(d->m_configdata_initialized);
         QVERIFY(QFileInfo(logic.getPekWritePathWithNcu()).isDir());
+        QCOMPARE(iFolderAtVisibility, 1);
         // The global hotlink runs with an intact initialisation only; its first values come silently.
         QCOMPARE(QoSim::runningHotlinks(), initState == 0 ? 1 : 0);
         if (initState == 0) {
@@ -202,6 +220,12 @@ private Q_SLOTS:
             QCOMPARE(d->m_szSafeAcceptCheckPhase, QStringLiteral("-1"));
         }
         QCOMPARE(log.count(QStringLiteral("length|phase")), 0);
+        if (initState == 0) {
+            // Communication lost: the global hotlink stops with it.
+            QoSim::drives().setCfgState(3);
+            QTRY_COMPARE(QoSim::runningHotlinks(), 0);
+            QVERIFY(!logic.getCommOK());
+        }
         logic.setLogicConnections(false);
         QCOMPARE(QoSim::runningHotlinks(), 0);
     }
@@ -558,6 +582,7 @@ private Q_SLOTS:
         logic.setLanguage(QStringLiteral("deu"));
         QCOMPARE(logic.getConfigData()->getLanguage(), QStringLiteral("deu"));
         QCOMPARE(logic.getTest(1)->getTestNameText(), QStringLiteral("Sicherer Betriebshalt"));
+        QVERIFY(callback.calls.contains(QStringLiteral("getTextForId:PEK_TREE_SBH|1|0|")));
         QCOMPARE(logic.getTest(2)->getTestNameText(), QStringLiteral("SBH - new"));
         QCOMPARE(logic.getTest(3)->getTestNameText(), QStringLiteral("SG"));
         QCOMPARE(logic.getTest(0)->getTestNameText(), QStringLiteral("Overview")); // no text id
