@@ -22,6 +22,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -844,8 +845,12 @@ void tst_QoPekConfigRead::restartAbortsTheRunningRead()
     QoSim::drives().setDrivesAccessible(1);
     logic.startConfDataReadAsync();
     go.release(1000);
-    QVERIFY(finished.wait(60000));
-    QCOMPARE(finished.first().first().toLongLong(), 0ll);
+    // The stopped read may report its end (-1) before the new one's.
+    auto newReadEnded = [&] {
+        return std::any_of(finished.cbegin(), finished.cend(),
+                           [](const QList<QVariant>& args) { return args.first().toLongLong() == 0; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(newReadEnded(), 60000);
     QCOMPARE(iReads.load(), 1);
     QCOMPARE(QoPekConfigData::getInstance()->getDrives().size(), 6);
 }
