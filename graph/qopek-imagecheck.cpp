@@ -70,7 +70,8 @@ QString checkImage(const QDir& folder, const QString& szImage, QString& rszNote)
             .arg(image.height())
             .arg(expected.width())
             .arg(expected.height());
-    rszNote = QStringLiteral("%1x%2, %3 panels").arg(image.width()).arg(image.height()).arg(recording.shownSignals().size());
+    rszNote =
+        QStringLiteral("%1x%2, %3 panels").arg(image.width()).arg(image.height()).arg(recording.shownSignals().size());
     return QString();
 }
 
@@ -96,8 +97,8 @@ int main(int argc, char** argv)
     for (const QString& szImage : images) {
         QString szNote;
         const QString szWrong = checkImage(folder, szImage, szNote);
-        out << szImage << "  " << (szWrong.isEmpty() ? QStringLiteral("ok, ") + szNote : QStringLiteral("WRONG: ") + szWrong)
-            << Qt::endl;
+        out << szImage << "  "
+            << (szWrong.isEmpty() ? QStringLiteral("ok, ") + szNote : QStringLiteral("WRONG: ") + szWrong) << Qt::endl;
         iWrong += szWrong.isEmpty() ? 0 : 1;
     }
     if (images.isEmpty())

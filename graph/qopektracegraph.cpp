@@ -244,7 +244,8 @@ void drawHeader(QPainter& painter, const QoPekTraceGraphRecording& recording, co
         parts << caption.m_szTest;
     if (!caption.m_szAxis.isEmpty())
         parts << QStringLiteral("axis %1").arg(caption.m_szAxis);
-    const QString szLead = parts.join(QStringLiteral("  \u00b7  ")) + (parts.isEmpty() ? QString() : QStringLiteral("  \u00b7  "));
+    const QString szLead =
+        parts.join(QStringLiteral("  \u00b7  ")) + (parts.isEmpty() ? QString() : QStringLiteral("  \u00b7  "));
     painter.setPen(Qt::black);
     painter.drawText(x, iTitleBase, szLead);
     x += titleMetrics.horizontalAdvance(szLead);
@@ -259,8 +260,7 @@ void drawHeader(QPainter& painter, const QoPekTraceGraphRecording& recording, co
     if (!caption.m_szMessage.isEmpty())
         szSecond += (szSecond.isEmpty() ? QString() : QStringLiteral("  \u2014  ")) + caption.m_szMessage;
     const int iSecondBase = iTitleBase + titleMetrics.descent() + 6 + lineMetrics.ascent();
-    painter.drawText(kSideMargin, iSecondBase,
-                     lineMetrics.elidedText(szSecond, Qt::ElideRight, iRight - kSideMargin));
+    painter.drawText(kSideMargin, iSecondBase, lineMetrics.elidedText(szSecond, Qt::ElideRight, iRight - kSideMargin));
 
     const QFont legendFont = graphFont(13);
     const QFont letterFont = graphFont(14, true);
@@ -273,7 +273,8 @@ void drawHeader(QPainter& painter, const QoPekTraceGraphRecording& recording, co
         QString szText = QStringLiteral(" %1  %2").arg(marker.m_szText, formatTime(marker.m_dTime));
         if (marker.m_dTime < window.first || marker.m_dTime > window.second)
             szText += QStringLiteral(" (not in view)");
-        const int iWidth = 4 + letterMetrics.horizontalAdvance(marker.m_cLetter) + legendMetrics.horizontalAdvance(szText);
+        const int iWidth =
+            4 + letterMetrics.horizontalAdvance(marker.m_cLetter) + legendMetrics.horizontalAdvance(szText);
         if (x + iWidth > iRight)
             break;
         painter.fillRect(x, iLegendBase - legendMetrics.ascent(), 3, legendMetrics.height(), color);

@@ -16,13 +16,13 @@
 
 struct QOPEKGRAPH_EXPORT QoPekTraceGraphSignal
 {
-    QString m_szName;               // display text (description), else the signal's name
-    QString m_szUnit;               // unit of the values; empty when the setup gives none
-    unsigned long m_ulBitMask = 0;  // not 0: a bit signal, its points are 0 or 1
-    bool m_bVisible = true;         // the display setup shows its plot
-    bool m_bHasLimit = false;       // the evaluation's Y marker stands on this signal
+    QString m_szName;              // display text (description), else the signal's name
+    QString m_szUnit;              // unit of the values; empty when the setup gives none
+    unsigned long m_ulBitMask = 0; // not 0: a bit signal, its points are 0 or 1
+    bool m_bVisible = true;        // the display setup shows its plot
+    bool m_bHasLimit = false;      // the evaluation's Y marker stands on this signal
     double m_dLimit = 0.0;
-    QVector<QPointF> m_Points;      // (time in s, value), one per row that gives a value
+    QVector<QPointF> m_Points; // (time in s, value), one per row that gives a value
 };
 
 struct QOPEKGRAPH_EXPORT QoPekTraceGraphMarker
@@ -45,12 +45,12 @@ public:
     // The signals that get a panel: visible, with at least one value.
     QVector<QoPekTraceGraphSignal> shownSignals() const;
 
-    QString m_szTitle;                         // the display setup's window title
-    QVector<QoPekTraceGraphSignal> m_Signals;  // in the order of the data descriptor
-    QVector<QoPekTraceGraphMarker> m_Markers;  // only markers with a valid row
+    QString m_szTitle;                        // the display setup's window title
+    QVector<QoPekTraceGraphSignal> m_Signals; // in the order of the data descriptor
+    QVector<QoPekTraceGraphMarker> m_Markers; // only markers with a valid row
     int m_iRows = 0;
-    double m_dFirstTime = 0.0;                 // time stamps of the first and last row
+    double m_dFirstTime = 0.0; // time stamps of the first and last row
     double m_dLastTime = 0.0;
-    double m_dFirstChange = -1.0;              // first and last row at which a value changed; -1 none
+    double m_dFirstChange = -1.0; // first and last row at which a value changed; -1 none
     double m_dLastChange = -1.0;
 };

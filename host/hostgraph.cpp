@@ -16,8 +16,7 @@ void prepareGraphPlatform()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-HostGraph::HostGraph(QoPekLogic& logic)
-    : m_logic(logic)
+HostGraph::HostGraph(QoPekLogic& logic) : m_logic(logic)
 {
     // The logic tells the user interface the end of a collection by this line.
     static const QRegularExpression collected(QStringLiteral("^TraceDataCollected, Error=(-?\\d+)$"));

@@ -183,10 +183,9 @@ void TstQoPekTraceGraph::badInput_data()
     QTest::newRow("truncated") << good.left(good.indexOf("<rec time=\"0.40")) << false << true;
     QTest::newRow("not well-formed") << QByteArray(good).replace("</dataFrame>", "</frame>") << false << true;
     QTest::newRow("other root") << QByteArray("<?xml version=\"1.0\"?><AcceptanceTestResults/>") << false << true;
-    QTest::newRow("deeply nested")
-        << QByteArray("<traceSession>") + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000) +
-               QByteArray("</traceSession>")
-        << true << true;
+    QTest::newRow("deeply nested") << QByteArray("<traceSession>") + QByteArray("<a>").repeated(100000) +
+                                          QByteArray("</a>").repeated(100000) + QByteArray("</traceSession>")
+                                   << true << true;
     QTest::newRow("no rows") << QByteArray(good).replace(QByteArray("<rec "), QByteArray("<norec ")) << true << true;
     QTest::newRow("no signals") << QByteArray(good).replace("<dataSignal ", "<nosignal ") << true << true;
     QTest::newRow("only hidden plots") << QByteArray(good).replace("visible=\"true\"", "visible=\"false\"") << true
@@ -225,23 +224,21 @@ void TstQoPekTraceGraph::timeWindow_data()
     // Changes 0.2 to 0.8, markers A 0.1, C 0.6, D 0.9: 0.1 to 0.9 and 5 % margin.
     QTest::newRow("changes and markers") << good << 0.06 << 0.94;
     // A still tail up to the time limit is left out; an end marker on the last row as well.
-    QTest::newRow("still tail")
-        << QByteArray(good)
-               .replace("time=\"1.00000000\"", "time=\"10.00000000\"")
-               .replace("value=\"0.9\"", "value=\"10\"")
-        << 0.065 << 0.835;
+    QTest::newRow("still tail") << QByteArray(good)
+                                       .replace("time=\"1.00000000\"", "time=\"10.00000000\"")
+                                       .replace("value=\"0.9\"", "value=\"10\"")
+                                << 0.065 << 0.835;
     // An event marker after the last change widens the span.
     QTest::newRow("late marker C") << QByteArray(good).replace("value=\"0.6\"", "value=\"0.95\"") << 0.0575 << 0.9925;
-    QTest::newRow("nothing changes")
-        << QByteArray(good)
-               .replace("f1=\"300\" f2=\"0.2\"", "f1=\"0\" f2=\"0\"")
-               .replace("f1=\"600\" f2=\"0.6\" f3=\"32769\"", "f1=\"0\" f2=\"0\" f3=\"0\"")
-               .replace("<rec time=\"0.60000000\"  f2=\"1\" f3=\"1\" />", "")
-               .replace("f1=\"0\" f2=\"1\" f3=\"1\"", "f1=\"0\" f2=\"0\" f3=\"0\"")
-               .replace("value=\"0.1\"", "value=\"-10\"")
-               .replace("value=\"0.6\"", "value=\"-10\"")
-               .replace("value=\"0.9\"", "value=\"-10\"")
-        << 0.0 << 1.0;
+    QTest::newRow("nothing changes") << QByteArray(good)
+                                            .replace("f1=\"300\" f2=\"0.2\"", "f1=\"0\" f2=\"0\"")
+                                            .replace("f1=\"600\" f2=\"0.6\" f3=\"32769\"", "f1=\"0\" f2=\"0\" f3=\"0\"")
+                                            .replace("<rec time=\"0.60000000\"  f2=\"1\" f3=\"1\" />", "")
+                                            .replace("f1=\"0\" f2=\"1\" f3=\"1\"", "f1=\"0\" f2=\"0\" f3=\"0\"")
+                                            .replace("value=\"0.1\"", "value=\"-10\"")
+                                            .replace("value=\"0.6\"", "value=\"-10\"")
+                                            .replace("value=\"0.9\"", "value=\"-10\"")
+                                     << 0.0 << 1.0;
 }
 
 void TstQoPekTraceGraph::timeWindow()
@@ -260,8 +257,8 @@ void TstQoPekTraceGraph::imageSize_data()
     QTest::addColumn<int>("panels");
     const QByteArray good = fixture();
     QTest::newRow("three signals") << good << 3;
-    QTest::newRow("one plot hidden") << QByteArray(good).replace(
-                                            "<plot signal=\"3\" visible=\"true\"", "<plot signal=\"3\" visible=\"false\"")
+    QTest::newRow("one plot hidden") << QByteArray(good).replace("<plot signal=\"3\" visible=\"true\"",
+                                                                 "<plot signal=\"3\" visible=\"false\"")
                                      << 2;
     QTest::newRow("one signal never recorded") << QByteArray(good).replace(" f3=\"", " f9=\"") << 2;
     QTest::newRow("a signal without unit") << QByteArray(good).replace(" customUnit=\"mm/min\"", "") << 3;
@@ -347,7 +344,8 @@ void TstQoPekTraceGraph::limitLine()
     const double dMargin = (dMax - dMin) * 0.08;
     const int iExpected = rowOf(rendered, 1, limit, dMin - dMargin, dMax + dMargin);
     for (int iRow : rows)
-        QVERIFY2(qAbs(iRow - iExpected) <= 3, qPrintable(QStringLiteral("row %1, expected %2").arg(iRow).arg(iExpected)));
+        QVERIFY2(qAbs(iRow - iExpected) <= 3,
+                 qPrintable(QStringLiteral("row %1, expected %2").arg(iRow).arg(iExpected)));
 }
 
 void TstQoPekTraceGraph::valueHoldsUntilNextRow()
@@ -404,13 +402,14 @@ void TstQoPekTraceGraph::emptyRecordingGivesNoImage()
     QVERIFY(writeFile(szRecording, QByteArray(fixture()).replace(QByteArray("<rec "), QByteArray("<norec "))));
     QString szError;
     bool bDrawn = true;
-    const QStringList lines = captureTraceTexts([&] {
-        bDrawn = QoPekTraceGraph::drawFile(szRecording, szImage, caption(), &szError);
-    });
+    const QStringList lines =
+        captureTraceTexts([&] { bDrawn = QoPekTraceGraph::drawFile(szRecording, szImage, caption(), &szError); });
     QVERIFY(!bDrawn);
     QVERIFY(!QFile::exists(szImage));
     QVERIFY(szError.contains(QStringLiteral("no signal values")));
-    QVERIFY2(!lines.filter(QStringLiteral("E--QoPekTraceGraph::drawFile")).filter(QStringLiteral("no signal values")).isEmpty(),
+    QVERIFY2(!lines.filter(QStringLiteral("E--QoPekTraceGraph::drawFile"))
+                  .filter(QStringLiteral("no signal values"))
+                  .isEmpty(),
              qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
@@ -422,7 +421,8 @@ void TstQoPekTraceGraph::failedSaveKeepsOldImage()
     // Below a regular file no image can be saved, also as root.
     QVERIFY(writeFile(dir.filePath(QStringLiteral("plain")), QByteArray("x")));
     QString szError;
-    QVERIFY(!QoPekTraceGraph::drawFile(szRecording, dir.filePath(QStringLiteral("plain/image.png")), caption(), &szError));
+    QVERIFY(
+        !QoPekTraceGraph::drawFile(szRecording, dir.filePath(QStringLiteral("plain/image.png")), caption(), &szError));
     QVERIFY(!szError.isEmpty());
     // An image that stands is replaced whole or not at all.
     const QString szImage = dir.filePath(QStringLiteral("old.png"));
