@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -131,9 +132,14 @@ bool isAsScenario(const QoSim::Scenario* pScenario, QoPekTestStatusEnum eState, 
         return false;
     if (eState != QOPEKTEST_RESULT_NOT_OK || pScenario->message.isEmpty())
         return true;
+    // The text's place markers stand for any value.
     const QString szText = g_pekLogicBasics.getText(pScenario->message, 1);
-    const int iMarker = szText.indexOf(QLatin1Char('%'));
-    return !szText.isEmpty() && szMessage.startsWith(iMarker < 0 ? szText : szText.left(iMarker));
+    QString szPattern = QRegularExpression::escape(szText);
+    szPattern.replace(QRegularExpression(QStringLiteral("\\\\?%\\d")), QStringLiteral(".*"));
+    return !szText.isEmpty() &&
+           QRegularExpression(QStringLiteral("\\A") + szPattern, QRegularExpression::DotMatchesEverythingOption)
+               .match(szMessage)
+               .hasMatch();
 }
 
 // Where a run stands on its share of the bar, by the trace session's state.

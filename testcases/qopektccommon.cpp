@@ -622,6 +622,11 @@ void QoPekTcCommon::judgeStop(QoPekTcVerdict& rVerdict, const QString& szReactio
 {
     if (judgeDirection(rVerdict, szReactionId))
         return;
+    // A stop of an axis that stands proves nothing.
+    if (m_bMotionRead && m_iMotionSign == 0) {
+        rVerdict.fail(text("PEK_RESULT_NO_MOTION"), szReactionId);
+        return;
+    }
     if (!markerBTime()) {
         rVerdict.fail(text("PEK_RESULT_NOT_PROVOKED"), szReactionId);
         return;

@@ -149,6 +149,9 @@ void Scenarios::end(const QString& test, unsigned long axis) const
 
 void Scenarios::end(const Scenario& scenario, unsigned long axis) const
 {
+    // The operator stops an axis that the run left moving, so that the next
+    // run starts from rest where this one ended.
+    motion().rampSpeed(axis, motion().now(), 0.0, 0.0);
     for (const ScenarioStep& step : scenario.steps) {
         if (step.kind == ScenarioStep::StopReaction)
             alarms().setStopReaction(axis, QChar());

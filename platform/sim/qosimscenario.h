@@ -70,7 +70,8 @@ public:
     bool play(const QString& test, unsigned long axis, int testModeNeeded) const;
     // The axis or one of its drives is switched to the acceptance-test mode.
     static bool inAcceptanceTestMode(unsigned long axis);
-    // Ends the stop reactions and alarms the scenario raised on the axis.
+    // Ends the stop reactions and alarms the scenario raised on the axis and
+    // brings the axis to rest, as the operator does after a run.
     void end(const Scenario& scenario, unsigned long axis) const;
     void end(const QString& test, unsigned long axis) const;
 
