@@ -33,6 +33,14 @@ bool isBlank(const QString& szValue)
     return szValue.isEmpty() || szValue == QLatin1String("#") || szValue == QLatin1String("---");
 }
 
+// A measured value that says something: not empty, not "#" and not only
+// dashes ("-----" is the value the evaluation could not determine).
+bool isJudged(const QString& szValue)
+{
+    static const QRegularExpression dashes(QStringLiteral("^-+$"));
+    return !szValue.isEmpty() && szValue != QLatin1String("#") && !dashes.match(szValue).hasMatch();
+}
+
 } // namespace
 
 // The template reads texts as "text.TEXT_ID".
@@ -322,7 +330,8 @@ QVariantHash ContextBuilder::test(const QoPekSessionNode& node) const
                                    {QStringLiteral("value"), value},
                                    {QStringLiteral("unit"), leaf.attributes.value(QStringLiteral("unit"))},
                                    {QStringLiteral("limit"), node.value(limitName)},
-                                   {QStringLiteral("error"), isTrue(leaf.attributes.value(QStringLiteral("errorFlag")))}};
+                                   {QStringLiteral("error"), isTrue(leaf.attributes.value(QStringLiteral("errorFlag")))},
+                                   {QStringLiteral("judged"), isJudged(value)}};
             continue;
         }
         if (leaf.name.endsWith(QLatin1String("Limit")) && node.child(leaf.name.chopped(5) + QStringLiteral("Value")))

@@ -158,6 +158,9 @@ private Q_SLOTS:
                           "{% endif %}{% endfor %}{% endfor %}")
             << QByteArray("[Tolerance|0.500|mm|0.500|false][Max speed|2512.5|mm/min|2000.000|true]"
                           "[Reaction time|-----|s||false]");
+        QTest::newRow("values that cannot be judged")
+            << QByteArray("{% for t in tests %}{% for v in t.values %}[{{ v.judged }}]{% endfor %}{% endfor %}")
+            << QByteArray("[true][false][true][false]");
         QTest::newRow("value formatted") << QByteArray("{{ tests.1.values.0.value|floatformat:0 }}")
                                          << QByteArray("2513");
         QTest::newRow("per axis, sections joined by drive and axis")
@@ -276,7 +279,8 @@ private Q_SLOTS:
         for (const char* expected : {"SBH - new", "result OK", "SG - {fast}", "result not OK",
                                      "The speed monitoring did not respond.", "0.500", "mm/min", "2512.5",
                                      "2000.000", "27102", "27103", "201711", "SERVO_X1", "5AFE0001H",
-                                     "4F1C2D3EH", "not configured", "The trace image pek_SG_1_0.png is missing."}) {
+                                     "4F1C2D3EH", "not configured", "The trace image pek_SG_1_0.png is missing.",
+                                     "not judged"}) {
             QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QLatin1String(expected) + "\n" + text));
         }
         QCOMPARE(rtf.count("\\pngblip"), 1); // the one image present
