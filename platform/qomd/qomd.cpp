@@ -24,7 +24,10 @@ long readEach(const QStringList& names, QVector<QVariant>& values, Lookup lookup
         lookup(name, &value);
         values.append(value);
     }
-    values.resize(machineData().takeReplySize(values.size()));
+    const int iAsked = values.size();
+    values.resize(machineData().takeReplySize(iAsked, true));
+    for (int i = iAsked; i < values.size(); ++i)
+        values[i] = QStringLiteral("surplus");
     return 0;
 }
 

@@ -32,6 +32,8 @@ void MachineData::reset()
     m_unmappedHandles.clear();
     m_replyLimit = -1;
     m_replyLimitCount = 0;
+    m_replyExtra = 0;
+    m_replyExtraCount = 0;
     m_writeLog.clear();
     // Watchers belong to live hotlinks; they unregister themselves.
 }
@@ -244,9 +246,20 @@ void MachineData::limitNextReplies(int maxValues, int count)
     m_replyLimitCount = count;
 }
 
-int MachineData::takeReplySize(int requested)
+void MachineData::extendNextReplies(int extraValues, int count)
 {
     QMutexLocker lock(&m_mutex);
+    m_replyExtra = extraValues < 0 ? 0 : extraValues;
+    m_replyExtraCount = count;
+}
+
+int MachineData::takeReplySize(int requested, bool bSuccess)
+{
+    QMutexLocker lock(&m_mutex);
+    if (bSuccess && m_replyExtraCount > 0 && m_replyLimitCount <= 0) {
+        --m_replyExtraCount;
+        return requested + m_replyExtra;
+    }
     if (m_replyLimitCount <= 0)
         return requested;
     --m_replyLimitCount;

@@ -102,8 +102,10 @@ public:
     // The next `count` list replies (GetMd, GetVar, GetMdByHdl with lists)
     // hold at most `maxValues` values, whether the request succeeds or fails.
     void limitNextReplies(int maxValues, int count = 1);
-    // The number of values the next list reply of `requested` names holds (consumes one limit).
-    int takeReplySize(int requested);
+    // The next `count` successful list replies hold `extraValues` values more than were asked for.
+    void extendNextReplies(int extraValues, int count = 1);
+    // The number of values the next list reply of `requested` names holds (consumes one limit or extension).
+    int takeReplySize(int requested, bool bSuccess = false);
 
     // --- hotlink items ---
     // The item under which a hotlink follows one machine datum or parameter.
@@ -141,6 +143,8 @@ private:
     QMap<long, bool> m_unmappedHandles; // known handles whose link prefix is not mapped
     int m_replyLimit = -1;
     int m_replyLimitCount = 0;
+    int m_replyExtra = 0;
+    int m_replyExtraCount = 0;
     QStringList m_writeLog;
     QMap<int, std::function<void(const QString&)>> m_watchers;
     int m_nextWatcher = 1;

@@ -69,6 +69,8 @@ const QVector<Row>& rows()
              QMetaObject::invokeMethod(p, "dcCfgStateChanged", Qt::DirectConnection, Q_ARG(long, 3));
          }},
         {"isCheckSplConditionOk", true, [](QoPekConfigData* p) { p->isCheckSplConditionOk(); }},
+        {"updateDbGLParameterDescriptions", true, [](QoPekConfigData* p) { p->updateDbGLParameterDescriptions(); }},
+        {"setLanguage", true, [](QoPekConfigData* p) { p->setLanguage(QStringLiteral("deu")); }},
         {"abortJob", false, [](QoPekConfigData* p) { p->abortJob(); }},
         {"findAxisByName", false, [](QoPekConfigData* p) { p->findAxisByName(QStringLiteral("X1")); }},
         {"getDrives", false, [](QoPekConfigData* p) { p->getDrives(); }},

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void versionScanner();
     void bookmarks();
     void versionFiles();
+    void versionFilesThroughComponents();
     void sysInfoCache();
 
     void outcomes_data();
@@ -108,6 +109,10 @@ private Q_SLOTS:
     void cancelWaitOnWorkerThread();
     void queriesWhileReading();
     void restartAbortsTheRunningRead();
+    void buildingStopsAtAnAbort();
+    void electronicAxisWithDriveBasedSafety();
+    void kx31Section_data();
+    void kx31Section();
 
 private:
     void loadDefaultMachine();
@@ -378,6 +383,44 @@ void tst_QoPekConfigRead::versionFiles()
     QoPekXmlVersion::destroyInstance(QStringLiteral("test"), true);
 }
 
+// With [PEKASettings] "GetDirektXML" 0 the folders come from the versions
+// files' component entries, not from the fixed places.
+void tst_QoPekConfigRead::versionFilesThroughComponents()
+{
+    QVERIFY(m_hmi->writeIni(QStringLiteral("user"), "[PEKASettings]\nGetDirektXML=0\n"));
+    const struct
+    {
+        const char* path;
+        const char* xml;
+    } files[] = {
+        {"nc_cf_card/orvanta/korvan/hmi/data/version/orvanta/versions.xml",
+         "<Versions><Component><Name>Systemsoftware-NCU</Name><Path>/sys2</Path></Component>"
+         "<Component><Name>PLC-Base-program</Name><Path>/user/custom/base.xml</Path></Component></Versions>"},
+        {"nc_cf_card/sys2/versions.xml",
+         "<Versions><Release><Version>V09.01</Version></Release>"
+         "<Component><Name>NCK</Name><Path>/sys2/nck</Path></Component>"
+         "<Component><Name>PLC</Name><Path>/sys2/plc</Path></Component>"
+         "<Component><Name>Drevia</Name><Path>/sys2/drevia</Path><Version>V09.02</Version></Component></Versions>"},
+        {"nc_cf_card/sys2/nck/versions.xml",
+         "<Versions><Component><Name>Numeric Control</Name><Version>V09.03</Version></Component></Versions>"},
+        {"nc_cf_card/sys2/plc/versions.xml", "<Versions><Version>V09.04</Version></Versions>"},
+        {"nc_cf_card/user/custom/base.xml", "<Versions><Version>V09.05</Version></Versions>"},
+    };
+    for (const auto& file : files)
+        QVERIFY(m_hmi->writeFile(QLatin1String(file.path), file.xml));
+    QoPekLogic logic(nullptr);
+    QoPekLogicTestPeer::priv(logic)->initDirectories();
+    QoPekXmlVersion* pVersion = QoPekXmlVersion::getInstance(QStringLiteral("test"));
+    pVersion->clearAllData();
+    QCOMPARE(pVersion->getValueFromVersionXML(0, false, false), QStringLiteral("V09.01"));
+    QCOMPARE(pVersion->getValueFromVersionXML(3, false, false), QStringLiteral("V09.03"));
+    QCOMPARE(pVersion->getValueFromVersionXML(4, false, false), QStringLiteral("V09.04"));
+    QCOMPARE(pVersion->getValueFromVersionXML(5, false, false), QStringLiteral("V09.05"));
+    QCOMPARE(pVersion->getValueFromVersionXML(6, false, false), QStringLiteral("V09.02"));
+    pVersion->clearAllData();
+    QoPekXmlVersion::destroyInstance(QStringLiteral("test"), true);
+}
+
 // The seven items come from the version reader's cache while the control and
 // its configuration change counter stay the same.
 void tst_QoPekConfigRead::sysInfoCache()
@@ -444,6 +487,8 @@ void tst_QoPekConfigRead::outcomes_data()
     QTest::newRow("foreign phase") << "foreign" << 0L << 0 << false << false << false << end;
     QTest::newRow("offline") << "offline" << 0L << 0 << false << false << false << end;
     QTest::newRow("drives never accessible") << "inaccessible" << 0L << 0 << true << false << false << waitAndEnd;
+    // The drives answer, one control unit does not report "800" yet.
+    QTest::newRow("a control unit not ready") << "cuNotReady" << 0L << 0 << true << false << false << waitAndEnd;
     QTest::newRow("abort during the wait") << "abortWait" << -1L << 0 << true << false << false << waitAndEnd;
     // Before the first try: an abort as any other, on to the last step.
     QTest::newRow("abort right after the wait's progress")
@@ -473,6 +518,8 @@ void tst_QoPekConfigRead::outcomes()
         QoSim::drives().setCfgState(0);
     if (situation == QLatin1String("inaccessible") || situation == QLatin1String("abortWait"))
         QoSim::drives().setDrivesAccessible(0);
+    if (situation == QLatin1String("cuNotReady"))
+        machineData().setParam(0x2000000, QStringLiteral("3988"), QStringLiteral("700"));
     QoPekLogic logic(nullptr);
     QoPekConfigData* pConfig = QoPekConfigData::getInstance();
     int iTries = 0;
@@ -496,7 +543,7 @@ void tst_QoPekConfigRead::outcomes()
     QCOMPARE(runJob(pConfig), result);
     QCOMPARE(pConfig->getDrives().size(), drives);
     QCOMPARE(logic.isWaitForDrives(), waitFlag);
-    QCOMPARE(iTries, situation == QLatin1String("inaccessible") ? 300
+    QCOMPARE(iTries, situation == QLatin1String("inaccessible") || situation == QLatin1String("cuNotReady") ? 300
                      : situation == QLatin1String("abortWait")  ? 3
                                                                 : 0);
     const QStringList pulseWrites{QStringLiteral("PutVar /PLC/DB19.DBX0.0=0"),
@@ -771,8 +818,18 @@ void tst_QoPekConfigRead::cancelWaitOnWorkerThread()
     QSignalSpy finished(&logic, &QoPekLogic::finishedReadConfData);
     logic.startConfDataReadAsync();
     QVERIFY(waiting.tryAcquire(1, 60000));
+    // The wait holds no configuration lock: a locked query of another thread runs meanwhile.
+    QSemaphore queried;
+    std::unique_ptr<QThread> asker(QThread::create([&] {
+        QoPekConfigData::getInstance()->getUnassignedDrives();
+        queried.release();
+    }));
+    asker->start();
+    const bool bQueried = queried.tryAcquire(1, 10000);
     logic.cancelConfDataReadAsync();
     go.release(300);
+    QVERIFY(asker->wait(60000));
+    QVERIFY2(bQueried, "a locked query waited for the read's wait for the drives");
     QVERIFY(finished.wait(60000));
     QCOMPARE(finished.first().first().toLongLong(), -1ll);
     QVERIFY(logic.isWaitForDrives());
@@ -853,6 +910,98 @@ void tst_QoPekConfigRead::restartAbortsTheRunningRead()
     QTRY_VERIFY_WITH_TIMEOUT(newReadEnded(), 60000);
     QCOMPARE(iReads.load(), 1);
     QCOMPARE(QoPekConfigData::getInstance()->getDrives().size(), 6);
+}
+
+namespace {
+
+// A reader that has read the whole default machine.
+void readEverything(QoPekDataIO& reader)
+{
+    for (auto step : {&QoPekDataIO::readCuData, &QoPekDataIO::readDriveData, &QoPekDataIO::readAxisData,
+                      &QoPekDataIO::readGeneralMD, &QoPekDataIO::readNCK, &QoPekDataIO::readSysInfo})
+        (reader.*step)();
+}
+
+} // namespace
+
+// An abort before the model is built: no object of it is made.
+void tst_QoPekConfigRead::buildingStopsAtAnAbort()
+{
+    loadDefaultMachine();
+    QoPekDataIO reader(nullptr, QStringLiteral("eng"), true);
+    readEverything(reader);
+    QVERIFY(!reader.getDrives().isEmpty());
+    QoPekConfigData* pConfig = QoPekConfigData::getInstance();
+    pConfig->abortJob();
+    QVERIFY(pConfig->isAbortJobCalled());
+    QoPekConfigDataPriv* d = QoPekConfigDataPriv::get(pConfig);
+    d->buildModel(&reader);
+    d->buildSections(&reader);
+    QVERIFY(pConfig->getCUs().isEmpty());
+    QVERIFY(pConfig->getDrives().isEmpty());
+    QVERIFY(pConfig->getAxes().isEmpty());
+    QVERIFY(pConfig->getElectronicNCAxesNcGL().isEmpty());
+    QVERIFY(!pConfig->getControlInformation());
+    QVERIFY(pConfig->getCheckSumsAxisSpecNcGL().isEmpty());
+    QVERIFY(pConfig->getCheckSumsDrvDev().isEmpty());
+    QVERIFY(pConfig->getCommissioningInformationNCK().isEmpty());
+    QVERIFY(!pConfig->getCommissioningInformationPLC());
+}
+
+// An electronic axis without NC-based safety whose drive has drive-based safety.
+void tst_QoPekConfigRead::electronicAxisWithDriveBasedSafety()
+{
+    loadDefaultMachine();
+    machineData().setMd(QOMD_ACC_AXIS, 1, QStringLiteral("$MA_SAFE_FUNCTION_ENABLE"), 0);
+    machineData().setParam(0x1000002, QStringLiteral("9601"), 1);
+    QoPekLogic logic(nullptr);
+    QoPekConfigData* pConfig = QoPekConfigData::getInstance();
+    QCOMPARE(runJob(pConfig), 0L);
+    QStringList dbgl, ncgl;
+    for (QoPekAxis* pAxis : pConfig->getElectronicNCAxesDbGL())
+        dbgl.append(pAxis->getName());
+    for (QoPekAxis* pAxis : pConfig->getElectronicNCAxesNcGL())
+        ncgl.append(pAxis->getName());
+    QCOMPARE(dbgl, QStringList{"X1"});
+    QCOMPARE(ncgl, (QStringList{"Z1", "EL1"}));
+    QCOMPARE(pConfig->getCountElectronicNCAxesDbGL(), 1);
+    QCOMPARE(pConfig->getCountOtherAxes(), 3);
+}
+
+void tst_QoPekConfigRead::kx31Section_data()
+{
+    QTest::addColumn<QVector<int>>("moduleTypes");
+    QTest::addColumn<int>("sections");
+    QTest::newRow("first module a KX31") << QVector<int>{205, 207} << 1;
+    QTest::newRow("first module of another type") << QVector<int>{207, 205} << 0;
+    QTest::newRow("no module") << QVector<int>{} << 0;
+}
+
+// The KX31 functions section comes from a unit's first module, when it is a KX31 module.
+void tst_QoPekConfigRead::kx31Section()
+{
+    QFETCH(QVector<int>, moduleTypes);
+    QFETCH(int, sections);
+    loadDefaultMachine();
+    QoPekDataIO reader(nullptr, QStringLiteral("eng"), true);
+    readEverything(reader);
+    QoPekConfigData* pConfig = QoPekConfigData::getInstance();
+    QoPekConfigDataPriv* d = QoPekConfigDataPriv::get(pConfig);
+    d->buildModel(&reader);
+    QoPekCU* pCU = new QoPekCU;
+    pCU->setName(QStringLiteral("CU_TEST"));
+    for (int iType : qAsConst(moduleTypes)) {
+        auto* pModule = new QoPekKX31;
+        pModule->setTypeId(static_cast<unsigned long>(iType));
+        pModule->setCU(pCU);
+        pCU->addKX31(pModule);
+    }
+    qDeleteAll(d->m_cus);
+    d->m_cus = {pCU};
+    for (QoPekDrive* pDrive : qAsConst(d->m_drives))
+        pDrive->setCU(nullptr);
+    d->buildSections(&reader);
+    QCOMPARE(pConfig->getFunctionsPerAxisKX31().size(), sections);
 }
 
 QTEST_GUILESS_MAIN(tst_QoPekConfigRead)

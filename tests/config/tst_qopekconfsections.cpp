@@ -315,6 +315,7 @@ private Q_SLOTS:
     void globalChecksumFlags_data();
     void globalChecksumFlags();
     void readCheckSumsStoresTheResult();
+    void readCheckSumsOnTheReadThread();
     void failedChecksumRunShowsNoData();
 
 private:
@@ -1097,6 +1098,32 @@ void tst_QoPekConfSections::readCheckSumsStoresTheResult()
     QCOMPARE(QoSim::control().callLog(QStringLiteral("QoDgGlMasterChecksumReader::")),
              (QStringList{QStringLiteral("QoDgGlMasterChecksumReader::init"),
                           QStringLiteral("QoDgGlMasterChecksumReader::calcCheckSums")}));
+}
+
+// The read job runs the checksum reader on its own thread, while the
+// configuration lives on the user interface's: result and progress are taken
+// on the calling thread before the run returns.
+void tst_QoPekConfSections::readCheckSumsOnTheReadThread()
+{
+    QString szError;
+    QVERIFY2(QoSim::loadMachine(QStringLiteral(QOPEK_TEST_DATA_DIR "/sim/checksums.xml"), &szError),
+             qPrintable(szError));
+    QoPekConfigData* pConfig = QoPekConfigData::getInstance();
+    QVector<QThread*> progressThreads;
+    connect(
+        pConfig, &QoPekConfigData::readProgressChanged, this,
+        [&](const QString&, int) { progressThreads.append(QThread::currentThread()); }, Qt::DirectConnection);
+    bool bValidAtReturn = false;
+    std::unique_ptr<QThread> reading(QThread::create([&] {
+        pConfig->readCheckSums();
+        bValidAtReturn = pConfig->getGlobalChecksums().getChecksum(GLOBAL_CHECKSUM_NCGL_ENGINEERING).isValid();
+    }));
+    reading->start();
+    QVERIFY(reading->wait(60000));
+    QVERIFY(bValidAtReturn);
+    QCOMPARE(progressThreads.size(), 6);
+    for (QThread* pThread : qAsConst(progressThreads))
+        QCOMPARE(pThread, reading.get());
 }
 
 void tst_QoPekConfSections::failedChecksumRunShowsNoData()

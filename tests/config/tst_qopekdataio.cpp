@@ -154,6 +154,8 @@ private Q_SLOTS:
     void driveBatches();
     void driveCancelBetweenBatches();
     void driveWithoutCuHandleGetsNoCu();
+    void moduleTypeQueryFails();
+    void replyLongerThanRequest();
     void defaultMachine();
 
 private:
@@ -443,12 +445,16 @@ void tst_QoPekDataIO::cuBatches()
 
     const QList<QStringList> moduleBatches = batchesOf(0x1001);
     QCOMPARE(sizes(moduleBatches), (QVector<int>{20, 20, 20, 20, 20, 6}));
-    QCOMPARE(moduleBatches.at(0).mid(0, 6),
-             (QStringList{"158", "10090[0]", "10090[1]", "10090[2]", "10090[3]", "10000"}));
-    QCOMPARE(moduleBatches.at(1).first(), QStringLiteral("10011[0]"));
-    QCOMPARE(moduleBatches.at(1).last(), QStringLiteral("10025[0]"));
-    QCOMPARE(moduleBatches.at(3).last(), QStringLiteral("10042[2]"));
-    QCOMPARE(moduleBatches.at(5), (QStringList{"10045[5]", "10046", "10047[0]", "10047[1]", "10047[2]", "10047[3]"}));
+    // Every name of every batch, in the order the control is asked.
+    const QList<QStringList> expectedBatches{
+        {"158", "10090[0]", "10090[1]", "10090[2]", "10090[3]", "10000", "10001", "10002", "10005[0]", "10005[1]", "10006", "10003", "10007", "10009", "10010[0]", "10010[1]", "10010[2]", "10010[3]", "10010[4]", "10010[5]"},
+        {"10011[0]", "10011[1]", "10011[2]", "10011[3]", "10011[4]", "10011[5]", "10017", "10022[0]", "10022[1]", "10022[2]", "10022[3]", "10023[0]", "10023[1]", "10023[2]", "10023[3]", "10024[0]", "10024[1]", "10024[2]", "10024[3]", "10025[0]"},
+        {"10025[1]", "10025[2]", "10025[3]", "10026[0]", "10026[1]", "10026[2]", "10026[3]", "10027[0]", "10027[1]", "10027[2]", "10027[3]", "10028[0]", "10028[1]", "10028[2]", "10028[3]", "10030[0]", "10030[1]", "10030[2]", "10030[3]", "10031[0]"},
+        {"10031[1]", "10031[2]", "10031[3]", "10032[0]", "10032[1]", "10032[2]", "10032[3]", "10033[0]", "10033[1]", "10033[2]", "10033[3]", "10039[0]", "10039[1]", "10039[2]", "10039[3]", "10040", "10041", "10042[0]", "10042[1]", "10042[2]"},
+        {"10042[3]", "10042[4]", "10042[5]", "10043[0]", "10043[1]", "10043[2]", "10043[3]", "10043[4]", "10043[5]", "10044[0]", "10044[1]", "10044[2]", "10044[3]", "10044[4]", "10044[5]", "10045[0]", "10045[1]", "10045[2]", "10045[3]", "10045[4]"},
+        {"10045[5]", "10046", "10047[0]", "10047[1]", "10047[2]", "10047[3]"}};
+    for (int i = 0; i < expectedBatches.size(); ++i)
+        QCOMPARE(moduleBatches.at(i), expectedBatches.at(i));
     QCOMPARE(batchesOf(s_ulCu1),
              (QList<QStringList>{{"18", "9781[0]", "9781[1]", "9782[0]", "9782[1]", "108", "4799", "108", "5000"}}));
 
@@ -718,7 +724,9 @@ void tst_QoPekDataIO::driveCancelBetweenBatches()
 {
     addObject(0x11, 11, QStringLiteral("SERVO"), 0);
     addObject(0x12, 11, QStringLiteral("SERVO2"), 0);
-    setParams(0x11, {{"9601", 1}});
+    setParams(0x11, {{"9601", 1}, {"121[0]", 2}});
+    QoSim::texts().setUnitNr(QString(), 9601, 7);
+    drives().setTopologyText(0x11, 2, QStringLiteral("Motor Module 5A"));
     setParams(0x12, {{"9601", 1}});
     QoPekDataIO reader(nullptr, QStringLiteral("eng"), false);
     Progress progress;
@@ -732,7 +740,11 @@ void tst_QoPekDataIO::driveCancelBetweenBatches()
     QCOMPARE(sizes(batchesOf(0x11)), (QVector<int>{4, 19, 20, 20}));
     QVERIFY(batchesOf(0x12).isEmpty());
     QCOMPARE(reader.getDrives().size(), 1);
-    QVERIFY(reader.getDrives().first()->isSafetyDrive());
+    const QoPekIODrive* pDrive = reader.getDrives().first();
+    QVERIFY(pDrive->isSafetyDrive());
+    // The drive in progress still gets the attributes of what it holds and its module type.
+    QCOMPARE(attributesText(*pDrive, "9601"), QStringLiteral("unit=7"));
+    QCOMPARE(pDrive->getModuleType(), QStringLiteral("Motor Module 5A"));
 }
 
 void tst_QoPekDataIO::driveWithoutCuHandleGetsNoCu()
@@ -752,6 +764,38 @@ void tst_QoPekDataIO::driveWithoutCuHandleGetsNoCu()
     QCOMPARE(reader.getDrives().size(), 2);
     QCOMPARE(reader.getDrives().at(0)->getCuHandle(), s_ulCu1);
     QCOMPARE(reader.getDrives().at(1)->getCuHandle(), 0ul);
+}
+
+// A failing module-type query shows "#", not an empty text.
+void tst_QoPekDataIO::moduleTypeQueryFails()
+{
+    addObject(0x11, 11, QStringLiteral("SERVO"), 0);
+    setParams(0x11, {{"9601", 1}, {"121[0]", 2}});
+    drives().setTopologyText(0x11, 2, QStringLiteral("Motor Module 5A"));
+    QoSim::control().injectFault(QStringLiteral("QoDvxTopoAdapter::getInfoOfObjHdlAndCompId"), QoSim::SIM_ERR_GENERAL,
+                                 1);
+    QoPekDataIO reader(nullptr, QStringLiteral("eng"), false);
+    QVERIFY(reader.readDriveData());
+    QCOMPARE(reader.getDrives().size(), 1);
+    QCOMPARE(reader.getDrives().first()->getModuleType(), QStringLiteral("#"));
+}
+
+// Values beyond the names asked for have no names: they are dropped.
+void tst_QoPekDataIO::replyLongerThanRequest()
+{
+    addObject(0x11, 11, QStringLiteral("D"), 0);
+    setParams(0x11, {{"9501", 2.5}});
+    machineData().setMd(QOMD_ACC_AXIS, 1, QStringLiteral("$MA_NUM_ENCS"), 2);
+    QoPekDataIO reader(nullptr, QStringLiteral("eng"), false);
+    QoPekIODrive drive;
+    machineData().extendNextReplies(3, 1);
+    reader.readMD(0x11, QStringList{QStringLiteral("9501")}, &drive, QStringLiteral("D"), 0);
+    QCOMPARE(drive.getData().keys(), QStringList{"9501"});
+    QoPekIOAxis axis;
+    machineData().extendNextReplies(3, 1);
+    reader.readMD(QOMD_ACC_AXIS, 1, QStringList{QStringLiteral("$MA_NUM_ENCS")}, &axis, QStringLiteral("X1"));
+    QCOMPARE(axis.getData().keys(), QStringList{"$MA_NUM_ENCS"});
+    QCOMPARE(reader.getFailedReads(), QStringList());
 }
 
 void tst_QoPekDataIO::defaultMachine()
