@@ -289,22 +289,42 @@ private Q_SLOTS:
         QCOMPARE(QoSim::trace().lastRecordingRows(), 4); // 0 to 3 ms: the speed falls at 2.5 ms
     }
 
-    // The session's reports cross to a receiver on another thread: their types are known by name.
-    void reportsAcrossThreads()
+    // The session's reports reach a receiver connected by signature strings
+    // through a queued connection, on this thread and on another: their types
+    // are known by name.
+    void reportsQueued_data()
     {
+        QTest::addColumn<bool>("otherThread");
+        QTest::newRow("queued on this thread") << false;
+        QTest::newRow("to another thread") << true;
+    }
+
+    void reportsQueued()
+    {
+        QFETCH(bool, otherThread);
+#if defined(__SANITIZE_THREAD__)
+        // Qt's event queue, built without the sanitizer, hands the copied
+        // arguments to the other thread out of its sight.
+        if (otherThread)
+            QSKIP("the arguments' hand-over across threads is not visible to the thread sanitizer");
+#endif
         QThread worker;
-        worker.start();
         ThreadReceiver receiver;
-        receiver.moveToThread(&worker);
+        if (otherThread) {
+            worker.start();
+            receiver.moveToThread(&worker);
+        }
         QVERIFY(connect(m_pConn, SIGNAL(StateChange(TraceSessStateEnum, QoTraceErrEnum)), &receiver,
-                        SLOT(onStateChange(TraceSessStateEnum, QoTraceErrEnum))));
-        QVERIFY(connect(m_pConn, SIGNAL(DataReady(ulong)), &receiver, SLOT(onDataReady(ulong))));
+                        SLOT(onStateChange(TraceSessStateEnum, QoTraceErrEnum)), Qt::QueuedConnection));
+        QVERIFY(connect(m_pConn, SIGNAL(DataReady(ulong)), &receiver, SLOT(onDataReady(ulong)), Qt::QueuedConnection));
         long offset = 0;
         QCOMPARE(long(m_pConn->PutCaptureSetup(capture(kRates, QString(), kSignals), offset)), 0L);
         QCOMPARE(long(m_pConn->Start()), 0L);
         QTRY_COMPARE_WITH_TIMEOUT(receiver.ready.load(), 1, 30000);
-        worker.quit();
-        QVERIFY(worker.wait(30000));
+        if (otherThread) {
+            worker.quit();
+            QVERIFY(worker.wait(30000));
+        }
         std::lock_guard<std::mutex> lock(receiver.mutex);
         QCOMPARE(receiver.states, (QList<int>{traceStateArmed, traceStateRecording, traceStateStopped}));
     }

@@ -176,12 +176,16 @@ private:
         auto* pSelf = static_cast<AnnotatedSlot*>(pThis);
         switch (which) {
         case Destroy:
+            // The last reference may go on the caller's thread after the call ran
+            // on the receiver's: the release after the call orders the two.
+            __tsan_acquire(pSelf);
             pSelf->m_pInner->destroyIfLastRef();
             delete pSelf;
             break;
         case Call:
             __tsan_acquire(pSelf);
             pSelf->m_pInner->call(pReceiver, args);
+            __tsan_release(pSelf);
             break;
         default:
             if (pRet)
