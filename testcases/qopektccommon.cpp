@@ -555,8 +555,10 @@ QoPekTcLimit QoPekTcCommon::limitFor(const QString&) const
 QString QoPekTcCommon::text(const char* szTextId, const QStringList& args) const
 {
     QString szText = const_cast<QoPekTcCommon*>(this)->getText(QLatin1String(szTextId));
+    // A table without the text gives its id, which has no place markers.
     for (const QString& arg : args)
-        szText = szText.arg(arg);
+        if (szText.contains(QLatin1Char('%')))
+            szText = szText.arg(arg);
     return szText;
 }
 
@@ -648,6 +650,9 @@ bool QoPekTcCommon::checkTestResult(QString& szMessage) const
 {
     QoPekTcVerdict verdict;
     const bool bTraced = m_pParent && !m_pParent->getPageCmdDataPtr().m_szTraceSettingFile.isEmpty();
+    // Without the configured stop neither its alarm nor its delay can be judged.
+    if (expectsStop() && configuredStop() == PEK_STOP_NONE)
+        verdict.fail(text("PEK_RESULT_STOP_UNKNOWN"));
     if (bTraced && !m_bTraceCollected) {
         verdict.fail(text("PEK_RESULT_NO_RECORDING"));
     } else if (bTraced) {
@@ -686,8 +691,6 @@ bool QoPekTcCommon::checkTestResult(QString& szMessage) const
                              result.szLimitTextId);
         }
     }
-    if (expectsStop() && configuredStop() == PEK_STOP_NONE)
-        verdict.fail(text("PEK_RESULT_STOP_UNKNOWN"));
     // The alarms are judged once the collection has ended (before it, the
     // logic asks whether the recording allows waiting for late alarms).
     QoPekAlarmResultData* pAlarms = m_pParent ? m_pParent->getAlarmResultData() : nullptr;

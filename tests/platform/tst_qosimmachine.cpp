@@ -434,6 +434,12 @@ void tst_QoSimMachine::scenarioSets()
     QVERIFY(QoSim::scenarios().play(*failing.at(1), 1, 0));
     QCOMPARE(QoSim::alarms().stopReaction(1), QChar());
     QCOMPARE(QoSim::alarms().clearNumber(7), 1);
+    // The first failing scenario leaves the axis running; its end brings it to rest.
+    QoSim::scenarios().play(*failing.at(0), 1, 0);
+    QoSim::motion().setNow(QoSim::motion().now() + 2.0);
+    QCOMPARE(QoSim::motion().sample(1, QoSim::motion().now()).speed, 100.0);
+    QoSim::scenarios().end(*failing.at(0), 1);
+    QCOMPARE(QoSim::motion().sample(1, QoSim::motion().now() + 0.1).speed, 0.0);
 
     // A new machine starts with the default set again.
     QVERIFY(QoSim::loadMachineData(machine, QStringLiteral("sets.xml"), &szError));
