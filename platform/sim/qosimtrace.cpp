@@ -625,8 +625,8 @@ struct Trace::Impl
                 r.descriptor += QStringLiteral("<dataSignal id=\"f%1\" key=\"%2\" dataType=\"%3\"/>")
                                     .arg(sig.number)
                                     .arg(sig.name.toHtmlEscaped(), bits     ? QStringLiteral("uint32")
-                                                                 : counts ? QStringLiteral("dword")
-                                                                          : QStringLiteral("double"));
+                                                                   : counts ? QStringLiteral("dword")
+                                                                            : QStringLiteral("double"));
             }
             s->run = run;
             s->recording = r;

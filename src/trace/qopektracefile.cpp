@@ -132,8 +132,7 @@ long QoPekTraceSrvPriv::WriteTraceDataToFile()
     const QByteArray bytes = latin1WithReferences(text);
     // A short write (a full disk) can still leave commit() reporting success
     // over a truncated file: the flush and the device's error state decide.
-    const bool bWritten =
-        file.write(bytes) == bytes.size() && file.flush() && file.error() == QFileDevice::NoError;
+    const bool bWritten = file.write(bytes) == bytes.size() && file.flush() && file.error() == QFileDevice::NoError;
     if (!bWritten)
         file.cancelWriting();
     if (!bWritten || !file.commit()) {

@@ -278,8 +278,7 @@ private Q_SLOTS:
         QoSim::motion().rampSpeed(1, 0.0, 400.0, 0.0);
         QoSim::motion().rampSpeed(1, 0.0025, 50.0, 0.0);
         long offset = 0;
-        const QString stopTrigger =
-            QStringLiteral("<stopTrigger signal=\"1\" mode=\"less\" level=\"100\"/>");
+        const QString stopTrigger = QStringLiteral("<stopTrigger signal=\"1\" mode=\"less\" level=\"100\"/>");
         QCOMPARE(long(m_pConn->PutCaptureSetup(capture(kRates, stopTrigger, kSignals), offset)), 0L);
         QList<TraceSessStateEnum> states;
         int ready = 0;

@@ -7,12 +7,12 @@
 #include "qopekalarm.h"
 #include "qopekconfdata.h"
 #include "qopeklogic.h"
+#include "qopeklogicbasics.h"
 #include "qopekmachinemodel.h"
 #include "qopekpagecmddata.h"
 #include "qopektest.h"
 #include "qopektestbase.h"
 #include "qopektracesettings.h"
-#include "qopeklogicbasics.h"
 #include "qopektracesrvsignalinfos.h"
 #include "recordingcallback.h"
 #include "testfiles.h"
@@ -133,10 +133,7 @@ class TstQoPekLogicCollect : public QObject
         QCoreApplication::sendPostedEvents();
     }
 
-    void operatorMovesAxis(int iAxis)
-    {
-        QoSim::motion().rampSpeed(iAxis, QoSim::motion().now(), 1000.0, 0.0);
-    }
+    void operatorMovesAxis(int iAxis) { QoSim::motion().rampSpeed(iAxis, QoSim::motion().now(), 1000.0, 0.0); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -145,8 +142,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(m_tree->setUpMachine(QStringLiteral("machine.xml"),
                                       {QStringLiteral("appl/pek_testtypes.xml"),
-                                              QStringLiteral("appl/pek_trace_sbh.xml"), QStringLiteral("cfg/qopek.ini")},
-                                             QString::fromLatin1(s_password), &error),
+                                       QStringLiteral("appl/pek_trace_sbh.xml"), QStringLiteral("cfg/qopek.ini")},
+                                      QString::fromLatin1(s_password), &error),
                  qPrintable(error));
         m_callback.texts.insert(QStringLiteral("PEK_PROGRESS_STOPDATA_DELAY"), QStringLiteral("stop in %1 s"));
         m_logic = std::make_unique<QoPekLogic>(&m_callback);
@@ -243,7 +240,8 @@ private Q_SLOTS:
         QCOMPARE(progress.first().at(1).toInt(), 1);
         deliverAlarmReports();
         QTRY_COMPARE(started.size(), 1);
-        QVERIFY2(started.first().first().toLongLong() == 0, qPrintable(m_logic->getTraceErrorDetails() + started.first().first().toString()));
+        QVERIFY2(started.first().first().toLongLong() == 0,
+                 qPrintable(m_logic->getTraceErrorDetails() + started.first().first().toString()));
         QVERIFY(m_pTest->getTraceGraphFile().startsWith(QLatin1String("pek_SBH_1_")));
         deliverAlarmReports(); // a later change starts no second trace
         QCOMPARE(started.size(), 1);

@@ -294,12 +294,12 @@ private Q_SLOTS:
             << QStringLiteral("<r capacity=\"8k\" timeLimit=\"1\" driveSampleRate1=\"0.000125\"/>") << 4.0 << 16000
             << 0.000125;
         // Not a finite number: each converts, and no comparison stops it.
-        QTest::newRow("file time nan")
-            << QStringLiteral("<r capacity=\"8000\" timeLimit=\"nan\" driveSampleRate1=\"0.000125\"/>") << 4.0
-            << 16000 << 0.000125;
-        QTest::newRow("file rate nan")
-            << QStringLiteral("<r capacity=\"8000\" timeLimit=\"1\" driveSampleRate1=\"nan\"/>") << 4.0 << 16000
-            << 0.000125;
+        QTest::newRow("file time nan") << QStringLiteral(
+                                              "<r capacity=\"8000\" timeLimit=\"nan\" driveSampleRate1=\"0.000125\"/>")
+                                       << 4.0 << 16000 << 0.000125;
+        QTest::newRow("file rate nan") << QStringLiteral(
+                                              "<r capacity=\"8000\" timeLimit=\"1\" driveSampleRate1=\"nan\"/>")
+                                       << 4.0 << 16000 << 0.000125;
         QTest::newRow("file rate infinite")
             << QStringLiteral("<r capacity=\"8000\" timeLimit=\"1\" driveSampleRate1=\"inf\"/>") << 4.0 << 16000
             << 0.000125;

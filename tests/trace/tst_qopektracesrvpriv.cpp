@@ -88,8 +88,8 @@ class TstQoPekTraceSrvPriv : public QObject
     {
         m_tree.reset(new HmiTree);
         m_szPassword = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QVERIFY(m_tree->writeIni(szPasswordArea,
-                                 "[installation]\nTraceClientPassword=" + m_szPassword.toLatin1() + "\n"));
+        QVERIFY(
+            m_tree->writeIni(szPasswordArea, "[installation]\nTraceClientPassword=" + m_szPassword.toLatin1() + "\n"));
         QString szError;
         QVERIFY2(QoSim::loadMachine(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/machine.xml"), &szError),
                  qPrintable(szError));
@@ -250,14 +250,13 @@ private Q_SLOTS:
         QTest::addColumn<QVector<QVector<double>>>("rows");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("no rows") << false << QVector<QVector<double>>{} << QStringList{};
-        QTest::newRow("one row: twice in full")
-            << false << QVector<QVector<double>>{{1.5, 2}}
-            << QStringList{"  <rec time=\"0.00000000\"  f1=\"1.5\" f2=\"2\" />",
-                           "  <rec time=\"0.00000000\"  f1=\"1.5\" f2=\"2\" />"};
+        QTest::newRow("one row: twice in full") << false << QVector<QVector<double>>{{1.5, 2}}
+                                                << QStringList{"  <rec time=\"0.00000000\"  f1=\"1.5\" f2=\"2\" />",
+                                                               "  <rec time=\"0.00000000\"  f1=\"1.5\" f2=\"2\" />"};
         QTest::newRow("unchanged values left out")
             << false << QVector<QVector<double>>{{1, 2}, {1, 3}, {1, 3}, {4, 3}}
-            << QStringList{"  <rec time=\"0.00000000\"  f1=\"1\" f2=\"2\" />", "  <rec time=\"0.00400000\"  f2=\"3\" />",
-                           "  <rec time=\"0.01200000\"  f1=\"4\" />",
+            << QStringList{"  <rec time=\"0.00000000\"  f1=\"1\" f2=\"2\" />",
+                           "  <rec time=\"0.00400000\"  f2=\"3\" />", "  <rec time=\"0.01200000\"  f1=\"4\" />",
                            "  <rec time=\"0.01200000\"  f1=\"4\" f2=\"3\" />"};
         QTest::newRow("a time signal: every row in full")
             << true << QVector<QVector<double>>{{1, 2}, {1, 3}}
@@ -309,7 +308,7 @@ private Q_SLOTS:
         QoPekTraceSrv srv;
         QoPekTraceSettings settings = runSettings();
         settings.m_szMarker_legendTexts =
-            QStringList{QStringLiteral("a\x01" "b"), QString(QChar(0xD800)) + QStringLiteral("c"),
+            QStringList{QStringLiteral("a\u0001b"), QString(QChar(0xD800)) + QStringLiteral("c"),
                         QStringLiteral("d") + QChar(0xFFFE) + QStringLiteral("e"), QStringLiteral("\U0001F600\u00e9")};
         long lWrite = -1;
         connect(&srv, &QoPekTraceSrv::TraceDataCollected, this, [&](int) { lWrite = srv.WriteTraceDataToFile(); });
@@ -320,9 +319,8 @@ private Q_SLOTS:
         });
         QCOMPARE(lWrite, 0L);
         const QByteArray bytes = readFile(szOut);
-        for (const char* legend :
-             {"legendText=\"a&#65533;b\"", "legendText=\"&#65533;c\"", "legendText=\"d&#65533;e\"",
-              "legendText=\"&#128512;\xe9\""})
+        for (const char* legend : {"legendText=\"a&#65533;b\"", "legendText=\"&#65533;c\"", "legendText=\"d&#65533;e\"",
+                                   "legendText=\"&#128512;\xe9\""})
             QVERIFY2(bytes.contains(legend), legend);
         QCOMPARE(trace.filter(QStringLiteral("cannot stand in XML")).size(), 3);
         const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
@@ -340,7 +338,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");     // empty: the run's settings file
         QTest::addColumn<long>("drive");       // 0: X1
         QTest::addColumn<double>("driveRate"); // 0: the run's
-        QTest::addColumn<QString>("password"); // the installation area that holds it; empty: the control does not know it
+        QTest::addColumn<QString>(
+            "password"); // the installation area that holds it; empty: the control does not know it
         QTest::addColumn<long>("result");
         QTest::addColumn<QString>("details"); // start of the details; empty: none at all
 
