@@ -354,16 +354,17 @@ QMap<QString, QString> QoPekTcCommon::getTestParamMap() const
 long QoPekTcCommon::getTraceSettings(QoPekTraceSettings& rSettings)
 {
     const long lResult = QoPekTestBase::getTraceSettings(rSettings);
+    // A new recording: nothing of an earlier one is judged again.
+    m_bTraceCollected = false;
+    m_bAlarmsJudged = false;
     QoPekDrive* pDrive = getSelectedDrive();
     if (!pDrive)
         return lResult;
     adjustTraceSettings(rSettings);
-    // A new recording: the stop trigger follows the drive's speed from here.
+    // The stop trigger follows the drive's speed from here.
     m_bMovedSinceStart = false;
     m_bStandstillReached = false;
     m_iMotionSign = 0;
-    m_bTraceCollected = false;
-    m_bAlarmsJudged = false;
     m_bWatchedPositive = rSettings.m_bDirIsPositive;
     m_iSpeedSignal = rSettings.m_iSpeedSignalId;
     if (stopsAtStandstill())
@@ -461,14 +462,7 @@ void QoPekTcCommon::onTraceDataCollected()
     m_bTraceCollected = true;
     // The recording as the logic stored it: how the axis moved at its start and end.
     m_bMotionRead = false;
-    QoPekLogic* pLogic = g_pekLogicBasics.getLogicPtr();
-    // The test's graph file names the image; the recording lies beside it as ".xml".
-    QString szRecording = m_pParent->getTraceGraphFile();
-    if (szRecording.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        szRecording = szRecording.chopped(4) + QStringLiteral(".xml");
-    // It is named relative to the control's folder of the logic.
-    if (!szRecording.isEmpty() && QDir::isRelativePath(szRecording))
-        szRecording = pLogic ? QDir(pLogic->getPekWritePathWithNcu()).filePath(szRecording) : QString();
+    const QString szRecording = recordingFile();
     if (stopsAtStandstill() && !szRecording.isEmpty()) {
         const RecordedMotion motion = readRecordedMotion(szRecording, m_iSpeedSignal, s_dStandstillSpeed);
         m_bMotionRead = motion.bRead;
@@ -550,6 +544,21 @@ void QoPekTcCommon::judgeRecording(QoPekTcVerdict&) const {}
 QoPekTcLimit QoPekTcCommon::limitFor(const QString&) const
 {
     return QoPekTcLimit();
+}
+
+QString QoPekTcCommon::recordingFile() const
+{
+    if (!m_pParent)
+        return QString();
+    // The test's graph file names the image; the recording lies beside it as ".xml".
+    QString szRecording = m_pParent->getTraceGraphFile();
+    if (szRecording.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        szRecording = szRecording.chopped(4) + QStringLiteral(".xml");
+    // It is named relative to the control's folder of the logic.
+    QoPekLogic* pLogic = g_pekLogicBasics.getLogicPtr();
+    if (!szRecording.isEmpty() && QDir::isRelativePath(szRecording))
+        szRecording = pLogic ? QDir(pLogic->getPekWritePathWithNcu()).filePath(szRecording) : QString();
+    return szRecording;
 }
 
 QString QoPekTcCommon::text(const char* szTextId, const QStringList& args) const

@@ -206,6 +206,8 @@ protected:
     QoPekTcLimit driveStopDelayLimit(PekStopReaction eReaction) const;
     // The pulse-disable delay of the NC-monitored axis.
     QoPekTcLimit ncPulseDisableDelayLimit() const;
+    // The recorded-trace file the logic wrote for the last run; empty without one.
+    QString recordingFile() const;
     // A text of the text table, its place markers filled.
     QString text(const char* szTextId, const QStringList& args = QStringList()) const;
 

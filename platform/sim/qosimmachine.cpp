@@ -16,6 +16,7 @@
 #include <QXmlStreamReader>
 
 #include "qosimscenario.h"
+#include "qosimspl.h"
 
 #include <functional>
 #include <utility>
@@ -169,6 +170,8 @@ private:
     bool parseControl();
     bool parseTraceClient();
     bool parseScenario();
+    bool parseSpl();
+    bool splNumber(unsigned long ulNumber, int* pNumber);
     bool doubleAttr(const char* attribute, double* out, double fallback);
     bool parseAxis();
     bool parseUnit();
@@ -347,6 +350,8 @@ bool Loader::parseMachine()
             ok = parseTraceClient();
         else if (element == QLatin1String("scenario"))
             ok = parseScenario();
+        else if (element == QLatin1String("spl"))
+            ok = parseSpl();
         else if (element == QLatin1String("overview"))
             ok = parseOverview();
         else
@@ -442,6 +447,48 @@ bool Loader::doubleAttr(const char* attribute, double* out, double fallback)
     return ok || fail(QStringLiteral("%1=\"%2\" is no number").arg(QLatin1String(attribute), attr(attribute)));
 }
 
+bool Loader::splNumber(unsigned long ulNumber, int* pNumber)
+{
+    *pNumber = int(ulNumber);
+    return (ulNumber >= 1 && ulNumber <= 32) ||
+           fail(QStringLiteral("safe logic input or output %1 is not 1 to 32").arg(ulNumber));
+}
+
+// The safe logic's program: which inputs switch each output, and its cycle.
+bool Loader::parseSpl()
+{
+    double dCycle = 0.0;
+    if (!checkAttributes({QStringLiteral("cycle")}) || !doubleAttr("cycle", &dCycle, 0.008))
+        return false;
+    if (dCycle <= 0.0)
+        return fail(QStringLiteral("cycle=\"%1\" is no time").arg(attr("cycle")));
+    m_ops.append([=] { spl().setCycle(dCycle); });
+    while (m_xml.readNextStartElement()) {
+        if (name() != QLatin1String("output"))
+            return unknownChild(QStringLiteral("spl"));
+        unsigned long ulNumber = 0;
+        int iOutput = 0;
+        if (!checkAttributes({QStringLiteral("number"), QStringLiteral("inputs")}) || !requireAttribute("number") ||
+            !requireAttribute("inputs") || !ulongAttr("number", &ulNumber, 0) || !splNumber(ulNumber, &iOutput))
+            return false;
+        quint32 mask = 0;
+        for (const QString& szInput : attr("inputs").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            bool bNumber = false;
+            const unsigned long ulInput = szInput.toULong(&bNumber);
+            int iInput = 0;
+            if (!bNumber)
+                return fail(QStringLiteral("inputs=\"%1\" names no input numbers").arg(attr("inputs")));
+            if (!splNumber(ulInput, &iInput))
+                return false;
+            mask |= 1u << (iInput - 1);
+        }
+        m_ops.append([=] { spl().setProgram(iOutput, mask); });
+        if (!noChildren())
+            return false;
+    }
+    return endOfElement();
+}
+
 bool Loader::parseScenario()
 {
     if (!checkAttributes({QStringLiteral("test"), QStringLiteral("set"), QStringLiteral("expect"),
@@ -500,6 +547,20 @@ bool Loader::parseScenario()
             ok = checkAttributes({QStringLiteral("at"), QStringLiteral("key"), QStringLiteral("value")}) &&
                  requireAttribute("key") && requireAttribute("value") && doubleAttr("at", &step.at, 0.0) &&
                  doubleAttr("value", &step.value, 0.0);
+        } else if (element == QLatin1String("splInput")) {
+            step.kind = ScenarioStep::SplInput;
+            unsigned long ulNumber = 0;
+            ok = checkAttributes({QStringLiteral("at"), QStringLiteral("number"), QStringLiteral("on")}) &&
+                 requireAttribute("number") && doubleAttr("at", &step.at, 0.0) && ulongAttr("number", &ulNumber, 0) &&
+                 (!has("on") || boolAttr("on", &step.on)) && splNumber(ulNumber, &step.number);
+        } else if (element == QLatin1String("splFault")) {
+            step.kind = ScenarioStep::SplFault;
+            unsigned long ulNumber = 0;
+            ok = checkAttributes({QStringLiteral("input"), QStringLiteral("output")});
+            if (ok && has("input") == has("output"))
+                ok = fail(QStringLiteral("<splFault> names either an input or an output"));
+            step.output = has("output");
+            ok = ok && ulongAttr(step.output ? "output" : "input", &ulNumber, 0) && splNumber(ulNumber, &step.number);
         } else if (element == QLatin1String("alarm")) {
             step.kind = ScenarioStep::Alarm;
             ok = checkAttributes({QStringLiteral("number")}) && requireAttribute("number") &&

@@ -5,6 +5,7 @@
 #include "qosimdrives.h"
 #include "qosimmd.h"
 #include "qosimmotion.h"
+#include "qosimspl.h"
 
 namespace QoSim {
 
@@ -78,6 +79,28 @@ bool Scenarios::play(const QString& test, unsigned long axis, int testModeNeeded
     return pScenario && play(*pScenario, axis, testModeNeeded);
 }
 
+namespace {
+
+// The safe inputs the scenario switches, and its faults, as one run of the safe logic.
+void playSafeLogic(const Scenario& scenario, double t0)
+{
+    QVector<Spl::Switch> switches;
+    quint32 broken = 0;
+    quint32 stuck = 0;
+    for (const ScenarioStep& step : scenario.steps) {
+        if (step.number < 1 || step.number > 32)
+            continue;
+        if (step.kind == ScenarioStep::SplInput)
+            switches.append({step.at, step.number, step.on});
+        else if (step.kind == ScenarioStep::SplFault)
+            (step.output ? stuck : broken) |= 1u << (step.number - 1);
+    }
+    if (!switches.isEmpty())
+        spl().play(t0, switches, broken, stuck);
+}
+
+} // namespace
+
 bool Scenarios::inAcceptanceTestMode(unsigned long axis)
 {
     const auto isOn = [](bool bKnown, const QVariant& value) {
@@ -120,6 +143,9 @@ bool Scenarios::play(const Scenario& scenario, unsigned long axis, int testModeN
         case ScenarioStep::StopReaction:
         case ScenarioStep::Alarm:
             break; // after the motion, outside its lock
+        case ScenarioStep::SplInput:
+        case ScenarioStep::SplFault:
+            break; // the safe logic's run as a whole
         case ScenarioStep::Value:
             // The drive's torque is a quantity of the axis that the trace samples as such.
             if (step.key.compare(QLatin1String("r80"), Qt::CaseInsensitive) == 0) {
@@ -131,6 +157,7 @@ bool Scenarios::play(const Scenario& scenario, unsigned long axis, int testModeN
             break;
         }
     }
+    playSafeLogic(scenario, t0);
     motion().endBatch();
     for (const ScenarioStep& step : scenario.steps) {
         if (step.kind == ScenarioStep::StopReaction)

@@ -14,13 +14,18 @@ namespace QoSim {
 
 struct ScenarioStep
 {
-    enum Kind { Move, Status, StopReaction, Alarm, Value };
+    // SplInput: a safe input of the safe logic switched at its terminal;
+    // SplFault: a safe input that does not reach the logic, or a safe output
+    // whose terminal does not follow it, during the run.
+    enum Kind { Move, Status, StopReaction, Alarm, Value, SplInput, SplFault };
     Kind kind = Move;
     double at = 0.0;         // Move, Status: seconds after the action
     double value = 0.0;      // Move: target speed (position units per minute); Value: the value
     double duration = 0.0;   // Move: ramp time, 0 = a step
     quint32 mask = 0;        // Status: bits of the status word
-    bool on = true;          // Status
+    bool on = true;          // Status, SplInput
+    int number = 0;          // SplInput, SplFault: the input or output, from 1
+    bool output = false;     // SplFault: an output (else an input)
     QChar reaction;          // StopReaction: 'A'..'F', raised at the action
     QString key;             // Value: a signal key ("r80", an NC name, or a full path on axis 0)
     unsigned long alarm = 0; // Alarm: number raised at the action, attribute 0 the axis number

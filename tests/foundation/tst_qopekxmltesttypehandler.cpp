@@ -226,7 +226,7 @@ private Q_SLOTS:
         const QoPekTest* pSpl = c->byKey(QStringLiteral("SPL"));
         QCOMPARE(pSpl->getTestNameTextId(), QStringLiteral("PEK_TREE_SPL"));
         QVERIFY(!pSpl->getPageCmdDataPtr().m_bHasAxisSelection);
-        QVERIFY(pSpl->getPageCmdDataPtr().m_szTraceSettingFile.isEmpty());
+        QCOMPARE(pSpl->getPageCmdDataPtr().m_szTraceSettingFile, QStringLiteral("pek_trace_spl.xml"));
         QCOMPARE(pSpl->getPageCmdDataPtr().m_iStepForCollection, 0);
     }
 

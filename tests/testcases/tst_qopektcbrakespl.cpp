@@ -15,6 +15,7 @@
 #include "qopektracesettings.h"
 #include "qopektracesrvsignalinfos.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -73,11 +74,74 @@ QoPekDrive* splDrive(const QVariant& enable, const QVariant& numIo)
     builder.priv()->m_ncGlSafetyDrives.append(pDrive);
     builder.priv()->m_hasNcGlSafetyAxes = true;
     QoPekGeneralMachineDataIO general;
+    general.setData(QStringLiteral("$MN_IPO_CYCLE_TIME"), 0.004);
+    general.setData(QStringLiteral("$MN_POSCTRL_CYCLE_TIME"), 0.002);
     if (numIo.isValid())
         general.setData(QStringLiteral("$ON_NUM_SPL_IO"), numIo);
     builder.setGeneralMD(general);
     return pDrive;
 }
+
+// What a run of the safe logic leaves in a recorded-trace file: rows at
+// each change, naming only the words that changed (as the logic writes it).
+struct SplRun
+{
+    QMap<int, quint32> program;  // output to the inputs that switch it
+    QList<int> switched;         // inputs switched on and off, one after the other
+    quint32 broken = 0;          // inputs the logic does not see
+    quint32 stuck = 0;           // outputs whose terminal stays off
+    double dOutputDelay = 0.008; // from the logic's outputs to their terminals
+    double dPulse = 0.3;         // how long each input stays on
+    quint32 heldOn = 0;          // inputs on at their terminals all the time
+    int iOmittedWord = -1;       // a word the recording lacks
+
+    QByteArray recording() const
+    {
+        const double dCycle = 0.008;
+        QMap<double, QMap<int, quint32>> changes;
+        const auto at = [&changes](double t, int iWord, quint32 value) { changes[t][iWord] = value; };
+        const auto outputsFor = [this](quint32 inputs) {
+            quint32 outputs = 0;
+            for (auto it = program.cbegin(); it != program.cend(); ++it)
+                if (inputs & it.value())
+                    outputs |= 1u << (it.key() - 1);
+            return outputs;
+        };
+        const auto words = [&](double t, quint32 terminals) {
+            const quint32 inputs = terminals & ~broken;
+            at(t, 0, terminals);
+            at(t + dCycle, 1, inputs);
+            at(t + 2 * dCycle, 2, outputsFor(inputs));
+            at(t + 2 * dCycle + dOutputDelay, 3, outputsFor(inputs) & ~stuck);
+        };
+        // Before the recording the words have settled; its first row names them all.
+        at(0.0, 0, heldOn);
+        at(0.0, 1, heldOn & ~broken);
+        at(0.0, 2, outputsFor(heldOn & ~broken));
+        at(0.0, 3, outputsFor(heldOn & ~broken) & ~stuck);
+        double t = 0.1;
+        for (int iInput : switched) {
+            words(t, heldOn | 1u << (iInput - 1));
+            words(t + dPulse, heldOn);
+            t += 0.5;
+        }
+        QByteArray xml =
+            "<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>\n<traceSession>\n<traceData dataFrames=\"1\">\n";
+        QMap<int, quint32> last;
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+            QByteArray row = "  <rec time=\"" + QByteArray::number(it.key(), 'f', 8) + "\" ";
+            for (auto w = it.value().cbegin(); w != it.value().cend(); ++w) {
+                if (w.key() == iOmittedWord || (last.contains(w.key()) && last.value(w.key()) == w.value()))
+                    continue;
+                last[w.key()] = w.value();
+                row += " f" + QByteArray::number(w.key() + 1) + "=\"" + QByteArray::number(w.value()) + "\"";
+            }
+            xml += row + " />\n";
+        }
+        xml += "  <rec time=\"3.00000000\" />\n</traceData>\n</traceSession>\n";
+        return xml;
+    }
+};
 
 struct ItemShown
 {
@@ -101,6 +165,7 @@ ItemShown shown(QoPekTest& test, const char* szId)
 } // namespace
 
 Q_DECLARE_METATYPE(Results)
+Q_DECLARE_METATYPE(SplRun)
 
 class TstQoPekTcBrakeSpl : public QObject
 {
@@ -254,6 +319,128 @@ private Q_SLOTS:
         QCOMPARE(QoPekConfigData::getInstance()->usesSafeProgrammableLogic(), offered);
         const std::unique_ptr<QoPekTest> test = m_shipped.newInstance(QStringLiteral("SPL"));
         QCOMPARE(test->getTestBasePtr()->isTestAvailable(pDrive), offered);
+    }
+
+    // The safe logic test passes only when every input reached the logic and
+    // every output switched and followed it at its terminal.
+    void safeLogicVerdict_data()
+    {
+        QTest::addColumn<QVariant>("numIo");
+        QTest::addColumn<SplRun>("run");
+        QTest::addColumn<bool>("recorded");
+        QTest::addColumn<QString>("messages"); // text ids in order; empty: passed
+        QTest::addColumn<QString>("inputs");
+        QTest::addColumn<QString>("outputs");
+        SplRun sound;
+        sound.program = {{1, 0x1}, {2, 0x2}, {3, 0xC}, {4, 0x8}};
+        sound.switched = {1, 2, 3, 4};
+        QTest::newRow("every input and output") << QVariant(4) << sound << true << QString() << "1 2 3 4"
+                                                << "1 2 3 4";
+        SplRun cutOff = sound;
+        cutOff.broken = 0x2;
+        QTest::newRow("input 2 does not reach the logic")
+            << QVariant(4) << cutOff << true << "PEK_SPL_INPUT_NOT_REACHED PEK_SPL_OUTPUT_NOT_SWITCHED"
+            << "1 3 4"
+            << "1 3 4";
+        SplRun brief = sound;
+        brief.broken = 0x2;
+        brief.dPulse = 0.05;
+        QTest::newRow("input 2 too brief for the logic to show it")
+            << QVariant(4) << brief << true << "PEK_SPL_INPUT_NOT_REACHED PEK_SPL_OUTPUT_NOT_SWITCHED" << "1 3 4"
+            << "1 3 4";
+        SplRun held = sound;
+        held.switched = {1, 2, 3};
+        held.heldOn = 0x8;
+        QTest::newRow("input 4 on all the time")
+            << QVariant(4) << held << true
+            << "PEK_SPL_INPUT_NOT_SWITCHED PEK_SPL_OUTPUT_NOT_SWITCHED PEK_SPL_OUTPUT_NOT_SWITCHED" << "1 2 3"
+            << "1 2";
+        SplRun stuck = sound;
+        stuck.stuck = 0x4;
+        QTest::newRow("output 3 stays off at its terminal")
+            << QVariant(4) << stuck << true << "PEK_SPL_OUTPUT_NOT_FOLLOWING"
+            << "1 2 3 4"
+            << "1 2 4";
+        SplRun late = sound;
+        late.dOutputDelay = 0.15;
+        QTest::newRow("the output terminals follow too late")
+            << QVariant(4) << late << true
+            << "PEK_SPL_OUTPUT_NOT_FOLLOWING PEK_SPL_OUTPUT_NOT_FOLLOWING PEK_SPL_OUTPUT_NOT_FOLLOWING "
+               "PEK_SPL_OUTPUT_NOT_FOLLOWING"
+            << "1 2 3 4"
+            << "";
+        SplRun three = sound;
+        three.switched = {1, 2, 3};
+        QTest::newRow("input 4 never switched")
+            << QVariant(4) << three << true << "PEK_SPL_INPUT_NOT_SWITCHED PEK_SPL_OUTPUT_NOT_SWITCHED"
+            << "1 2 3"
+            << "1 2 3";
+        SplRun unprogrammed = sound;
+        unprogrammed.program.remove(2);
+        QTest::newRow("an output the program never switches")
+            << QVariant(4) << unprogrammed << true << "PEK_SPL_OUTPUT_NOT_SWITCHED"
+            << "1 2 3 4"
+            << "1 3 4";
+        QTest::newRow("more inputs and outputs than switched")
+            << QVariant(5) << sound << true << "PEK_SPL_INPUT_NOT_SWITCHED PEK_SPL_OUTPUT_NOT_SWITCHED"
+            << "1 2 3 4"
+            << "1 2 3 4";
+        QTest::newRow("inputs and outputs not known") << QVariant() << sound << true << "PEK_SPL_NO_IO"
+                                                      << ""
+                                                      << "";
+        QTest::newRow("none") << QVariant(0) << sound << true << "PEK_SPL_NO_IO"
+                              << ""
+                              << "";
+        QTest::newRow("no recording file") << QVariant(4) << sound << false << "PEK_SPL_NOT_RECORDED"
+                                           << ""
+                                           << "";
+        SplRun noTerminals = sound;
+        noTerminals.iOmittedWord = 3;
+        QTest::newRow("the recording lacks the output terminals")
+            << QVariant(4) << noTerminals << true << "PEK_SPL_NOT_RECORDED"
+            << ""
+            << "";
+    }
+
+    void safeLogicVerdict()
+    {
+        QFETCH(QVariant, numIo);
+        QFETCH(SplRun, run);
+        QFETCH(bool, recorded);
+        QFETCH(QString, messages);
+        QFETCH(QString, inputs);
+        QFETCH(QString, outputs);
+        splDrive(QVariant(0x41), numIo);
+        const std::unique_ptr<QoPekTest> test = m_shipped.newInstance(QStringLiteral("SPL"));
+        QoPekTestBase* pCase = test->getTestBasePtr();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath(QStringLiteral("pek_SPL_1.xml")));
+        if (recorded) {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(run.recording()), qint64(run.recording().size()));
+            file.close();
+        }
+        test->setTraceGraphFile(dir.filePath(QStringLiteral("pek_SPL_1.png")));
+        QoPekTraceSettings settings;
+        QCOMPARE(pCase->getTraceSettings(settings), 0L);
+        TraceResults trace;
+        pCase->setTraceDataPtr(&trace);
+        pCase->onTraceDataCollected();
+        pCase->setTraceDataPtr(nullptr);
+        QString szMessage;
+        const bool bPassed = pCase->checkTestResult(szMessage);
+        QCOMPARE(szMessage, messages);
+        QCOMPARE(bPassed, messages.isEmpty());
+        // The tested inputs and outputs against all of them; a shortfall is an error.
+        const QString szAll = numIo.toInt() > 0 ? QStringLiteral("1 2 3 4 5").left(2 * numIo.toInt() - 1) : QString();
+        const ItemShown shownInputs = shown(*test, "LIMIT_SPL_INPUTS_TESTED");
+        const ItemShown shownOutputs = shown(*test, "LIMIT_SPL_OUTPUTS_TESTED");
+        QCOMPARE(shownInputs.value.isEmpty() ? QString() : shownInputs.value, inputs);
+        QCOMPARE(shownOutputs.value.isEmpty() ? QString() : shownOutputs.value, outputs);
+        QCOMPARE(shownInputs.limit, szAll);
+        QCOMPARE(shownInputs.bError, inputs != szAll || szAll.isEmpty());
+        QCOMPARE(shownOutputs.bError, outputs != szAll || szAll.isEmpty());
     }
 
     // The recording names the brake and sequence by a signal of their own.

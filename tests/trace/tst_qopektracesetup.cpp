@@ -394,7 +394,7 @@ private Q_SLOTS:
 
         const QStringList files = QDir(QStringLiteral(QOPEK_SOURCE_DIR "/data/appl"))
                                       .entryList({QStringLiteral("pek_trace_*.xml")}, QDir::Files, QDir::Name);
-        QCOMPARE(files.size(), 10);
+        QCOMPARE(files.size(), 11);
         QoPekTraceSrvPriv priv;
         int accepted = 0;
         for (const QString& name : files) {
