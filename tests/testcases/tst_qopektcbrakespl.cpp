@@ -3,11 +3,15 @@
 // error flags the result page and the session show for them.
 
 #include "configmodelbuilder.h"
+#include "hmitree.h"
+#include "logiclists.h"
+#include "recordingcallback.h"
 #include "shippedtestcases.h"
 
 #include "config/qopekconfdata_p.h"
 #include "qopekconfdata.h"
 #include "qopeklimititems.h"
+#include "qopeklogic.h"
 #include "qopekmachinemodel.h"
 #include "qopekreaderrecords.h"
 #include "qopektest.h"
@@ -15,6 +19,11 @@
 #include "qopektracesettings.h"
 #include "qopektracesrvsignalinfos.h"
 
+#include <qosimalarms.h>
+#include <qosimscenario.h>
+#include <qosimtrace.h>
+
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -346,14 +355,16 @@ private Q_SLOTS:
         brief.broken = 0x2;
         brief.dPulse = 0.05;
         QTest::newRow("input 2 too brief for the logic to show it")
-            << QVariant(4) << brief << true << "PEK_SPL_INPUT_NOT_REACHED PEK_SPL_OUTPUT_NOT_SWITCHED" << "1 3 4"
+            << QVariant(4) << brief << true << "PEK_SPL_INPUT_NOT_REACHED PEK_SPL_OUTPUT_NOT_SWITCHED"
+            << "1 3 4"
             << "1 3 4";
         SplRun held = sound;
         held.switched = {1, 2, 3};
         held.heldOn = 0x8;
         QTest::newRow("input 4 on all the time")
             << QVariant(4) << held << true
-            << "PEK_SPL_INPUT_NOT_SWITCHED PEK_SPL_OUTPUT_NOT_SWITCHED PEK_SPL_OUTPUT_NOT_SWITCHED" << "1 2 3"
+            << "PEK_SPL_INPUT_NOT_SWITCHED PEK_SPL_OUTPUT_NOT_SWITCHED PEK_SPL_OUTPUT_NOT_SWITCHED"
+            << "1 2 3"
             << "1 2";
         SplRun stuck = sound;
         stuck.stuck = 0x4;
@@ -441,6 +452,53 @@ private Q_SLOTS:
         QCOMPARE(shownInputs.limit, szAll);
         QCOMPARE(shownInputs.bError, inputs != szAll || szAll.isEmpty());
         QCOMPARE(shownOutputs.bError, outputs != szAll || szAll.isEmpty());
+    }
+
+    // A type that needs the acceptance-test mode, run without it: the drive
+    // does nothing, the operator ends the collection, and the test is not OK.
+    void withoutTheTestModeNothingHappens()
+    {
+        HmiTree tree;
+        RecordingCallback callback;
+        QStringList files{QStringLiteral("cfg/qopek.ini")};
+        for (const QString& szName :
+             QDir(QStringLiteral(QOPEK_SOURCE_DIR "/data/appl")).entryList({QStringLiteral("pek_*.xml")}, QDir::Files))
+            files << QStringLiteral("appl/") + szName;
+        QString error;
+        QVERIFY2(tree.setUpMachine(QStringLiteral("machine.xml"), files, QStringLiteral("mode-test"), &error),
+                 qPrintable(error));
+        QoSim::trace().setStepDelayMs(1);
+        QoPekLogic logic(&callback);
+        QVERIFY2(initAndReadConfiguration(logic, &error), qPrintable(error));
+        QVector<QoPekTest*> tests;
+        logic.getTests(tests);
+        QoPekTest* pRoot = nullptr;
+        for (QoPekTest* pTest : qAsConst(tests))
+            if (pTest && pTest->getIsRootItem() && pTest->getTypKey() == QLatin1String("SBH"))
+                pRoot = pTest;
+        QVERIFY(pRoot);
+        logic.setCurrentTestIdx(logic.insertInstance(pRoot, false, false));
+        QoPekTest* pTest = logic.getCurrentTest();
+        QoPekTestBase* pCase = pTest->getTestBasePtr();
+        QStringList drives;
+        QVERIFY(pCase->getSelectList(QStringLiteral("AxList"), drives, nullptr) == 0 && !drives.isEmpty());
+        pCase->setSelection(QStringLiteral("AxList"), 0);
+        QoPekDrive* pDrive = pCase->getCurrentDrive();
+        QVERIFY(pDrive);
+        QVERIFY(pTest->getPekTestModeNeeded() > 0);
+
+        QSignalSpy started(&logic, &QoPekLogic::dataCollectionStartet);
+        logic.startDataCollection();
+        QTRY_VERIFY_WITH_TIMEOUT((QoSim::alarms().waitForReports(), started.size() == 1), 60000);
+        QCOMPARE(started.first().first().toLongLong(), 0LL);
+        const QoSim::Scenario* pScenario = QoSim::scenarios().find(QStringLiteral("SBH"));
+        QVERIFY(pScenario);
+        QVERIFY(!QoSim::scenarios().play(*pScenario, pDrive->getAxisNumber(), pTest->getPekTestModeNeeded()));
+        logic.stopDataCollection();
+        QoSim::scenarios().end(*pScenario, pDrive->getAxisNumber());
+        QString szMessage;
+        QVERIFY(!pCase->checkTestResult(szMessage));
+        QVERIFY(!szMessage.isEmpty());
     }
 
     // The recording names the brake and sequence by a signal of their own.
