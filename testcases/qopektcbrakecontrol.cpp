@@ -20,16 +20,15 @@ QoPekTcSafeBrakeControl::QoPekTcSafeBrakeControl(QoPekTest* pParent) : QoPekTcCo
 
 const QoPekTcTypeInfo& QoPekTcSafeBrakeControl::info()
 {
-    static const QoPekTcTypeInfo s_info{
-        QStringLiteral("SBC"),
-        {selection("SubType", "Subtype", "SubtypeSelection")},
-        {limitElement("LIMIT_SBC_ENABLE", "BrakeControl"),
-         limitElement("LIMIT_SBC_CLOSING_TIME", "ClosingTime", QoPekTcQuantity::Time)},
-        {{QoPekTraceData::PEK_SBC_TEST_TIME, QStringLiteral("LIMIT_SBC_CLOSING_TIME")}},
-        {QStringLiteral("9506"), QLatin1String(s_szBrakeClosingTime)},
-        {},
-        1.0,
-        true};
+    static const QoPekTcTypeInfo s_info{QStringLiteral("SBC"),
+                                        {selection("SubType", "Subtype", "SubtypeSelection")},
+                                        {limitElement("LIMIT_SBC_ENABLE", "BrakeControl"),
+                                         limitElement("LIMIT_SBC_CLOSING_TIME", "ClosingTime", QoPekTcQuantity::Time)},
+                                        {{QoPekTraceData::PEK_SBC_TEST_TIME, QStringLiteral("LIMIT_SBC_CLOSING_TIME")}},
+                                        {QStringLiteral("9506"), QLatin1String(s_szBrakeClosingTime)},
+                                        {},
+                                        1.0,
+                                        true};
     return s_info;
 }
 

@@ -42,9 +42,9 @@ struct QoPekTcLimitElement
 struct QoPekTcLimit
 {
     enum Rule {
-        None,     // the value is documented, not judged against a limit
-        AtMost,   // value <= limit
-        Within,   // |value| <= limit
+        None,         // the value is documented, not judged against a limit
+        AtMost,       // value <= limit
+        Within,       // |value| <= limit
         AtLeastBelow, // value <= -limit: at least the limit below the reference
     };
     Rule eRule = None;

@@ -13,16 +13,16 @@ QoPekTcExternalStops::QoPekTcExternalStops(QoPekTest* pParent) : QoPekTcCommon(p
 
 const QoPekTcTypeInfo& QoPekTcExternalStops::info()
 {
-    static const QoPekTcTypeInfo s_info{QStringLiteral("XS"),
-                                        {selection("XSSelection", "ExternalStop", "XSSelection")},
-                                        {limitElement("LIMIT_XS_PULSE_DISABLE_DELAY", "PulseDisableDelay",
-                                                      QoPekTcQuantity::Time),
-                                         limitElement("LIMIT_XS_STOP_TIME", "StopTime", QoPekTcQuantity::Time)},
-                                        {{QoPekTraceData::PEK_REACTION_TIME, QStringLiteral("LIMIT_XS_STOP_TIME")}},
-                                        {},
-                                        {},
-                                        1.0,
-                                        false};
+    static const QoPekTcTypeInfo s_info{
+        QStringLiteral("XS"),
+        {selection("XSSelection", "ExternalStop", "XSSelection")},
+        {limitElement("LIMIT_XS_PULSE_DISABLE_DELAY", "PulseDisableDelay", QoPekTcQuantity::Time),
+         limitElement("LIMIT_XS_STOP_TIME", "StopTime", QoPekTcQuantity::Time)},
+        {{QoPekTraceData::PEK_REACTION_TIME, QStringLiteral("LIMIT_XS_STOP_TIME")}},
+        {},
+        {},
+        1.0,
+        false};
     return s_info;
 }
 

@@ -77,10 +77,11 @@ void QoPekTcSafeSoftwareLimits::adjustTraceSettings(QoPekTraceSettings& rSetting
     const bool bUpper = szType == QLatin1String("SE_UPPER_POSITIVE");
     const int iPair = levelOf(szPair, QStringLiteral("SE")) - 1;
     bool bOk = false;
-    const double dLimit = doubleValue(
-        getSelectedDrive()->getAxis(),
-        QStringLiteral("$MA_SAFE_POS_LIMIT_%1[%2]").arg(bUpper ? QStringLiteral("PLUS") : QStringLiteral("MINUS")).arg(iPair),
-        &bOk);
+    const double dLimit = doubleValue(getSelectedDrive()->getAxis(),
+                                      QStringLiteral("$MA_SAFE_POS_LIMIT_%1[%2]")
+                                          .arg(bUpper ? QStringLiteral("PLUS") : QStringLiteral("MINUS"))
+                                          .arg(iPair),
+                                      &bOk);
     rSettings.m_bDirIsPositive = bUpper;
     if (iPair >= 0 && bOk)
         markLimitCrossing(rSettings, SIG_POSITION, dLimit);

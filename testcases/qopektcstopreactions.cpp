@@ -22,8 +22,8 @@ const QoPekTcTypeInfo& QoPekTcSafeStopReactions::info()
          limitElement("LIMIT_STOP_DELAY_E", "StopDelayE", QoPekTcQuantity::Time),
          limitElement("LIMIT_STOP_TIME", "StopTime", QoPekTcQuantity::Time)},
         {{QoPekTraceData::PEK_REACTION_TIME, QStringLiteral("LIMIT_STOP_TIME")}},
-        indexed(QStringLiteral("9563"), 4) + QStringList{QStringLiteral("9552"), QStringLiteral("9553"),
-                                                         QStringLiteral("9554"), QStringLiteral("9556")},
+        indexed(QStringLiteral("9563"), 4) +
+            QStringList{QStringLiteral("9552"), QStringLiteral("9553"), QStringLiteral("9554"), QStringLiteral("9556")},
         {},
         1.0,
         true};

@@ -73,7 +73,11 @@ void writeRecording(const QString& szPath, Motion eMotion)
     QVERIFY(file.open(QIODevice::WriteOnly));
     QByteArray xml = "<?xml version=\"1.0\"?>\n<traceSession><traceData><dataFrame>\n";
     for (int i = 0; i < speeds.size(); ++i)
-        xml += QStringLiteral("  <rec time=\"%1\"  f1=\"%2\" f2=\"%3\" />\n").arg(i * 0.1).arg(speeds.at(i)).arg(i).toLatin1();
+        xml += QStringLiteral("  <rec time=\"%1\"  f1=\"%2\" f2=\"%3\" />\n")
+                   .arg(i * 0.1)
+                   .arg(speeds.at(i))
+                   .arg(i)
+                   .toLatin1();
     xml += "</dataFrame></traceData></traceSession>\n";
     QCOMPARE(file.write(xml), qint64(xml.size()));
 }
@@ -88,14 +92,10 @@ QoPekDrive* configure(const QString& szKey, const QString& szDropped)
     ConfigModelBuilder builder(QoPekConfigData::getInstance());
     const bool bNc = s_ncTypes.contains(szKey);
     QoPekIOAxis axis = ConfigModelBuilder::axisRecord(1, QStringLiteral("X1"), QStringLiteral("X1"), bNc);
-    const QVariantMap axisValues{{"$MA_SAFE_FUNCTION_ENABLE", bNc ? 3 : 0},
-                                 {"$MA_SAFE_STANDSTILL_TOL", 0.5},
-                                 {"$MA_SAFE_PULSE_DISABLE_DELAY", 0.1},
-                                 {"$MA_SAFE_VELO_LIMIT[0]", 2000.0},
-                                 {"$MA_SAFE_VELO_STOP_REACTION[0]", 2},
-                                 {"$MA_SAFE_POS_LIMIT_PLUS[0]", 450.0},
-                                 {"$MA_SAFE_POS_LIMIT_MINUS[0]", -20.0},
-                                 {"$MA_SAFE_POS_STOP_MODE", 2},
+    const QVariantMap axisValues{{"$MA_SAFE_FUNCTION_ENABLE", bNc ? 3 : 0},  {"$MA_SAFE_STANDSTILL_TOL", 0.5},
+                                 {"$MA_SAFE_PULSE_DISABLE_DELAY", 0.1},      {"$MA_SAFE_VELO_LIMIT[0]", 2000.0},
+                                 {"$MA_SAFE_VELO_STOP_REACTION[0]", 2},      {"$MA_SAFE_POS_LIMIT_PLUS[0]", 450.0},
+                                 {"$MA_SAFE_POS_LIMIT_MINUS[0]", -20.0},     {"$MA_SAFE_POS_STOP_MODE", 2},
                                  {"$MA_SAFE_EXT_STOP_INPUT[1]", 0x04010101u}};
     for (auto it = axisValues.cbegin(); it != axisValues.cend(); ++it)
         if (it.key() != szDropped)
@@ -107,10 +107,10 @@ QoPekDrive* configure(const QString& szKey, const QString& szDropped)
     drive.setDoId(2);
     if (!bNc) {
         drive.setSafetyDrive();
-        const QVariantMap driveValues{{"9601", 5},          {"9501", 0x10003},  {"9531[0]", 2000.0}, {"9563[0]", 2},
-                                      {"9534[0]", 500.0},   {"9535[0]", -10.0}, {"9562", 1},         {"9546", 3000.0},
-                                      {"9547", 100.0},      {"9552", 0.2},      {"9553", 0.3},       {"9554", 0.05},
-                                      {"9556", 0.1},        {"9602", 1},        {"1217", 100}};
+        const QVariantMap driveValues{{"9601", 5},        {"9501", 0x10003},  {"9531[0]", 2000.0}, {"9563[0]", 2},
+                                      {"9534[0]", 500.0}, {"9535[0]", -10.0}, {"9562", 1},         {"9546", 3000.0},
+                                      {"9547", 100.0},    {"9552", 0.2},      {"9553", 0.3},       {"9554", 0.05},
+                                      {"9556", 0.1},      {"9602", 1},        {"1217", 100}};
         for (auto it = driveValues.cbegin(); it != driveValues.cend(); ++it)
             if (it.key() != szDropped)
                 drive.setData(it.key(), it.value());
@@ -219,9 +219,8 @@ private Q_SLOTS:
 
         using T = QoPekTraceData;
         const Results sbh = passed({{T::PEK_OVERTRAVEL_FROM_START, "1.250"}, {T::PEK_REACTION_TIME, "0.025"}});
-        const auto row = [](const char* szTag, const char* szKey, const Selections& selections,
-                            const Results& results, Motion eMotion, const char* szMessage,
-                            const char* szDropped = "") {
+        const auto row = [](const char* szTag, const char* szKey, const Selections& selections, const Results& results,
+                            Motion eMotion, const char* szMessage, const char* szDropped = "") {
             QTest::newRow(szTag) << QString::fromLatin1(szKey) << QString::fromLatin1(szDropped) << selections
                                  << results << eMotion << QString::fromLatin1(szMessage);
         };
@@ -293,8 +292,8 @@ private Q_SLOTS:
             passed({{T::PEK_SPEED_EXCEED_FROM_EXCEED, "500.000"}, {T::PEK_REACTION_TIME, "0.250"}}), Motion::Stops,
             "PEK_RESULT_LIMIT_EXCEEDED");
         row("SLS stop without delay", "SLS", sls1, sls, Motion::Stops, "PEK_RESULT_NO_LIMIT", "9552");
-        row("SLS not stopped", "SLS", sls1, passed({{T::PEK_SPEED_EXCEED_FROM_EXCEED, "500.000"}}),
-            Motion::StillMoving, "PEK_RESULT_SLS_NOT_OK");
+        row("SLS not stopped", "SLS", sls1, passed({{T::PEK_SPEED_EXCEED_FROM_EXCEED, "500.000"}}), Motion::StillMoving,
+            "PEK_RESULT_SLS_NOT_OK");
 
         const Selections slp1{{"SlpPosition", "SLP1"}};
         const Results slp = passed({{T::PEK_OVERTRAVEL_FROM_EXCEED, "8.500"}, {T::PEK_REACTION_TIME, "0.070"}});
@@ -373,8 +372,8 @@ private Q_SLOTS:
         if (!startPosition)
             QoSim::machineData().setVarUnreadable(QStringLiteral("/Nck/MachineAxis/measPos1[1]"));
         TraceResults trace;
-        trace.results = passed({{QoPekTraceData::PEK_OVERTRAVEL_FROM_START, "1.250"},
-                                {QoPekTraceData::PEK_REACTION_TIME, "0.025"}});
+        trace.results = passed(
+            {{QoPekTraceData::PEK_OVERTRAVEL_FROM_START, "1.250"}, {QoPekTraceData::PEK_REACTION_TIME, "0.025"}});
         const std::unique_ptr<QoPekTest> test =
             run(QStringLiteral("SBH"), {}, recorded ? &trace : nullptr, Motion::Stops);
         QVERIFY(test);
@@ -480,7 +479,8 @@ private Q_SLOTS:
         QCOMPARE(pSection->getXmlValue(P + QStringLiteral("ReactionTimeValue")), QStringLiteral("0.200"));
         QString szUnit, szError;
         QVERIFY(pSection->getXmlAttribute(P + QStringLiteral("ReactionTimeValue"), QStringLiteral("unit"), szUnit));
-        QVERIFY(pSection->getXmlAttribute(P + QStringLiteral("ReactionTimeValue"), QStringLiteral("errorFlag"), szError));
+        QVERIFY(
+            pSection->getXmlAttribute(P + QStringLiteral("ReactionTimeValue"), QStringLiteral("errorFlag"), szError));
         QCOMPARE(szUnit, QStringLiteral("s"));
         QCOMPARE(szError, QStringLiteral("True"));
         QCOMPARE(pSection->getXmlValue(P + QStringLiteral("ReactionTimeLimit")), QStringLiteral("0.1"));
@@ -516,8 +516,8 @@ private Q_SLOTS:
         trace.results = passed({{QoPekTraceData::PEK_SPEED_EXCEED_FROM_EXCEED, "500.000"},
                                 {QoPekTraceData::PEK_REACTION_TIME, "0.020"},
                                 {QoPekTraceData::PEK_OVERTRAVEL_FROM_EXCEED, "2.830"}});
-        const std::unique_ptr<QoPekTest> test = run(QStringLiteral("SG"), {{"SGSelection", "SG1"}}, &trace,
-                                                    Motion::Negative);
+        const std::unique_ptr<QoPekTest> test =
+            run(QStringLiteral("SG"), {{"SGSelection", "SG1"}}, &trace, Motion::Negative);
         QVERIFY(test);
         QCOMPARE(shown(*test, "LIMIT_SG_OVERTRAVEL").unit, QStringLiteral("degrees"));
         QCOMPARE(shown(*test, "LIMIT_SG_MAX_SPEED").unit, QStringLiteral("rpm"));
