@@ -5,6 +5,7 @@
 #include "qopeklogic_export.h"
 #include "qopekxmltemplatehandler.h"
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QVector>
@@ -70,7 +71,8 @@ protected:
     QString m_szSuccessPrefix;
     QString m_szProcedurePrefix;
     QString m_szTestPrefix;
-    QMap<QString, QoPekXmlTplElement*> m_mapXmlElements;
+    // Looked up for every value a section sets or reads: hashed, no order needed.
+    QHash<QString, QoPekXmlTplElement*> m_mapXmlElements;
 
 private:
     QoPekLimitItem* findLimitItem(const QString& szItemTextId) const;

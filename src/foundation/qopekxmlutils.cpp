@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const QString g_szPekXmlVersion = QStringLiteral("\"1.0\"");
 const QString g_szPekXmlEncoding = QStringLiteral("\"UTF-8\"");
 const QString g_szPekXmlDeclaration = QStringLiteral("<?xml version=") + g_szPekXmlVersion +
@@ -306,6 +310,39 @@ inline char* putUnit(char* o, ushort u, ushort& pending)
     return o;
 }
 
+// Eight units that are all ASCII and that reference() leaves as they are go
+// to o as eight bytes; otherwise nothing is written and false returned.
+template <const char* (*reference)(ushort)> Q_ALWAYS_INLINE bool putPlainBlock(char*& o, const QChar* p)
+{
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
+    __m128i bad = _mm_xor_si128(ascii, _mm_set1_epi16(-1));
+    if constexpr (reference != &noReference) {
+        // Tab, line feed and carriage return take the unit path, which keeps them.
+        bad = _mm_or_si128(bad, _mm_cmplt_epi16(v, _mm_set1_epi16(0x20)));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16('&')));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16('<')));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16('>')));
+        if constexpr (reference == &attributeReference)
+            bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16('"')));
+    }
+    if (_mm_movemask_epi8(bad) != 0)
+        return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+#else
+    for (int j = 0; j < 8; ++j) {
+        const ushort u = p[j].unicode();
+        if (u >= 0x80 || reference(u))
+            return false;
+    }
+    for (int j = 0; j < 8; ++j)
+        o[j] = char(p[j].unicode());
+#endif
+    o += 8;
+    return true;
+}
+
 // Text as UTF-8 into the output, each character that reference() names
 // written as its reference, escaping and encoding in one pass.
 template <const char* (*reference)(ushort)> void putText(QoPekXmlUtilsPriv* d, const QChar* p, int n)
@@ -317,20 +354,28 @@ template <const char* (*reference)(ushort)> void putText(QoPekXmlUtilsPriv* d, c
         char* o = d->room(s_iMaxBytesPerUnit * k);
         const QChar* const pEnd = p + k;
         while (p != pEnd) {
-            const ushort u = p->unicode();
-            ++p;
-            const char* ref = reference(u);
-            if (Q_LIKELY(!ref)) {
-                if (Q_LIKELY(u < 0x80 && !pending))
-                    *o++ = char(u);
-                else
-                    o = putUnit(o, u, pending);
-            } else if (ref == s_szNoXmlChar) {
-                PEK_TRC1("QoPekXmlUtils: character 0x%04X cannot stand in XML, written as U+FFFD", unsigned(u));
-                o = putUnit(o, 0xFFFD, pending);
-            } else {
-                for (; *ref; ++ref)
-                    o = putUnit(o, uchar(*ref), pending);
+            // Plain ASCII, the bulk of every file, eight units at a time.
+            if (!pending && pEnd - p >= 8 && putPlainBlock<reference>(o, p)) {
+                p += 8;
+                continue;
+            }
+            const QChar* const pStop = pEnd - p > 8 ? p + 8 : pEnd;
+            while (p != pStop) {
+                const ushort u = p->unicode();
+                ++p;
+                const char* ref = reference(u);
+                if (Q_LIKELY(!ref)) {
+                    if (Q_LIKELY(u < 0x80 && !pending))
+                        *o++ = char(u);
+                    else
+                        o = putUnit(o, u, pending);
+                } else if (ref == s_szNoXmlChar) {
+                    PEK_TRC1("QoPekXmlUtils: character 0x%04X cannot stand in XML, written as U+FFFD", unsigned(u));
+                    o = putUnit(o, 0xFFFD, pending);
+                } else {
+                    for (; *ref; ++ref)
+                        o = putUnit(o, uchar(*ref), pending);
+                }
             }
         }
         d->setEnd(o);

@@ -1,8 +1,8 @@
 // The XML line writer, its file handling and the element-list reading entry point.
 
 #include "qopekxmlutils.h"
-#include "tracecapture.h"
 #include "testfiles.h"
+#include "tracecapture.h"
 
 #include <qosimcontrol.h>
 
@@ -204,6 +204,28 @@ private Q_SLOTS:
                            el(2, "B", 1, QString::fromUtf16(u"\xD800&")), el(2, "C", 1, QString::fromUtf16(u"\xD800")),
                            text(QString::fromUtf16(u"x\xD83D")), text(QString::fromUtf16(u"\xDE00y"))}
             << QByteArray("<A>a?b?c</A>\n<B>?&amp;</B>\n<C>?</C>\nx\xF0\x9F\x98\x80y");
+        // Texts of eight units and more go through the output in blocks: what
+        // must be escaped or encoded is found at every place in a block.
+        QTest::newRow("long value escaped in blocks")
+            << WriterCalls{el(2, "ElementName1", 1, "abcdefg<ijklmn&pqrstuv>wxyz0123\"quoted\" tab\there")}
+            << QByteArray(
+                   "<ElementName1>abcdefg&lt;ijklmn&amp;pqrstuv&gt;wxyz0123\"quoted\" tab\there</ElementName1>\n");
+        QTest::newRow("long attribute escaped in blocks")
+            << WriterCalls{at(2, "AttributeHolder", {QoPekXmlAttribute("value", "0123456\"89abcdef<ghijklm&")}, "x")}
+            << QByteArray("<AttributeHolder value=\"0123456&quot;89abcdef&lt;ghijklm&amp;\">x</AttributeHolder>\n");
+        QTest::newRow("long texts with non-ASCII and control characters")
+            << WriterCalls{el(2, QString::fromUtf16(u"NameWith\u00DCmlautLong"), 1,
+                              QString::fromUtf16(u"1234567\u00E41234567\u0001abcdefgh"))}
+            << QByteArray("<NameWith\xC3\x9CmlautLong>1234567\xC3\xA4"
+                          "1234567\xEF\xBF\xBD"
+                          "abcdefgh</NameWith\xC3\x9CmlautLong>\n");
+        QTest::newRow("surrogate half before a long text")
+            << WriterCalls{text(QString::fromUtf16(u"a\xD800")), text("abcdefghijklmnop"),
+                           text(QString::fromUtf16(u"b\xD83D")),
+                           text(QString::fromUtf16(u"\xDE00"
+                                                   u"cdefghijklmnop"))}
+            << QByteArray("a?abcdefghijklmnopb\xF0\x9F\x98\x80"
+                          "cdefghijklmnop");
         QTest::newRow("line feeds in a value are kept")
             << WriterCalls{el(2, "A", 1, "one\ntwo")} << QByteArray("<A>one\ntwo</A>\n");
 
@@ -592,7 +614,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("latin1.xml"));
         QVERIFY(writeFile(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<A>Pr\xFC"
-                                 "fung</A>\n"));
+                                "fung</A>\n"));
         QoPekXmlUtils utils;
         QVector<QoPekXmlTplElement*> elements;
         QString errorText;
