@@ -62,6 +62,8 @@ public:
     bool warning(const QXmlParseException& exception) override;
     bool error(const QXmlParseException& exception) override;
     bool fatalError(const QXmlParseException& exception) override;
+    // Why a handler call stopped the reader (a file nested too deeply).
+    QString errorString() const override;
 
     // The records stay owned by the handler.
     QVector<QoPekXmlTplElement*> getElements() const;
@@ -89,6 +91,7 @@ private:
     std::vector<QString> m_nameCache;
     int m_iLevel;
     QString m_szErrorText;
+    QString m_szStopReason;
     // Record of the last start tag, until an end tag follows.
     const QoPekXmlTplElement* m_pLastStarted;
     QoPekXmlTplElement* m_pCurrentElement;

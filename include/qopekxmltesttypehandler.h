@@ -32,6 +32,8 @@ public:
     bool warning(const QXmlParseException& exception) override;
     bool error(const QXmlParseException& exception) override;
     bool fatalError(const QXmlParseException& exception) override;
+    // Why a handler call stopped the reader (a file nested too deeply).
+    QString errorString() const override;
 
     QString getErrorText() const;
     // The completed test types in the order of their end tags; not owned by the handler.

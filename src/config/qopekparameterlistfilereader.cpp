@@ -1,6 +1,7 @@
 #include "qopekparameterlistfilereader.h"
 
 #include "../foundation/qopektrace_p.h"
+#include "../foundation/qopekxmlutils_p.h"
 #include "qopekvaluemaps.h"
 
 #include <qohmifileaccessqt.h>
@@ -118,10 +119,18 @@ QVector<QString> QoPekParameterListFileReader::readParameterSection(const QStrin
         PEK_TRC0("E--QoPekParameterListFileReader::readParameterSection: cannot open '%s'", PEK_CZ(m_szFilePath));
         return names;
     }
+    const QByteArray data = file.readAll();
+    // The document is built and walked recursively: a file nested too deeply is refused first.
+    const QString szDepthError = pekXmlDepthError(data);
+    if (!szDepthError.isEmpty()) {
+        PEK_TRC0("E--QoPekParameterListFileReader::readParameterSection: '%s' %s", PEK_CZ(m_szFilePath),
+                 PEK_CZ(szDepthError));
+        return names;
+    }
     QDomDocument document;
     QString szError;
     int iLine = 0, iColumn = 0;
-    if (!document.setContent(&file, false, &szError, &iLine, &iColumn)) {
+    if (!document.setContent(data, false, &szError, &iLine, &iColumn)) {
         PEK_TRC0("E--QoPekParameterListFileReader::readParameterSection: '%s' line %d column %d: %s",
                  PEK_CZ(m_szFilePath), iLine, iColumn, PEK_CZ(szError));
         return names;

@@ -1,6 +1,7 @@
 #include "qopekxmltemplatehandler.h"
 
 #include "qopektrace_p.h"
+#include "qopekxmlutils_p.h"
 
 #include <algorithm>
 #include <cstring>
@@ -133,6 +134,7 @@ void QoPekXmlTemplateHandler::clear()
     m_uUsed = 0;
     m_iLevel = 0;
     m_szErrorText.clear();
+    m_szStopReason.clear();
     m_pLastStarted = nullptr;
     m_pCurrentElement = nullptr;
 }
@@ -140,6 +142,11 @@ void QoPekXmlTemplateHandler::clear()
 bool QoPekXmlTemplateHandler::startElement(const QString& namespaceURI, const QString& localName, const QString& qName,
                                            const QXmlAttributes& atts)
 {
+    // The reader recurses per level: stop it before the stack runs out.
+    if (m_iLevel >= g_iPekXmlMaxDepth) {
+        m_szStopReason = pekXmlTooDeepText();
+        return false;
+    }
     QoPekXmlTplElement* pElement = newElement(qName);
     const int iCount = atts.count();
     if (iCount > 0) {
@@ -203,6 +210,11 @@ bool QoPekXmlTemplateHandler::fatalError(const QXmlParseException& exception)
 {
     storeError("fatalError:", exception);
     return true;
+}
+
+QString QoPekXmlTemplateHandler::errorString() const
+{
+    return m_szStopReason.isEmpty() ? QXmlDefaultHandler::errorString() : m_szStopReason;
 }
 
 QVector<QoPekXmlTplElement*> QoPekXmlTemplateHandler::getElements() const

@@ -9,6 +9,7 @@
 #include "qopektest.h"
 #include "qopektrace_p.h"
 #include "qopekxmltesttypehandler_p.h"
+#include "qopekxmlutils_p.h"
 
 #include <QXmlParseException>
 
@@ -721,6 +722,11 @@ bool QoPekXmlTestTypeHandler::startElement(const QString&, const QString& localN
                                            const QXmlAttributes& atts)
 {
     QoPekXmlTestTypeHandlerPriv* d = m_pPriv;
+    // The reader recurses per level: stop it before the stack runs out.
+    if (d->m_tagStack.size() >= g_iPekXmlMaxDepth) {
+        d->m_szStopReason = pekXmlTooDeepText();
+        return false;
+    }
     d->m_iEventKind = QoPekXmlTestTypeHandlerPriv::START_ELEMENT;
     d->m_tagStack.push(localName);
     d->m_iDepth = d->m_tagStack.size();
@@ -766,6 +772,11 @@ bool QoPekXmlTestTypeHandler::fatalError(const QXmlParseException& exception)
 {
     m_pPriv->setErrorString(QStringLiteral("fatalError:"), exception);
     return true;
+}
+
+QString QoPekXmlTestTypeHandler::errorString() const
+{
+    return m_pPriv->m_szStopReason.isEmpty() ? QXmlDefaultHandler::errorString() : m_pPriv->m_szStopReason;
 }
 
 QString QoPekXmlTestTypeHandler::getErrorText() const

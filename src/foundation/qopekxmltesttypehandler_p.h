@@ -38,6 +38,7 @@ public:
     int m_iDepth;
     QXmlAttributes m_attributes;
     QString m_szErrorText;
+    QString m_szStopReason; // why a handler call stopped the reader
     QString m_szCurrentTag;
     QoPekPageCmdStepItem m_stepItem;
     QoPekTest* m_pCurrentTest;                 // owned until its end tag

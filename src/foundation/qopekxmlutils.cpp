@@ -11,6 +11,7 @@
 #include <QTextCodec>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstring>
@@ -28,6 +29,31 @@ const QString g_szPekXmlGeneratorComment =
 const QString g_szPekXmlGeneratorComment2 = g_szPekXmlGeneratorComment;
 const QString g_szPekSessionRootName = QStringLiteral("AcceptanceTestResults");
 const QString g_szPekTemplateRootName = QStringLiteral("PEKCustomizingTemplate");
+
+QString pekXmlTooDeepText()
+{
+    return QStringLiteral("the elements are nested deeper than %1 levels").arg(g_iPekXmlMaxDepth);
+}
+
+QString pekXmlDepthError(const QByteArray& data)
+{
+    QXmlStreamReader reader(data);
+    int iDepth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++iDepth > g_iPekXmlMaxDepth)
+                return QStringLiteral("Line %1: %2").arg(reader.lineNumber()).arg(pekXmlTooDeepText());
+            break;
+        case QXmlStreamReader::EndElement:
+            --iDepth;
+            break;
+        default:
+            break;
+        }
+    }
+    return QString();
+}
 
 namespace {
 

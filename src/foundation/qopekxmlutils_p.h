@@ -5,9 +5,20 @@
 #include <memory>
 #include <vector>
 
+class QByteArray;
 class QFileDevice;
 class QoPekXmlTemplateHandler;
 class QoPekXmlTestTypeHandler;
+
+// Deepest element nesting any reader of the library accepts; a deeper file
+// is refused as not well-formed before the parser's recursion can exhaust the
+// stack.
+constexpr int g_iPekXmlMaxDepth = 256;
+// The reason given for such a file.
+QString pekXmlTooDeepText();
+// "" when no element of the bytes lies deeper than g_iPekXmlMaxDepth,
+// otherwise "Line <n>: " and the reason. Only the nesting is looked at.
+QString pekXmlDepthError(const QByteArray& data);
 
 class QoPekXmlUtilsPriv
 {

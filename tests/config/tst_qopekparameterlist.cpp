@@ -121,6 +121,7 @@ void tst_QoPekParameterList::badFiles_data()
     QTest::newRow("damaged") << fixture("damaged.xml") << "line";
     QTest::newRow("empty") << fixture("empty.xml") << "line";
     QTest::newRow("missing") << fixture("missing.xml") << "cannot open";
+    QTest::newRow("nested too deeply") << fixture("deeply-nested.xml") << "nested deeper than 256 levels";
     QTest::newRow("no section") << QStringLiteral(QOPEK_TEST_DATA_DIR "/xml/indented-parents.xml") << "no section";
 }
 

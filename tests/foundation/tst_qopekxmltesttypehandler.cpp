@@ -474,6 +474,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("limitItemsOfFirst");
         QTest::newRow("in a status item") << fixture("cut-in-status-item.xml") << 1;
         QTest::newRow("in a limit item") << fixture("cut-in-limit-item.xml") << 0;
+        QTest::newRow("nested too deeply") << fixture("cut-in-deep-nesting.xml") << 0;
     }
 
     // The types completed before the break reach the caller; the one being

@@ -582,6 +582,29 @@ private Q_SLOTS:
                                         << "fatalError: Line 1 Col 4: invalid UTF-8 byte sequence";
         QTest::newRow("UTF-8 cut in a sequence")
             << "cut.xml" << QByteArray("<A>\xE2\x82") << 1 << "fatalError: Line 1 Col 4: invalid UTF-8 byte sequence";
+        // The parser recurses per level; 30000 levels once overflowed the stack.
+        for (int iDepth : {257, 30000})
+            QTest::newRow(qPrintable(QStringLiteral("nested %1 deep").arg(iDepth)))
+                << "deep.xml" << nested(iDepth) << 256
+                << "fatalError: Line 1 Col 771: the elements are nested deeper than 256 levels";
+    }
+
+    static QByteArray nested(int iDepth)
+    {
+        return QByteArray("<e>").repeated(iDepth) + QByteArray("</e>").repeated(iDepth);
+    }
+
+    void nestingAtTheLimitIsRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("deep.xml"));
+        QVERIFY(writeFile(path, nested(256)));
+        QoPekXmlUtils utils;
+        QVector<QoPekXmlTplElement*> elements;
+        QString errorText;
+        QVERIFY2(utils.readXmlFile(path, elements, errorText), qPrintable(errorText));
+        QCOMPARE(elements.size(), 2 * 256 - 1);
+        QCOMPARE(elements.at(255)->m_iLevel, 255);
     }
 
     void readErrorTexts()
