@@ -5,13 +5,19 @@
 #include <qopekcallbackifc.h>
 
 #include <KZip>
+#include <KZipFileEntry>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -38,26 +44,53 @@ JobEnd packArchive(const QStringList& inputs, const QString& archive, const std:
         if (!QFileInfo(input).isFile())
             return failure(QoPekAtcGen::ERR_FILE_NOT_FOUND, input);
     }
-    // KZip writes through a QSaveFile: an archive that is not complete never replaces the old one.
-    KZip zip(archive);
-    if (!zip.open(QIODevice::WriteOnly))
+    // The archive is written under a name of its own beside the target and
+    // renamed over it only once complete: a failed or aborted save leaves the
+    // old archive as it was. (The archive object commits whatever it has
+    // written when it is destroyed, so it never writes to the target itself.)
+    QTemporaryFile part(archive + QStringLiteral(".part-XXXXXX"));
+    if (!part.open())
         return failure(QoPekAtcGen::ERR_WRITE, archive);
-    bool ok = zip.writeFile(QString::fromLatin1(kMarkerName), QByteArray(kFormat) + '\n');
-    QStringList names;
-    for (const QString& input : inputs) {
-        if (aborted)
-            return failure(QoPekAtcGen::ERR_ABORTED, QString()); // the save file is discarded unwritten
-        const QString name = QFileInfo(input).fileName();
-        if (names.contains(name))
-            continue; // the archive is flat: one entry per name
-        names << name;
-        QFile file(input);
-        if (!file.open(QIODevice::ReadOnly))
-            return failure(QoPekAtcGen::ERR_FILE_NOT_FOUND, input);
-        ok = ok && zip.writeFile(name, file.readAll());
+    part.close();
+    JobEnd end;
+    {
+        KZip zip(part.fileName());
+        if (!zip.open(QIODevice::WriteOnly))
+            return failure(QoPekAtcGen::ERR_WRITE, archive);
+        bool ok = zip.writeFile(QString::fromLatin1(kMarkerName), QByteArray(kFormat) + '\n');
+        QStringList names;
+        for (const QString& input : inputs) {
+            if (aborted) {
+                end = failure(QoPekAtcGen::ERR_ABORTED, QString());
+                break;
+            }
+            const QString name = QFileInfo(input).fileName();
+            if (names.contains(name))
+                continue; // the archive is flat: one entry per name
+            names << name;
+            QFile file(input);
+            if (!file.open(QIODevice::ReadOnly)) {
+                end = failure(QoPekAtcGen::ERR_FILE_NOT_FOUND, input);
+                break;
+            }
+            const QByteArray data = file.readAll();
+            ok = ok && file.error() == QFileDevice::NoError && zip.writeFile(name, data);
+        }
+        if (!zip.close() || !ok) {
+            if (!end.code)
+                end = failure(QoPekAtcGen::ERR_WRITE, archive);
+        }
     }
-    if (!zip.close() || !ok)
+    if (end.code)
+        return end; // the part file goes with its object
+    const QFile::Permissions permissions = QFileInfo::exists(archive)
+                                               ? QFile::permissions(archive)
+                                               : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                     QFile::ReadOther;
+    QFile::setPermissions(part.fileName(), permissions);
+    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(archive).constData()) != 0)
         return failure(QoPekAtcGen::ERR_WRITE, archive);
+    part.setAutoRemove(false);
     return JobEnd{};
 }
 
@@ -69,39 +102,108 @@ bool isPlainEntryName(const QString& name)
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
+// Each entry is checked against its recorded size and CRC-32 before anything
+// is written, and read in pieces, so that a damaged or oversized entry never
+// reaches the target and never has to fit into memory.
+const qint64 kMaxEntrySize = qint64(256) << 20;
+const qint64 kMaxArchiveSize = qint64(1) << 30;
+const qint64 kPieceSize = 1 << 16;
+
+quint32 crc32Update(quint32 crc, const char* data, qint64 size)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (qint64 i = 0; i < size; ++i)
+        crc = table[(crc ^ static_cast<uchar>(data[i])) & 0xFFu] ^ (crc >> 8);
+    return ~crc;
+}
+
+// Reads the entry through; each piece goes to sink (when given). False when
+// the data differ from the recorded size or CRC.
+bool readEntry(const KZipFileEntry* entry, QIODevice* sink, const std::atomic<bool>& aborted)
+{
+    std::unique_ptr<QIODevice> in(entry->createDevice());
+    if (!in || (!in->isOpen() && !in->open(QIODevice::ReadOnly)))
+        return false;
+    quint32 crc = 0;
+    qint64 total = 0;
+    QByteArray piece;
+    // One byte more than recorded shows an entry that is longer than it says.
+    while (total <= entry->size() && !aborted) {
+        piece = in->read(std::min(kPieceSize, entry->size() + 1 - total));
+        if (piece.isEmpty())
+            break;
+        total += piece.size();
+        crc = crc32Update(crc, piece.constData(), piece.size());
+        if (sink && sink->write(piece) != piece.size())
+            return false;
+    }
+    return total == entry->size() && crc == static_cast<quint32>(entry->crc32());
+}
+
 JobEnd unpackArchive(const QString& archive, const QString& target, const std::atomic<bool>& aborted)
 {
-    if (!QFileInfo(archive).isFile())
+    const QFileInfo archiveInfo(archive);
+    if (!archiveInfo.isFile())
         return failure(QoPekAtcGen::ERR_FILE_NOT_FOUND, archive);
     if (!QFileInfo(target).isDir())
         return failure(QoPekAtcGen::ERR_FILE_NOT_FOUND, target);
+    if (archiveInfo.size() > kMaxArchiveSize)
+        return failure(QoPekAtcGen::ERR_SYNTAX, archive);
     KZip zip(archive);
     if (!zip.open(QIODevice::ReadOnly))
         return failure(QoPekAtcGen::ERR_SYNTAX, archive);
     const KArchiveDirectory* root = zip.directory();
-    QList<const KArchiveFile*> files;
+    QList<const KZipFileEntry*> files;
     bool versionOk = false;
+    qint64 total = 0;
     for (const QString& name : root->entries()) {
         const KArchiveEntry* entry = root->entry(name);
         if (!entry || !isPlainEntryName(name) || entry->isDirectory() || !entry->symLinkTarget().isEmpty())
             return failure(QoPekAtcGen::ERR_SYNTAX, name);
-        const auto* file = static_cast<const KArchiveFile*>(entry);
-        if (name == QLatin1String(kMarkerName))
-            versionOk = file->data().trimmed() == kFormat;
-        else
+        const auto* file = static_cast<const KZipFileEntry*>(entry);
+        total += file->size();
+        if (file->size() > kMaxEntrySize || total > kMaxArchiveSize)
+            return failure(QoPekAtcGen::ERR_SYNTAX, name);
+        if (name == QLatin1String(kMarkerName)) {
+            QBuffer marker;
+            marker.open(QIODevice::WriteOnly);
+            if (!readEntry(file, &marker, aborted))
+                return failure(QoPekAtcGen::ERR_SYNTAX, name);
+            versionOk = marker.data().trimmed() == kFormat;
+        } else {
             files << file;
+        }
     }
     if (!versionOk)
         return failure(QoPekAtcGen::ERR_VERSION, archive);
+    for (const KZipFileEntry* file : qAsConst(files)) {
+        if (aborted)
+            return failure(QoPekAtcGen::ERR_ABORTED, QString());
+        if (!readEntry(file, nullptr, aborted))
+            return failure(aborted ? QoPekAtcGen::ERR_ABORTED : QoPekAtcGen::ERR_SYNTAX, file->name());
+    }
     const QDir dir(target);
-    for (const KArchiveFile* file : files) {
+    for (const KZipFileEntry* file : qAsConst(files)) {
         if (aborted)
             return failure(QoPekAtcGen::ERR_ABORTED, QString());
         QSaveFile out(dir.filePath(file->name()));
-        if (!out.open(QIODevice::WriteOnly)) {
+        if (!out.open(QIODevice::WriteOnly))
             return failure(QoPekAtcGen::ERR_WRITE, out.fileName());
+        // Checked again while written: the archive may have changed meanwhile.
+        if (!readEntry(file, &out, aborted)) {
+            out.cancelWriting();
+            return failure(aborted ? QoPekAtcGen::ERR_ABORTED : QoPekAtcGen::ERR_SYNTAX, file->name());
         }
-        out.write(file->data());
         if (!out.commit())
             return failure(QoPekAtcGen::ERR_WRITE, out.fileName());
     }

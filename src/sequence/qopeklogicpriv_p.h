@@ -169,8 +169,9 @@ public:
     QStringList getPekInputFileList();
     // The message of a generator job's end code (kind 0 certificate, 1 load, 2 save).
     void showJobEnd(int iKind, long lError, const QString& szDetail) const;
-    // Replaces the control's files by the unpacked archive's; false when a move failed.
-    bool takeUnpackedResults();
+    // Puts the unpacked archive in place of the control's folder; 0, or the
+    // code and in *pDetail the path that failed, with the old files kept.
+    long takeUnpackedResults(QString* pDetail);
     void dropResultsUnpackFolder();
 
     // --- trace settings files (qopeklogiccollect.cpp) ---

@@ -17,6 +17,7 @@
 #include "qopekxmltemplatehandler.h"
 
 #include <qofilesvc.h>
+#include <qohmi.h>
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 
 // ---------------------------------------------------------------- private part
 
@@ -595,25 +597,80 @@ void QoPekLogicPriv::dropResultsUnpackFolder()
     m_pResultsUnpackDir.reset();
 }
 
-bool QoPekLogicPriv::takeUnpackedResults()
+namespace {
+
+bool renamePath(const QString& szFrom, const QString& szTo)
+{
+    return std::rename(QFile::encodeName(szFrom).constData(), QFile::encodeName(szTo).constData()) == 0;
+}
+
+} // namespace
+
+long QoPekLogicPriv::takeUnpackedResults(QString* pDetail)
 {
     if (!m_pResultsUnpackDir)
-        return true;
+        return 0;
+    const QString szUnpacked = m_pResultsUnpackDir->path();
     const QString szFolder = getPekWritePathWithNcu();
-    removeFiles(szFolder);
-    bool bOk = true;
-    const QFileInfoList files = QDir(m_pResultsUnpackDir->path()).entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo& info : files) {
-        const long lError =
-            QoFileSvc::moveFile(info.absoluteFilePath(), QStringLiteral("%1/%2").arg(szFolder, info.fileName()), true);
+    // An archive without a session would leave the control without results.
+    if (!QFileInfo(QStringLiteral("%1/%2").arg(szUnpacked, QFileInfo(getSessionFile(nullptr)).fileName())).isFile()) {
+        PEK_TRC0("E--QoPekLogicPriv::takeUnpackedResults: the archive holds no session file");
+        dropResultsUnpackFolder();
+        return QoPekAtcGen::ERR_SYNTAX;
+    }
+    // The unpacked folder becomes the control's folder in one rename; first
+    // it takes over what the old folder keeps: files that are not writable
+    // and that the archive does not replace, and subfolders.
+    const QFileInfoList oldEntries = QDir(szFolder).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList movedFolders;
+    auto moveFoldersBack = [&]() {
+        for (const QString& szName : qAsConst(movedFolders))
+            renamePath(QStringLiteral("%1/%2").arg(szUnpacked, szName), QStringLiteral("%1/%2").arg(szFolder, szName));
+    };
+    long lError = 0;
+    for (const QFileInfo& info : oldEntries) {
+        const QString szNew = QStringLiteral("%1/%2").arg(szUnpacked, info.fileName());
+        if (info.isDir() && !info.isSymLink()) {
+            if (QFileInfo::exists(szNew) || !renamePath(info.absoluteFilePath(), szNew))
+                lError = QoPekAtcGen::ERR_WRITE;
+            else
+                movedFolders << info.fileName();
+        } else if (!info.isWritable() && !QFileInfo::exists(szNew)) {
+            lError = QoFileSvc::copyFile(info.absoluteFilePath(), szNew, false);
+        }
         if (lError) {
-            PEK_TRC0("E--QoPekLogicPriv::takeUnpackedResults, %s: lError=0x%lX", PEK_CZ(info.fileName()),
-                     static_cast<unsigned long>(lError));
-            bOk = false;
+            *pDetail = info.absoluteFilePath();
+            break;
         }
     }
+    std::unique_ptr<QTemporaryDir> pOld;
+    if (!lError && QFileInfo(szFolder).isDir()) {
+        QFile::setPermissions(szUnpacked, QFileInfo(szFolder).permissions());
+        pOld.reset(new QTemporaryDir(szFolder + QStringLiteral(".old-XXXXXX")));
+        if (!pOld->isValid() || !renamePath(szFolder, pOld->path())) {
+            lError = QoPekAtcGen::ERR_WRITE;
+            *pDetail = szFolder;
+            pOld.reset();
+        }
+    }
+    if (!lError && !renamePath(szUnpacked, szFolder)) {
+        lError = QoPekAtcGen::ERR_WRITE;
+        *pDetail = szFolder;
+        if (pOld && renamePath(pOld->path(), szFolder))
+            pOld->setAutoRemove(false);
+    }
+    if (lError) {
+        PEK_TRC0("E--QoPekLogicPriv::takeUnpackedResults, %s: lError=0x%lX", PEK_CZ(*pDetail),
+                 static_cast<unsigned long>(lError));
+        moveFoldersBack();
+        dropResultsUnpackFolder();
+        return lError;
+    }
+    m_pResultsUnpackDir->setAutoRemove(false);
     dropResultsUnpackFolder();
-    return bOk;
+    QoHmi::setOwnerGroup(szFolder);
+    return 0; // the old files go with pOld
 }
 
 long QoPekLogic::generateCertificate(const QString& szFileName, const QString& szLanguage, const QString& szFurther)
@@ -711,8 +768,19 @@ long QoPekLogic::loadResultsReady(long lError, const QString& szErrorArg)
         m_pPriv->showJobEnd(QoPekAtcGen::LoadResults, lError, szErrorArg);
         return lError;
     }
+    // The control's files and the list stay as they were when the unpacked
+    // files cannot take their place.
+    QString szDetail;
+    if (const long lTake = m_pPriv->takeUnpackedResults(&szDetail)) {
+        if (lTake == QoPekAtcGen::ERR_SYNTAX)
+            m_pPriv->showJobEnd(QoPekAtcGen::LoadResults, lTake, szDetail);
+        else
+            m_pPriv->showError(m_pPriv->getText(QStringLiteral("PEK_ERROR")),
+                               QStringLiteral("%1:\n%2").arg(m_pPriv->getText(QStringLiteral("PEK_RESULT_REPLACE_ERROR")),
+                                                             szDetail));
+        return lTake;
+    }
     m_pPriv->initTests();
-    m_pPriv->takeUnpackedResults();
     m_pPriv->loadCustomTemplate();
     // The public load: the session's own load, then numTestsChanged(0).
     return loadSession(QString());

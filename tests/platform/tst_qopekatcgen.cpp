@@ -239,8 +239,14 @@ private Q_SLOTS:
         QTest::newRow("parent entry") << archiveFixture("parent_entry.zip") << 0x80000101L;
         QTest::newRow("absolute entry") << archiveFixture("absolute_entry.zip") << 0x80000101L;
         QTest::newRow("folder entry") << archiveFixture("folder_entry.zip") << 0x80000101L;
+        QTest::newRow("file entry \".\"") << archiveFixture("dot_entry.zip") << 0x80000101L;
+        QTest::newRow("file entry \"..\"") << archiveFixture("dotdot_entry.zip") << 0x80000101L;
         QTest::newRow("link entry") << archiveFixture("link_entry.zip") << 0x80000101L;
         QTest::newRow("damaged") << archiveFixture("damaged.zip") << 0x80000101L;
+        // The damaged entry follows good ones, which must not be written either.
+        QTest::newRow("bad CRC, compressed entry") << archiveFixture("bad_crc_deflated.zip") << 0x80000101L;
+        QTest::newRow("bad CRC, stored entry") << archiveFixture("bad_crc_stored.zip") << 0x80000101L;
+        QTest::newRow("entry beyond 256 MiB") << archiveFixture("oversized_entry.zip") << 0x80000101L;
         QTest::newRow("no format marker") << archiveFixture("no_marker.zip") << 0x80000104L;
         QTest::newRow("other format") << archiveFixture("other_format.zip") << 0x80000104L;
         QTest::newRow("missing") << archiveFixture("none.zip") << 0x8000000aL;
@@ -274,16 +280,59 @@ private Q_SLOTS:
         QVERIFY(!gen.isRunning());
     }
 
+    // A save that does not complete leaves the old archive as it was, and no
+    // part of the new one beside it. The first input takes long enough to
+    // pack that the abort always comes before the second.
+    void abortedSaveKeepsTheOldArchive()
+    {
+        QTemporaryDir dir;
+        const QString big = dir.filePath(QStringLiteral("pek_SBH_1_X1_0.xml"));
+        {
+            QFile file(big);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block(1 << 20, 'x');
+            for (int i = 0; i < 48; ++i)
+                QCOMPARE(file.write(block), qint64(block.size()));
+        }
+        const QString session = dir.filePath(QStringLiteral("atcert.xml"));
+        QVERIFY(writeFile(session, kSession));
+        const QString archive = dir.filePath(QStringLiteral("results.zip"));
+        QVERIFY(writeFile(archive, "previous archive"));
+        QoPekAtcGen gen;
+        QCOMPARE(gen.saveResultsFile({big, session}, archive, nullptr), 0L);
+        gen.abortProcess();
+        const JobResult end = waitForEnd(gen);
+        QCOMPARE(static_cast<unsigned long>(end.code) & 0x800003ffUL, 0x80000103UL);
+        QCOMPARE(readFile(archive), QByteArray("previous archive"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("atcert.xml"), QStringLiteral("pek_SBH_1_X1_0.xml"),
+                              QStringLiteral("results.zip")}));
+    }
+
+    // Deleting the generator ends its job: the old archive is kept or a
+    // complete one has replaced it, and the late report reaches no one.
     void destroyedWhileRunning()
     {
         QTemporaryDir dir;
         const QString session = dir.filePath(QStringLiteral("atcert.xml"));
         QVERIFY(writeFile(session, kSession));
+        const QString archive = dir.filePath(QStringLiteral("a.zip"));
+        QVERIFY(writeFile(archive, "previous archive"));
         auto* gen = new QoPekAtcGen;
-        QCOMPARE(gen->saveResultsFile({session}, dir.filePath(QStringLiteral("a.zip")), nullptr), 0L);
-        gen->abortProcess();
-        delete gen; // waits for the worker; its late report goes nowhere
+        QCOMPARE(gen->saveResultsFile({session}, archive, nullptr), 0L);
+        QObject receiver;
+        int iReports = 0;
+        connect(gen, &QoPekAtcGen::processReady, &receiver, [&iReports] { ++iReports; });
+        delete gen; // waits for the worker
         QCoreApplication::processEvents();
+        QCOMPARE(iReports, 0);
+        if (readFile(archive) != "previous archive") {
+            int exitCode = -1;
+            const QByteArray test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), archive}, &exitCode);
+            QVERIFY2(exitCode == 0, test.constData());
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("a.zip"), QStringLiteral("atcert.xml")}));
     }
 };
 

@@ -34,10 +34,11 @@ QMap<QString, QByteArray> folderContent(const QString& folder)
     return content;
 }
 
-// Unpack folders left beside the control's folder.
+// Unpack and backup folders left beside the control's folder.
 QStringList unpackFolders(const QString& folder)
 {
-    return QDir(QFileInfo(folder).path()).entryList({QStringLiteral("*.unpack-*")}, QDir::AllEntries | QDir::Hidden);
+    return QDir(QFileInfo(folder).path())
+        .entryList({QStringLiteral("*.unpack-*"), QStringLiteral("*.old-*")}, QDir::AllEntries | QDir::Hidden);
 }
 
 QByteArray run(const QString& program, const QStringList& args, int* pExit)
@@ -67,11 +68,14 @@ struct ResultsLogic
                  tree.writeFile(QLatin1String(s_szLanguageDir) + QStringLiteral("/atcerttpl_eng.rtf"),
                                 readFile(QStringLiteral(QOPEK_SOURCE_DIR "/data/lng/atcerttpl_eng.rtf")));
     }
-    // Waits until the generator's job has ended and the logic took its end.
-    // The job's end comes without a signal to the user interface; a bound against a hang, not a measure.
+    // Waits until the generator's job has ended and the logic took its end
+    // (its slot is connected before the spy).
     bool waitForJob()
     {
-        return QTest::qWaitFor([this] { return !logic.isWorkInProgress(); }, 60000);
+        if (!logic.isWorkInProgress())
+            return true;
+        QSignalSpy ended(&QoPekLogicTestPeer::priv(logic)->m_AtcGen, &QoPekAtcGen::processReady);
+        return ended.wait(60000) && !logic.isWorkInProgress();
     }
     QStringList errors() const { return callback.calls.filter(QRegularExpression(QStringLiteral("^showError:"))); }
 
@@ -305,6 +309,13 @@ private Q_SLOTS:
                                       << "<PEK_RESULT_SYNTAX_ERROR>";
         QTest::newRow("other format") << QStringLiteral(QOPEK_TEST_DATA_DIR "/atcgen/other_format.zip")
                                       << "<PEK_RESULT_VERSION_ERROR>";
+        QTest::newRow("bad CRC") << QStringLiteral(QOPEK_TEST_DATA_DIR "/atcgen/bad_crc_deflated.zip")
+                                 << "<PEK_RESULT_SYNTAX_ERROR>";
+        // Unpacked whole, but without a session the control would lose its results.
+        QTest::newRow("only the format marker") << QStringLiteral(QOPEK_TEST_DATA_DIR "/atcgen/marker_only.zip")
+                                                << "<PEK_RESULT_SYNTAX_ERROR>";
+        QTest::newRow("no session") << QStringLiteral(QOPEK_TEST_DATA_DIR "/atcgen/no_session.zip")
+                                    << "<PEK_RESULT_SYNTAX_ERROR>";
         QTest::newRow("refused start") << QString() << "";
     }
 
@@ -329,6 +340,57 @@ private Q_SLOTS:
                  message.isEmpty() ? QStringList() : QStringList{QStringLiteral("showError:Error|%1|").arg(message)});
         QCOMPARE(unpackFolders(r.folder), QStringList());
         QVERIFY(!QFile::exists(QFileInfo(r.folder).path() + QStringLiteral("/escaped.txt")));
+    }
+
+    // The unpacked files take the place of the control's in one step: files
+    // the archive does not hold are gone, subfolders stay.
+    void loadReplacesTheControlsFiles()
+    {
+        ResultsLogic r;
+        QVERIFY(r.bReady);
+        const QString archive = r.tree.path(QStringLiteral("results.zip"));
+        QCOMPARE(r.logic.saveResults(archive), 0L);
+        QVERIFY(r.waitForJob());
+        const QMap<QString, QByteArray> packed = folderContent(r.folder);
+        QCOMPARE(packed.keys(), QStringList{QStringLiteral("atcert.xml")});
+        QVERIFY(writeFile(r.folder + QStringLiteral("/pek_SG_1_X1_0.png"), "later run\n"));
+        QVERIFY(writeFile(r.folder + QStringLiteral("/atcert.xml"), "<AcceptanceTestResults/>\n"));
+        QVERIFY(writeFile(r.folder + QStringLiteral("/keep/inner.txt"), "kept\n"));
+        const QFile::Permissions permissions = QFileInfo(r.folder).permissions();
+
+        QCOMPARE(r.logic.loadResults(archive), 0L);
+        QVERIFY(r.waitForJob());
+        QCOMPARE(r.errors(), QStringList());
+        QCOMPARE(folderContent(r.folder), packed);
+        QCOMPARE(readFile(r.folder + QStringLiteral("/keep/inner.txt")), QByteArray("kept\n"));
+        QCOMPARE(QFileInfo(r.folder).permissions(), permissions);
+        QCOMPARE(unpackFolders(r.folder), QStringList());
+    }
+
+    // The unpacked folder cannot take the control's place (here a subfolder
+    // of the control's is in the way of an unpacked file): the old files,
+    // folders and the list stay, and the box says why.
+    void failedSwapKeepsTheControlsFiles()
+    {
+        ResultsLogic r;
+        QVERIFY(r.bReady);
+        QVERIFY(writeFile(r.folder + QStringLiteral("/keep/inner.txt"), "kept\n"));
+        QVERIFY(writeFile(r.folder + QStringLiteral("/pek_SG_1_X1_0.png/inner.txt"), "in the way\n"));
+        const QMap<QString, QByteArray> before = folderContent(r.folder);
+        QoPekLogicPriv* d = QoPekLogicTestPeer::priv(r.logic);
+        const int iTests = d->m_Tests.size();
+        d->m_pResultsUnpackDir.reset(new QTemporaryDir(r.folder + QStringLiteral(".unpack-XXXXXX")));
+        QVERIFY(writeFile(d->m_pResultsUnpackDir->filePath(QStringLiteral("atcert.xml")), s_session));
+        QVERIFY(writeFile(d->m_pResultsUnpackDir->filePath(QStringLiteral("pek_SG_1_X1_0.png")), "new\n"));
+
+        QVERIFY(r.logic.loadResultsReady(0, QString()) != 0);
+        QCOMPARE(folderContent(r.folder), before);
+        QCOMPARE(readFile(r.folder + QStringLiteral("/keep/inner.txt")), QByteArray("kept\n"));
+        QCOMPARE(readFile(r.folder + QStringLiteral("/pek_SG_1_X1_0.png/inner.txt")), QByteArray("in the way\n"));
+        QCOMPARE(d->m_Tests.size(), iTests);
+        QCOMPARE(r.errors(), QStringList{QStringLiteral("showError:Error|<PEK_RESULT_REPLACE_ERROR>:\n%1|")
+                                             .arg(r.folder + QStringLiteral("/pek_SG_1_X1_0.png"))});
+        QCOMPARE(unpackFolders(r.folder), QStringList());
     }
 };
 
