@@ -60,7 +60,8 @@ QList<IniGroup> parseIni(const QString& path)
     const QList<QByteArray> lines = file.readAll().split('\n');
     IniGroup* current = nullptr;
     for (int i = 0; i < lines.size(); ++i) {
-        QString line = QString::fromUtf8(lines.at(i));
+        // With its length: a NUL byte does not end the line.
+        QString line = QString::fromUtf8(lines.at(i).constData(), lines.at(i).size());
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QString trimmed = line.trimmed();
@@ -241,7 +242,9 @@ long QoHmiSettingsQt::writeEntry(const QString& key, const QString& entry, const
     QStringList lines;
     QFile in(path);
     if (in.open(QIODevice::ReadOnly)) {
-        lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+        // With its length: a NUL byte does not end the file, whose rest would be lost.
+        const QByteArray data = in.readAll();
+        lines = QString::fromUtf8(data.constData(), data.size()).split(QLatin1Char('\n'));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         in.close();

@@ -163,6 +163,10 @@ private Q_SLOTS:
         QTest::newRow("group twice, new entry in the last copy")
             << QByteArray("[debug]\na=1\n[General]\nx=1\n[debug]\nb=2\n") << "debug"
             << "c" << "" << QByteArray("[debug]\na=1\n[General]\nx=1\n[debug]\nb=2\nc=5\n");
+        // Found by fuzzing: the write once kept only what stood before the NUL.
+        QTest::newRow("NUL byte in a comment")
+            << QByteArray("; a NUL \0 in a comment\n[General]\nx=1\n[debug]\na=1\n", 49) << "debug" << "a" << "1"
+            << QByteArray("; a NUL \0 in a comment\n[General]\nx=1\n[debug]\na=5\n", 49);
     }
 
     void writesLandWhereReadsLook()
