@@ -7,6 +7,9 @@
 #define QOPEK_FUZZER_NAME "fuzz_template"
 #include "fuzzlogicharness.h"
 
+#define QOPEK_FUZZ_MAX_LEN 16384
+#include "fuzzmaxlen.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Harness harness;

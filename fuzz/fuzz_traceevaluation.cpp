@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#define QOPEK_FUZZ_MAX_LEN 16384
+#include "fuzzmaxlen.h"
+
 namespace {
 
 class Bytes

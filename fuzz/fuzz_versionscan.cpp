@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#define QOPEK_FUZZ_MAX_LEN 4096
+#include "fuzzmaxlen.h"
+
 namespace {
 
 void fail(const char* what)

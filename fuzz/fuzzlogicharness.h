@@ -1,8 +1,9 @@
 #pragma once
 // What the harnesses that load a file into a whole logic share: a logic on
 // the shipped catalogue with the shipped test cases, in an HMI tree of its
-// own, with a configuration that reports the control online. The including
-// harness defines QOPEK_FUZZER_NAME first.
+// own, with the configuration read from the default simulated machine, so
+// that a load compares with a machine that has axes, drives and types. The
+// including harness defines QOPEK_FUZZER_NAME first.
 
 #include "config/qopekconfdata_p.h"
 #include "qopekerrors.h"
@@ -12,11 +13,14 @@
 #include "sequence/qopeklogicpriv_p.h"
 
 #include <qohmifileaccessqt.h>
+#include <qosimmachine.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdint>
 #include <cstdio>
@@ -42,16 +46,27 @@ struct Harness
         static char* argv[] = {const_cast<char*>(fuzzerName), nullptr};
         app = new QCoreApplication(argc, argv);
         QDir root(dir.path());
-        root.mkpath(QStringLiteral("orvanta/korvan/hmi/appl"));
-        root.mkpath(QStringLiteral("user"));
-        QFile::copy(QStringLiteral(QOPEK_SOURCE_DIR "/data/appl/pek_testtypes.xml"),
-                    dir.filePath(QStringLiteral("orvanta/korvan/hmi/appl/pek_testtypes.xml")));
+        for (const char* szFolder : {"orvanta/korvan/hmi/appl", "orvanta/korvan/hmi/cfg", "user"})
+            root.mkpath(QString::fromLatin1(szFolder));
+        for (const char* szFile : {"appl/pek_testtypes.xml", "appl/qopekparamconfig.xml", "cfg/qopek.ini"})
+            if (!QFile::copy(QStringLiteral(QOPEK_SOURCE_DIR "/data/") + QLatin1String(szFile),
+                             dir.filePath(QStringLiteral("orvanta/korvan/hmi/") + QLatin1String(szFile))))
+                fail("cannot install", QLatin1String(szFile));
         QoHmiFileAccessQt::setHmiRoot(dir.path());
+        QString szError;
+        if (!QoSim::loadMachine(QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/machine.xml"), &szError))
+            fail("cannot load the simulated machine", szError);
         logic = new QoPekLogic(nullptr);
         d = priv(*logic);
         d->m_pTestCases = qo_create_qopektestcases();
         logic->initLogic();
-        QoPekConfigDataPriv::get(logic->getConfigData())->m_communicationOK = true;
+        QEventLoop loop;
+        QObject::connect(logic, &QoPekLogic::finishedReadConfData, &loop, &QEventLoop::quit);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        logic->startConfDataReadAsync();
+        loop.exec();
+        if (!logic->isOnline() || logic->getPekWritePathWithNcu().isEmpty())
+            fail("the configuration read did not end online");
         input = dir.filePath(QStringLiteral("input.xml"));
         output = dir.filePath(QStringLiteral("output.xml"));
         iBaseSize = d->m_Tests.size();
