@@ -120,6 +120,8 @@ public:
     long saveTestsSession(const QString& szFileName, int iElementsReady);
     void saveXmlSessionAlarm(QoPekTest* pTest);
     // The number of kept lines; rlError 0 or the code of a failed merge.
+    // Whether the file is well-formed with the session's root element.
+    static bool isReadableSession(const QString& szFileName);
     int saveOfflineSession(const QString& szFileName, long& rlError);
     long loadSession(const QString& szFileName);
     void loadTestIndepSessionSection(const QVector<QoPekXmlTplElement*>& elements, int& riIdx,
@@ -147,7 +149,8 @@ public:
     long readTemplate(QoPekXmlUtils& reader, const QString& szTemplateFile, QVector<QoPekXmlTplElement*>& elements);
     long validateTemplate(const QVector<QoPekXmlTplElement*>& elements);
     // Template mode on, the template's tests into the list, the copy to the custom template.
-    void applyTemplate(const QString& szTemplateFile, const QVector<QoPekXmlTplElement*>& elements);
+    void applyTemplate(const QString& szTemplateFile, const QVector<QoPekXmlTplElement*>& elements,
+                       const QString& szCopyOfTemplate = QString());
     // Reads a template into the existing list (also the custom template); 0 or the read error.
     long loadTemplate(const QString& szTemplateFile);
     void finishTemplateLoad();

@@ -30,7 +30,7 @@ namespace {
 using ElementList = QVector<QoPekXmlTplElement*>;
 using SectionList = QVector<QoPekStringBasedMap*>;
 
-const QString s_szRoot = QStringLiteral("AcceptanceTestResults");
+const QString& s_szRoot = g_szPekSessionRootName;
 const QString s_szAlarmInformation = QStringLiteral("AlarmInformation");
 const QString s_szListParameterDrv = QStringLiteral("ListParameterDbGLDrv");
 const QString s_szListParameter = QStringLiteral("ListParameterDbGL");
@@ -438,6 +438,43 @@ void QoPekLogicPriv::saveXmlSessionAlarm(QoPekTest* pTest)
 
 // ---------------------------------------------------------------- offline merge
 
+namespace {
+
+// How much deeper the next line stands after this one: start tags open a
+// level, end tags and empty elements close one. Values and attributes are
+// escaped, so every "<" begins markup.
+int elementDepthChange(const QString& szLine)
+{
+    int iChange = 0;
+    const int n = szLine.size();
+    for (int i = 0; i < n; ++i) {
+        if (szLine.at(i) == QLatin1Char('<') && i + 1 < n) {
+            const QChar next = szLine.at(i + 1);
+            if (next == QLatin1Char('/'))
+                --iChange;
+            else if (next != QLatin1Char('?') && next != QLatin1Char('!'))
+                ++iChange;
+        } else if (szLine.at(i) == QLatin1Char('/') && i + 1 < n && szLine.at(i + 1) == QLatin1Char('>')) {
+            --iChange;
+        }
+    }
+    return iChange;
+}
+
+} // namespace
+
+bool QoPekLogicPriv::isReadableSession(const QString& szFileName)
+{
+    QoPekXmlUtils reader;
+    ElementList elements;
+    QString szErrorText;
+    if (!reader.readXmlFile(szFileName, elements, szErrorText)) {
+        PEK_TRC0("E--isReadableSession: %s", PEK_CZ(szErrorText));
+        return false;
+    }
+    return !elements.isEmpty() && elements.first() && elements.first()->m_szName == s_szRoot;
+}
+
 int QoPekLogicPriv::saveOfflineSession(const QString& szFileName, long& rlError)
 {
     PEK_TRC1("->QoPekLogicPriv::saveOfflineSession, %s", PEK_CZ(szFileName));
@@ -461,8 +498,10 @@ int QoPekLogicPriv::saveOfflineSession(const QString& szFileName, long& rlError)
         return 0;
     }
 
-    // The configuration part ends before the tests part, or before the root's
-    // end tag where a file has no tests part.
+    // The configuration part ends where the tests part begins: the first
+    // element directly inside the root whose name begins "Procedure" (a key
+    // of that name deeper inside a section is no cut), or the root's end tag
+    // where a file has no tests part. The writer puts one element a line.
     const QString szRootEnd = QStringLiteral("</") + s_szRoot;
     int iKept = 0;
     bool bCopied = true;
@@ -472,10 +511,13 @@ int QoPekLogicPriv::saveOfflineSession(const QString& szFileName, long& rlError)
         QTextStream out(&work);
         out.setCodec("UTF-8");
         out.setGenerateByteOrderMark(false);
+        int iDepth = 0;
         while (!in.atEnd()) {
             const QString szLine = in.readLine();
-            if (szLine.contains(QLatin1String("<Procedure")) || szLine.contains(szRootEnd))
+            const QString szTrimmed = szLine.trimmed();
+            if (iDepth == 1 && (szTrimmed.startsWith(QLatin1String("<Procedure")) || szTrimmed.startsWith(szRootEnd)))
                 break;
+            iDepth += elementDepthChange(szLine);
             out << szLine << '\n';
             ++iKept;
         }
@@ -490,25 +532,33 @@ int QoPekLogicPriv::saveOfflineSession(const QString& szFileName, long& rlError)
 
     if (!bCopied) {
         rlError = QOPEK_ERR_FILE_NOT_WRITABLE;
-    } else if (iKept > 0) {
-        if (!m_XmlUtils.appendFile(szWorkFile)) {
+    } else if (iKept == 0) {
+        // An empty file, or one that starts with the tests part, has no
+        // configuration part to keep: nothing would be saved.
+        PEK_TRC0("E--saveOfflineSession: no configuration part in %s", PEK_CZ(szFileName));
+        rlError = QOPEK_ERR_FILE_NOT_WRITABLE;
+    } else if (!m_XmlUtils.appendFile(szWorkFile)) {
+        rlError = QOPEK_ERR_FILE_NOT_WRITABLE;
+    } else {
+        saveTestsSession(szWorkFile, iKept);
+        m_XmlUtils.writeElement(QoPekXmlUtils::PEK_XML_END_TAG, s_szRoot, 0, QString(), false);
+        m_XmlUtils.writeLine(QString());
+        if (!m_XmlUtils.closeFile())
             rlError = QOPEK_ERR_FILE_NOT_WRITABLE;
-        } else {
-            saveTestsSession(szWorkFile, iKept);
-            m_XmlUtils.writeElement(QoPekXmlUtils::PEK_XML_END_TAG, s_szRoot, 0, QString(), false);
-            m_XmlUtils.writeLine(QString());
-            if (!m_XmlUtils.closeFile())
-                rlError = QOPEK_ERR_FILE_NOT_WRITABLE;
-        }
-        // The session is replaced only by a complete work file.
-        if (rlError == 0) {
-            const long lMove = QoFileSvc::moveFile(szWorkFile, szFileName, true);
-            PEK_TRC1("moveFile: lError=0x%lX", static_cast<unsigned long>(lMove));
-            if (lMove != 0)
-                rlError = lMove;
-        }
     }
-    if (rlError != 0 || iKept == 0)
+    // The session is replaced only by a complete work file that reads as a
+    // session: a truncated or foreign previous file gives none.
+    if (rlError == 0 && !isReadableSession(szWorkFile)) {
+        PEK_TRC0("E--saveOfflineSession: the merge of %s is no session", PEK_CZ(szFileName));
+        rlError = QOPEK_ERR_FILE_NOT_WRITABLE;
+    }
+    if (rlError == 0) {
+        const long lMove = QoFileSvc::moveFile(szWorkFile, szFileName, true);
+        PEK_TRC1("moveFile: lError=0x%lX", static_cast<unsigned long>(lMove));
+        if (lMove != 0)
+            rlError = lMove;
+    }
+    if (rlError != 0)
         QFile::remove(szWorkFile);
     PEK_TRC1("<-QoPekLogicPriv::saveOfflineSession, iAnzLine=%d", iKept);
     return iKept;
@@ -567,6 +617,7 @@ long QoPekLogicPriv::loadSession(const QString& szFileName)
         bRead = m_XmlUtils.readXmlFile(szFile, elements, szErrorText);
 
     QoPekStringBasedMap applicability;
+    bool bStopped = false;
     if (!bRead) {
         // Reported by code with or without a callback; the box needs one.
         if (m_pCallback) {
@@ -588,7 +639,6 @@ long QoPekLogicPriv::loadSession(const QString& szFileName)
         QVector<QoPekTest*> loaded;
         m_pLoadedInstances = &loaded;
         bool bMismatch = false;
-        bool bStopped = false;
         const int iCount = elements.size();
         for (int i = 0; i < iCount; ++i) {
             const QoPekXmlTplElement* pElement = elements.at(i);
@@ -662,8 +712,9 @@ long QoPekLogicPriv::loadSession(const QString& szFileName)
     }
 
     updateModelIndex();
-    // A file that could not be read leaves the types shown or hidden as they were.
-    if (bRead)
+    // A file that could not be read, or whose load stopped before its list
+    // of applicable types, leaves the types shown or hidden as they were.
+    if (bRead && !bStopped)
         updateTestVisibility(applicability.getData());
     for (QoPekTest* pTest : qAsConst(m_Tests))
         if (pTest && pTest->isTestExecutionCompleted())

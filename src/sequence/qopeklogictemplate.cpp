@@ -33,7 +33,6 @@ namespace {
 
 using ElementList = QVector<QoPekXmlTplElement*>;
 
-const char* const s_szTemplateRoot = "PEKCustomizingTemplate";
 const char* const s_szAlarmInformation = "AlarmInformation";
 const char* const s_szAlarmLists[] = {"MustOccurAlarms", "CannotOccurAlarms", "FilteredAlarms"};
 
@@ -97,10 +96,11 @@ long QoPekLogicPriv::readTemplate(QoPekXmlUtils& reader, const QString& szTempla
 long QoPekLogicPriv::validateTemplate(const ElementList& elements)
 {
     const QoPekXmlTplElement* pRoot = elementAt(elements, 0);
-    return pRoot && pRoot->m_szName == QLatin1String(s_szTemplateRoot) ? 0 : QOPEK_ERR_NOT_A_TEMPLATE;
+    return pRoot && pRoot->m_szName == g_szPekTemplateRootName ? 0 : QOPEK_ERR_NOT_A_TEMPLATE;
 }
 
-void QoPekLogicPriv::applyTemplate(const QString& szTemplateFile, const ElementList& elements)
+void QoPekLogicPriv::applyTemplate(const QString& szTemplateFile, const ElementList& elements,
+                                   const QString& szCopyOfTemplate)
 {
     m_bTemplateActive = true;
     const int iCount = elements.size();
@@ -119,8 +119,9 @@ void QoPekLogicPriv::applyTemplate(const QString& szTemplateFile, const ElementL
             --i;
     }
     const QString szCustom = getCustomTemplateFile();
-    if (QFileInfo(szTemplateFile).absoluteFilePath() != QFileInfo(szCustom).absoluteFilePath()) {
-        const long lError = createCustomTemplate(szTemplateFile);
+    if (!szCopyOfTemplate.isEmpty() ||
+        QFileInfo(szTemplateFile).absoluteFilePath() != QFileInfo(szCustom).absoluteFilePath()) {
+        const long lError = createCustomTemplate(szCopyOfTemplate.isEmpty() ? szTemplateFile : szCopyOfTemplate);
         if (lError)
             PEK_TRC0("E--QoPekLogicPriv::loadTemplate, copy to the custom template: lError=0x%lX",
                      static_cast<unsigned long>(lError));
@@ -235,12 +236,17 @@ void QoPekLogicPriv::saveXmlTemplateAlarm(QoPekTest* pTest)
     for (const QoPekAlarmItem& alarm : qAsConst(recorded)) {
         if (alarm.m_iAlarmType == 3 || !alarm.m_bEnabled)
             continue;
-        // Compared with what a stored item holds: the axis, or the device where there is none.
+        // A stored item holds the axis, or the device where there was none; a
+        // recorded alarm read back from a session knows only its device, so
+        // an item's axis also counts by the device of that axis.
         const QString szAxis = alarm.m_szAxis.isEmpty() ? alarm.m_szDevice : alarm.m_szAxis;
         const bool bKnown = std::any_of(mustOccur.cbegin(), mustOccur.cend(), [&](const QoPekAlarmInfoItem& item) {
             bool bOk = false;
             const long lNumber = item.m_szNumber.toLong(&bOk, 10);
-            return bOk && lNumber == alarm.m_lAlarmNumber && item.m_szAxis == szAxis;
+            if (!bOk || lNumber != alarm.m_lAlarmNumber)
+                return false;
+            return item.m_szAxis == szAxis || item.m_szAxis == alarm.m_szDevice ||
+                   (alarm.m_szAxis.isEmpty() && m_Alarm.convertDeviceName(item.m_szAxis) == alarm.m_szDevice);
         });
         if (bKnown)
             continue;
@@ -397,9 +403,21 @@ long QoPekLogic::loadTemplate(const QString& szFileName)
         PEK_TRC1("<-QoPekLogic::loadTemplate, lError=0x%lX: nothing changed", static_cast<unsigned long>(lError));
         return lError;
     }
+    // A template in the control's own folder (the custom template too) goes
+    // with the folder's files: the custom template is made from a copy.
+    QTemporaryDir keep;
+    QString szCopy;
+    const QString szFolder = m_pPriv->getPekWritePathWithNcu();
+    if (!szFolder.isEmpty() && QFileInfo(szFileName).absolutePath() == QFileInfo(szFolder).absoluteFilePath()) {
+        szCopy = keep.filePath(QFileInfo(szFileName).fileName());
+        if (!keep.isValid() || !QFile::copy(szFileName, szCopy)) {
+            PEK_TRC0("E--QoPekLogic::loadTemplate: no copy of %s: nothing changed", PEK_CZ(szFileName));
+            return QOPEK_ERR_FILE_NOT_READABLE;
+        }
+    }
     m_pPriv->initTests();
-    m_pPriv->removeFiles(m_pPriv->getPekWritePathWithNcu());
-    m_pPriv->applyTemplate(szFileName, elements);
+    m_pPriv->removeFiles(szFolder);
+    m_pPriv->applyTemplate(szFileName, elements, szCopy);
     m_pPriv->finishTemplateLoad();
     Q_EMIT numTestsChanged(0);
     saveSession(QString());
@@ -417,14 +435,14 @@ long QoPekLogic::saveTemplate(const QString& szFileName, bool bCreateFromRootTag
     if (bOk) {
         xml.writeLine(g_szPekXmlDeclaration);
         xml.writeText(g_szPekXmlGeneratorComment);
-        xml.writeElement(QoPekXmlUtils::PEK_XML_START_TAG, QLatin1String(s_szTemplateRoot), 1, QString(), false);
+        xml.writeElement(QoPekXmlUtils::PEK_XML_START_TAG, g_szPekTemplateRootName, 1, QString(), false);
         d->saveTemplateVersionInfo(QStringLiteral("2.0"));
         d->saveXmlSection(d->m_OverviewData.m_pTemplTemplateInfo, nullptr, false, false);
         Q_EMIT progressChanged(szFileName, 100 / n);
         d->saveXmlSection(d->m_OverviewData.m_pTemplOverviewInfo, nullptr, false, false);
         Q_EMIT progressChanged(szFileName, 200 / n);
         d->saveTestsTemplate(szFileName, 2, bCreateFromRootTags);
-        xml.writeElement(QoPekXmlUtils::PEK_XML_END_TAG, QLatin1String(s_szTemplateRoot), 0, QString(), false);
+        xml.writeElement(QoPekXmlUtils::PEK_XML_END_TAG, g_szPekTemplateRootName, 0, QString(), false);
         xml.writeLine(QString());
         bOk = xml.closeFile();
     }

@@ -2,6 +2,7 @@
 // the generator: inputs, busy answers, messages of the job ends, and the
 // control's files around a results load.
 
+#include "configmodelbuilder.h"
 #include "hmitree.h"
 #include "logiclists.h"
 #include "logicpeer.h"
@@ -126,6 +127,9 @@ private Q_SLOTS:
                                   << "<PEK_FILE_NOT_FOUND_ERROR>:\n%1/orvanta/korvan/hmi/lng/atcerttpl_deu.rtf";
         QTest::newRow("further file") << "further"
                                       << "<PEK_FILE_NOT_FOUND_ERROR>:\n%1/further.xml";
+        // A fail-safe PLC asks for its own template, which is not there.
+        QTest::newRow("template for a fail-safe PLC")
+            << "fplc" << "<PEK_FILE_NOT_FOUND_ERROR>:\n%1/orvanta/korvan/hmi/lng/atcerttpl_deu.rtf";
     }
 
     void certificateInputsMissing()
@@ -138,6 +142,8 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(r.folder + QStringLiteral("/atcert.xml")));
         if (missing == QLatin1String("template"))
             QVERIFY(QFile::remove(r.tree.path(QLatin1String(s_szLanguageDir) + QStringLiteral("/atcerttpl_eng.rtf"))));
+        if (missing == QLatin1String("fplc"))
+            ConfigModelBuilder(r.logic.getConfigData()).setNCK(21000);
         const QString further =
             missing == QLatin1String("further") ? r.tree.path(QStringLiteral("further.xml")) : QString();
         QCOMPARE(r.logic.generateCertificate(r.tree.path(QStringLiteral("c.rtf")), QStringLiteral("eng"), further),
@@ -287,6 +293,20 @@ private Q_SLOTS:
         QCOMPARE(unpackFolders(r.folder), QStringList());
     }
 
+    // A session that cannot be saved is not packed.
+    void failedSessionSaveStartsNoPacking()
+    {
+        ResultsLogic r;
+        QVERIFY(r.bReady);
+        QVERIFY(QFile::remove(r.folder + QStringLiteral("/atcert.xml")));
+        QVERIFY(QDir().mkpath(r.folder + QStringLiteral("/atcert.xml")));
+        const QString archive = r.tree.path(QStringLiteral("results.zip"));
+        QCOMPARE(r.logic.saveResults(archive), QOPEK_ERR_FILE_NOT_WRITABLE);
+        QVERIFY(!r.logic.isWorkInProgress());
+        QVERIFY(!QoPekLogicTestPeer::priv(r.logic)->m_AtcGen.isRunning());
+        QVERIFY(!QFile::exists(archive));
+    }
+
     void customTemplateOnlyInTemplateMode()
     {
         ResultsLogic r;
@@ -317,6 +337,9 @@ private Q_SLOTS:
         QTest::newRow("no session") << QStringLiteral(QOPEK_TEST_DATA_DIR "/atcgen/no_session.zip")
                                     << "<PEK_RESULT_SYNTAX_ERROR>";
         QTest::newRow("refused start") << QString() << "";
+        // The generator's detail of the error: the archive's name.
+        QTest::newRow("missing archive") << QStringLiteral(QOPEK_TEST_DATA_DIR "/atcgen/none.zip")
+                                         << "<PEK_FILE_NOT_FOUND_ERROR>:\n" QOPEK_TEST_DATA_DIR "/atcgen/none.zip";
     }
 
     void failedLoadKeepsTheControlsFiles()

@@ -13,7 +13,10 @@
 #include "qopekpagecmddata.h"
 #include "qopekpageoverviewdata.h"
 #include "qopektest.h"
+#include "qopeklimititems.h"
+#include "qopekpageresultdata.h"
 #include "qopektestbase.h"
+#include "qopekxmlfileresultbase.h"
 #include "recordingcallback.h"
 #include "xmllint.h"
 #include "testfiles.h"
@@ -153,6 +156,27 @@ QStringList skipElementsOf(const QByteArray& data)
     while (it.hasNext())
         names << it.next().captured(1);
     return names;
+}
+
+// The attributes of every instance's session elements, "name: a=v ..." a line.
+QString attributesOfSessionSections(const QVector<QoPekTest*>& tests)
+{
+    QStringList lines;
+    for (QoPekTest* pTest : tests) {
+        QoPekTestBase* pCase = pTest && !pTest->getIsRootItem() ? pTest->getTestBasePtr() : nullptr;
+        QoPekXmlFileResultBase* pSection = pCase ? pCase->getXmlSessionDataPtr() : nullptr;
+        QVector<QoPekXmlTplElement*> elements;
+        if (!pSection || pSection->getXmlElements(elements) != 0)
+            continue;
+        for (const QoPekXmlTplElement* pElement : qAsConst(elements)) {
+            QStringList parts;
+            for (const QoPekXmlAttribute& attribute : pElement->m_attributes)
+                parts << attribute.m_szName + QLatin1Char('=') + attribute.m_szValue;
+            if (!parts.isEmpty())
+                lines << pElement->m_szName + QStringLiteral(": ") + parts.join(QLatin1Char(' '));
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // A logic on the shipped catalogue with the built test cases, the machine of
@@ -454,6 +478,52 @@ private Q_SLOTS:
         QCOMPARE(skipElementsOf(readFile(fixture.file)), expected);
     }
 
+    // What a type root without instances says in the tests part: in
+    // template mode "not in template", whatever its state.
+    void rootSkipValues_data()
+    {
+        QTest::addColumn<bool>("templateMode");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<QString>("skip");
+        QTest::addColumn<QString>("applicable");
+        QTest::newRow("not run") << false << int(QOPEKTEST_NOT_RUN) << false << "TEST_NOT_RUN" << "True";
+        QTest::newRow("deactivated") << false << int(QOPEKTEST_NOT_NECESSARY) << false << "TEST_TYPE_DEACTIVATED"
+                                     << "NotNecessary";
+        QTest::newRow("not configured") << false << int(QOPEKTEST_NOT_RUN) << true << "TEST_TYPE_NOT_CONFIGURED"
+                                        << "False";
+        QTest::newRow("template, deactivated")
+            << true << int(QOPEKTEST_NOT_NECESSARY) << false << "TEST_TYPE_NOT_IN_TEMPLATE" << "False";
+        QTest::newRow("template, hidden") << true << int(QOPEKTEST_NOT_RUN) << true << "TEST_TYPE_NOT_IN_TEMPLATE"
+                                          << "False";
+    }
+
+    void rootSkipValues()
+    {
+        QFETCH(bool, templateMode);
+        QFETCH(int, state);
+        QFETCH(bool, hidden);
+        QFETCH(QString, skip);
+        QFETCH(QString, applicable);
+        SessionFixture fixture;
+        QVERIFY(fixture.isValid());
+        showAllRoots(fixture);
+        QoPekTest* pRoot = fixture.root(QStringLiteral("SG"));
+        QVERIFY(pRoot && pRoot->getTestBasePtr());
+        pRoot->setTestState(static_cast<QoPekTestStatusEnum>(state));
+        pRoot->setHidden(hidden);
+        fixture.priv()->m_bTemplateActive = templateMode;
+        QCOMPARE(fixture.logic->saveSession(fixture.file), 0L);
+        const QString written = QString::fromUtf8(readFile(fixture.file));
+        QoPekXmlFileResultBase* pSection = pRoot->getTestBasePtr()->getXmlSessionDataPtr();
+        const QString szElement = QStringLiteral("Procedure") + pSection->getTestPrefix(QStringLiteral("Procedure"));
+        const QRegularExpression skipLine(QStringLiteral("<%1Skip [^>]*>([^<]*)<").arg(szElement));
+        QCOMPARE(skipLine.match(written).captured(1), skip);
+        const QRegularExpression applicableLine(
+            QStringLiteral("<Test%1>([^<]*)<").arg(pSection->getTestPrefix(QString())));
+        QCOMPARE(applicableLine.match(written).captured(1), applicable);
+    }
+
     void readOnlyWritesNothing()
     {
         SessionFixture fixture;
@@ -497,6 +567,8 @@ private Q_SLOTS:
         QTest::newRow("online, below a regular file") << true << "below file" << lError;
         QTest::newRow("offline, target a directory") << false << "target directory" << lError;
         QTest::newRow("offline, work file a directory") << false << "work directory" << lError;
+        QTest::newRow("offline, disk full") << false << "disk full" << lError;
+        QTest::newRow("offline, move fails") << false << "move fails" << QoSim::SIM_ERR_IO;
         // Offline without a file there is no configuration part to keep.
         QTest::newRow("offline, folder removed") << false << "folder removed" << 0L;
     }
@@ -511,6 +583,10 @@ private Q_SLOTS:
         QVERIFY(fixture.isValid());
         QCOMPARE(fixture.logic->saveSession(fixture.file), 0L);
         const QByteArray previous = readFile(fixture.file);
+        // Only a save that succeeded names the control for the offline work.
+        QCOMPARE(QoPekIniFile::WriteQopekIni(QStringLiteral("offline"), QStringLiteral("LastNcuDir"),
+                                             QStringLiteral("before")),
+                 0L);
         QString szTarget = fixture.file;
         if (failure == QLatin1String("folder removed")) {
             szTarget = fixture.tree.path(QStringLiteral("other/atcert.xml"));
@@ -522,6 +598,12 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(szTarget));
         } else if (failure == QLatin1String("below file")) {
             szTarget = fixture.file + QStringLiteral("/atcert.xml");
+        } else if (failure == QLatin1String("disk full")) {
+            // Every write to the work file fails as on a full disk, also as root.
+            QVERIFY(QFile::link(QStringLiteral("/dev/full"),
+                                fixture.tree.path(QStringLiteral("session/atcert_offline.xml"))));
+        } else if (failure == QLatin1String("move fails")) {
+            QoSim::control().injectFault(QStringLiteral("QoFileSvc::moveFile"), QoSim::SIM_ERR_IO, 1);
         } else {
             QVERIFY(QDir().mkpath(fixture.tree.path(QStringLiteral("session/atcert_offline.xml"))));
         }
@@ -530,9 +612,21 @@ private Q_SLOTS:
         fixture.callback.calls.clear();
 
         QCOMPARE(fixture.logic->saveSession(szTarget), expected);
-        QCOMPARE(readFile(fixture.file), previous);
+        // The failing save's own target keeps what it held: the previous
+        // session, a folder or nothing.
+        if (szTarget == fixture.file || failure == QLatin1String("below file"))
+            QCOMPARE(readFile(fixture.file), previous);
         if (failure == QLatin1String("folder removed"))
             QVERIFY(!QFile::exists(szTarget));
+        if (failure == QLatin1String("target directory"))
+            QCOMPARE(QDir(szTarget).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        if (failure == QLatin1String("disk full") || failure == QLatin1String("move fails"))
+            QVERIFY(!QFileInfo::exists(fixture.tree.path(QStringLiteral("session/atcert_offline.xml"))));
+        QCOMPARE(QDir(QFileInfo(szTarget).path()).entryList({QStringLiteral("*_offline*")}, QDir::AllEntries),
+                 failure == QLatin1String("work directory") ? QStringList{QStringLiteral("atcert_offline.xml")}
+                                                             : QStringList());
+        QCOMPARE(QoPekIniFile::ReadQopekIni(QStringLiteral("offline"), QStringLiteral("LastNcuDir")),
+                 QStringLiteral("before"));
         const QStringList errors = fixture.callback.calls.filter(QStringLiteral("showError"));
         QCOMPARE(errors.size(), expected ? 1 : 0);
         if (expected)
@@ -545,6 +639,7 @@ private Q_SLOTS:
     {
         QString szFile;
         QString szList;
+        QString attributes;
         QMap<int, QStringList> alarms;
         QTemporaryDir keep;
         {
@@ -552,8 +647,23 @@ private Q_SLOTS:
             QVERIFY(fixture.isValid());
             addTestsInEveryState(fixture);
             fixture.priv()->m_OverviewData.setData(0, QStringLiteral("Fräsmaschine"));
+            // Measured values with their units, beyond their limits.
+            bool bFlagged = false;
+            for (QoPekTest* pTest : qAsConst(fixture.priv()->m_Tests)) {
+                if (pTest->getIsRootItem() || !pTest->isTestExecutionCompleted())
+                    continue;
+                for (QoPekLimitItem* pItem : pTest->getPageResultDataPtr().m_LimitItems) {
+                    pItem->setValue(QVariant(12.5), QStringLiteral("mm/min"));
+                    pItem->setErrorFlag(true);
+                    bFlagged = true;
+                }
+            }
+            QVERIFY(bFlagged);
             szFile = keep.filePath(QStringLiteral("atcert.xml"));
             QCOMPARE(fixture.logic->saveSession(szFile), 0L);
+            attributes = attributesOfSessionSections(fixture.priv()->m_Tests);
+            QVERIFY(attributes.contains(QLatin1String("unit=mm/min")));
+            QVERIFY2(attributes.contains(QLatin1String("errorFlag=True")), qPrintable(attributes));
             szList = fixture.listSpec();
             // Alarms of a test that collects none are not written.
             for (int i = 0; i < fixture.priv()->m_Tests.size(); ++i) {
@@ -572,6 +682,7 @@ private Q_SLOTS:
         for (int i = 0; i < fresh.priv()->m_Tests.size(); ++i)
             QCOMPARE(alarmsOf(fresh.priv()->m_Tests.at(i)), alarms.value(i));
         QCOMPARE(fresh.priv()->m_OverviewData.getData(0), QStringLiteral("Fräsmaschine"));
+        QCOMPARE(attributesOfSessionSections(fresh.priv()->m_Tests), attributes);
         QCOMPARE(fresh.callback.calls.filter(QStringLiteral("setProgress")).last(),
                  QStringLiteral("setProgress:%1|100").arg(szFile));
     }
@@ -634,6 +745,51 @@ private Q_SLOTS:
         QCOMPARE(fresh.logic->isReadOnlyModeActive(), online && expected != 0);
         QVERIFY(!fresh.logic->isNcGlOutput());
         QCOMPARE(fresh.listSpec().contains(QLatin1String("sbh:0")), testsLoaded);
+    }
+
+    // In template mode the overview's machine counts are the template's, not compared.
+    void overviewNotComparedInTemplateMode()
+    {
+        QTemporaryDir keep;
+        const QString szFile = keep.filePath(QStringLiteral("atcert.xml"));
+        {
+            SessionFixture fixture;
+            QVERIFY(fixture.isValid());
+            fixture.addInstance(QStringLiteral("SBH"), QOPEKTEST_RESULT_OK);
+            QCOMPARE(fixture.logic->saveSession(szFile), 0L);
+        }
+        SessionFixture fresh(QByteArray(), Change::OverviewAxisCount);
+        QVERIFY(fresh.isValid());
+        fresh.addInstance(QStringLiteral("SBH"), QOPEKTEST_NOT_RUN);
+        fresh.priv()->m_bTemplateActive = true;
+        QCOMPARE(fresh.logic->loadSession(szFile), 0L);
+        QVERIFY(!fresh.logic->isForeignSessionLoaded());
+        QCOMPARE(fresh.listSpec().count(QLatin1String("sbh:")), 1);
+        QVERIFY(fresh.listSpec().contains(QStringLiteral("sbh:%1").arg(int(QOPEKTEST_RESULT_OK))));
+    }
+
+    // After a foreign session the user may go on with it: the results are
+    // written again.
+    void continueLoadingEndsReadOnlyMode()
+    {
+        QTemporaryDir keep;
+        const QString szFile = keep.filePath(QStringLiteral("atcert.xml"));
+        {
+            SessionFixture fixture;
+            QVERIFY(fixture.isValid());
+            QCOMPARE(fixture.logic->saveSession(szFile), 0L);
+        }
+        SessionFixture fresh(QByteArray(), Change::ControlInformation);
+        QVERIFY(fresh.isValid());
+        QCOMPARE(fresh.logic->loadSession(szFile), QOPEK_ERR_SESSION_MISMATCH_ONLINE);
+        QVERIFY(fresh.logic->isReadOnlyModeActive());
+        QCOMPARE(fresh.logic->saveSession(fresh.file), 0L);
+        QVERIFY(!QFile::exists(fresh.file));
+        fresh.logic->continueLoading();
+        QVERIFY(!fresh.logic->isForeignSessionLoaded());
+        QVERIFY(!fresh.logic->isReadOnlyModeActive());
+        QCOMPARE(fresh.logic->saveSession(fresh.file), 0L);
+        QVERIFY(QFile::exists(fresh.file));
     }
 
     void badInput_data()
@@ -862,15 +1018,36 @@ private Q_SLOTS:
         QVERIFY2(szError.isEmpty(), qPrintable(szError));
         QoPekConfigDataPriv::get(fresh.logic->getConfigData())->m_communicationOK = online;
         const int iBefore = fresh.priv()->m_Tests.size();
+        auto hiddenRoots = [&fresh] {
+            QStringList hidden;
+            for (QoPekTest* pTest : qAsConst(fresh.priv()->m_Tests))
+                if (pTest->getIsRootItem() && pTest->getIsHidden())
+                    hidden << pTest->getTypKey();
+            return hidden;
+        };
+        const QStringList hidden = hiddenRoots();
+        QVERIFY(!hidden.isEmpty()); // the machine does not offer every type
         QCOMPARE(fresh.logic->loadSession(szFile), expected);
         QCOMPARE(fresh.logic->isForeignSessionLoaded(), online);
         QCOMPARE(fresh.priv()->m_Tests.size(), iBefore);
+        // The load stopped before the file's list of applicable types: the
+        // types stay shown or hidden as they were.
+        QCOMPARE(hiddenRoots(), hidden);
     }
 
     // ------------------------------------------------------------ offline merge
 
+    void offlineMerge_data()
+    {
+        QTest::addColumn<bool>("initStateFive");
+        QTest::newRow("offline") << false;
+        // Results are not written online in init state 5, connection or not.
+        QTest::newRow("online, init state 5") << true;
+    }
+
     void offlineMerge()
     {
+        QFETCH(bool, initStateFive);
         SessionFixture fixture;
         QVERIFY(fixture.isValid());
         fixture.priv()->m_OverviewData.setData(0, QStringLiteral("Fräsmaschine Ü-5"));
@@ -880,7 +1057,10 @@ private Q_SLOTS:
         const int iCut = online.indexOf("  <Procedure");
         QVERIFY(iCut > 0);
 
-        fixture.setOnline(false);
+        if (initStateFive)
+            fixture.priv()->m_eReasonInitBroken = PEK_INIT_RESULTS_OFFLINE;
+        else
+            fixture.setOnline(false);
         fixture.priv()->m_OverviewData.setData(0, QStringLiteral("changed offline"));
         fixture.addInstance(QStringLiteral("SG"), QOPEKTEST_RESULT_NOT_OK);
         QCOMPARE(fixture.logic->saveSession(fixture.file), 0L);
@@ -905,14 +1085,26 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QByteArray>("expectedHead"); // what stays before the tests part; empty: file unchanged
 
-        const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<AcceptanceTestResults>\n"
-                                "  <ControlInformation>\r\n    <A>1</A>\n  </ControlInformation>\n";
-        const QByteArray normalised = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<AcceptanceTestResults>\n"
-                                      "  <ControlInformation>\n    <A>1</A>\n  </ControlInformation>\n";
+        const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
+        const QByteArray head = decl + "<AcceptanceTestResults>\n"
+                                       "  <ControlInformation>\r\n    <A>1</A>\n  </ControlInformation>\n";
+        const QByteArray normalised = decl + "<AcceptanceTestResults>\n"
+                                             "  <ControlInformation>\n    <A>1</A>\n  </ControlInformation>\n";
+        const QByteArray procedureKey = decl + "<AcceptanceTestResults>\n  <ControlInformation>\n"
+                                               "    <ProcedureCount>3</ProcedureCount>\n  </ControlInformation>\n";
         QTest::newRow("name without .xml") << "atcert" << head + "  <ProcedureSBH>\n" << normalised;
         QTest::newRow("no tests part") << "atcert.xml" << head + "</AcceptanceTestResults>\n" << normalised;
+        // Only an element right inside the root begins the tests part.
+        QTest::newRow("key beginning Procedure in a section")
+            << "atcert.xml" << procedureKey + "  <ProcedureSBH>\n" << procedureKey;
+        // Nothing to keep, or what is kept is no session: an error, the file stays.
         QTest::newRow("cut line first") << "atcert.xml" << QByteArray("<Procedure>\n") << QByteArray();
         QTest::newRow("empty file") << "atcert.xml" << QByteArray() << QByteArray();
+        QTest::newRow("truncated in the configuration part")
+            << "atcert.xml" << decl + "<AcceptanceTestResults>\n  <ControlInformation>\n    <A>1</A>\n"
+            << QByteArray();
+        QTest::newRow("not a session") << "atcert.xml" << decl + "<Other>\n  <A>1</A>\n</Other>\n" << QByteArray();
+        QTest::newRow("another root") << "atcert.xml" << decl + "<Other>\n  <ProcedureSBH>\n" << QByteArray();
     }
 
     void offlineMergeInputs()
@@ -926,16 +1118,23 @@ private Q_SLOTS:
         fixture.setOnline(false);
         const QString szFile = fixture.tree.path(QStringLiteral("session/") + name);
         QVERIFY(fixture.tree.writeFile(QStringLiteral("session/") + name, content));
-        QCOMPARE(fixture.logic->saveSession(szFile), 0L);
+        const long lRet = fixture.logic->saveSession(szFile);
         const QByteArray after = readFile(szFile);
+        QCOMPARE(QDir(QFileInfo(szFile).path()).entryList(QDir::Files), QStringList{name});
+        const QStringList errors = fixture.callback.calls.filter(QStringLiteral("showError"));
         if (expectedHead.isEmpty()) {
+            QCOMPARE(lRet, QOPEK_ERR_FILE_NOT_WRITABLE);
+            QCOMPARE(errors.size(), 1);
             QCOMPARE(after, content);
             return;
         }
+        QCOMPARE(lRet, 0L);
+        QCOMPARE(errors, QStringList());
         QVERIFY2(after.startsWith(expectedHead + "<Procedure"), after.constData());
         QVERIFY(after.endsWith("\n</AcceptanceTestResults>\n"));
         QCOMPARE(after.count("</AcceptanceTestResults>"), 1);
-        QCOMPARE(QDir(QFileInfo(szFile).path()).entryList(QDir::Files), QStringList{name});
+        QString lint;
+        QVERIFY2(xmllintAccepts(szFile, &lint), qPrintable(lint));
     }
 
     void offlineWithoutPreviousSave()

@@ -9,6 +9,7 @@
 #include "qopekerrors.h"
 #include "qopeklogic.h"
 #include "qopekpageoverviewdata.h"
+#include "qopekpagecmddata.h"
 #include "qopektest.h"
 #include "recordingcallback.h"
 #include "xmllint.h"
@@ -221,9 +222,18 @@ private Q_SLOTS:
         Control a(s_szMachineA);
         QVERIFY(a.start());
         a.addInstance(QStringLiteral("SBH"), QOPEKTEST_RESULT_OK);
+        a.addInstance(QStringLiteral("SBH"), QOPEKTEST_RESULT_OK);
+        a.addInstance(QStringLiteral("SG"), QOPEKTEST_RESULT_OK);
         const QString szTemplate = a.tree.path(QStringLiteral("t.xml"));
         QCOMPARE(a.logic->saveTemplate(szTemplate, false), 0L);
         QCOMPARE(a.logic->loadTemplate(szTemplate), 0L);
+        // Results of their own per instance: the session fills the template's
+        // instances one after the other.
+        const QList<QoPekTest*> loaded = a.instances();
+        QVERIFY(loaded.size() >= 3);
+        const QoPekTestStatusEnum states[] = {QOPEKTEST_RESULT_OK, QOPEKTEST_RESULT_NOT_OK, QOPEKTEST_AUTO_COMPLETE};
+        for (int i = 0; i < loaded.size(); ++i)
+            loaded.at(i)->setTestState(states[i % 3]);
         const QString szList = a.listSpec();
         const QString szArchive = a.tree.path(QStringLiteral("results.zip"));
         // The job's end comes without a signal to the user interface; a bound against a hang, not a measure.
@@ -279,9 +289,13 @@ private Q_SLOTS:
         deviceOnly.m_szNumber = QStringLiteral("201707");
         deviceOnly.m_szAxis = QStringLiteral("SERVO_3.3:5");
         pSbh->getAlarmTemplateData()->m_mustOccurAlarms = {known, deviceOnly};
+        // Read back from a session, an alarm knows only its device: that of X1.
+        QoPekAlarmItem reloaded = recordedAlarm(27024, QString(), 1, true);
+        reloaded.m_szDevice = a.priv()->m_Alarm.convertDeviceName(QStringLiteral("X1"));
+        QVERIFY(reloaded.m_szDevice != QLatin1String("X1"));
         pSbh->getAlarmResultData()->setAlarmList({recordedAlarm(27024, QStringLiteral("X1"), 1, true),
                                                   recordedAlarm(201707, QString(), 2, true),
-                                                  recordedAlarm(27025, QString(), 1, true)});
+                                                  recordedAlarm(27025, QString(), 1, true), reloaded});
         const QString szFile = a.tree.path(QStringLiteral("t.xml"));
         QCOMPARE(a.logic->saveTemplate(szFile, false), 0L);
         const QByteArray written = readFile(szFile);
@@ -389,6 +403,67 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(c.customTemplate()));
     }
 
+    // A template in the control's own folder, the custom template itself
+    // too: the load keeps it as the custom template, and template mode
+    // survives a restart.
+    void templateFromTheControlsFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("another file there") << "t.xml";
+        QTest::newRow("the custom template") << "customtemplate.xml";
+    }
+
+    void templateFromTheControlsFolder()
+    {
+        QFETCH(QString, name);
+        Control a(s_szMachineA);
+        QVERIFY(a.start());
+        a.addInstance(QStringLiteral("SBH"), QOPEKTEST_RESULT_OK);
+        const QString szOutside = a.tree.path(QStringLiteral("outside.xml"));
+        QCOMPARE(a.logic->saveTemplate(szOutside, false), 0L);
+        const QByteArray content = readFile(szOutside);
+        const QString szFile = a.folder() + QLatin1Char('/') + name;
+        QVERIFY(writeFile(szFile, content));
+
+        QCOMPARE(a.logic->loadTemplate(szFile), 0L);
+        QVERIFY(a.logic->isTemplateActive());
+        QCOMPARE(readFile(a.customTemplate()), content);
+        const QString szList = a.listSpec();
+        QVERIFY(a.start());
+        QVERIFY(a.logic->isTemplateActive());
+        QCOMPARE(a.listSpec(), szList);
+    }
+
+    // Leaves of a test element after its alarm lists are read as well.
+    void leavesAfterTheAlarmLists()
+    {
+        Control a(s_szMachineA);
+        QVERIFY(a.start());
+        QString szKey;
+        for (QoPekTest* pTest : qAsConst(a.priv()->m_Tests))
+            if (szKey.isEmpty() && pTest->getIsRootItem() && pTest->getTestBasePtr() &&
+                pTest->getPageCmdDataPtr().m_bCollectAlarms)
+                szKey = pTest->getTypKey();
+        QVERIFY(!szKey.isEmpty());
+        a.addInstance(szKey, QOPEKTEST_RESULT_OK);
+        const QString szFile = a.tree.path(QStringLiteral("t.xml"));
+        QCOMPARE(a.logic->saveTemplate(szFile, false), 0L);
+        QString text = QString::fromUtf8(readFile(szFile));
+        static const QRegularExpression s_name(QStringLiteral("\\n *<Name>[^<]*</Name>"));
+        const QRegularExpressionMatch name = s_name.match(text);
+        QVERIFY(name.hasMatch());
+        text.remove(name.capturedStart(), name.capturedLength());
+        const int iAfter = text.indexOf(QLatin1String("</FilteredAlarms>"));
+        QVERIFY(iAfter > name.capturedStart());
+        text.insert(iAfter + int(qstrlen("</FilteredAlarms>")), QStringLiteral("\n      <Name>after the alarms</Name>"));
+        QVERIFY(writeFile(szFile, text.toUtf8()));
+
+        QCOMPARE(a.logic->loadTemplate(szFile), 0L);
+        const QList<QoPekTest*> loaded = a.instances();
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(loaded.first()->getTestNameText(), QStringLiteral("after the alarms"));
+    }
+
     void axisCountCheck_data()
     {
         QTest::addColumn<QByteArray>("overview"); // elements inside OverviewInfo
@@ -410,6 +485,12 @@ private Q_SLOTS:
         QTest::newRow("older name differs")
             << QByteArray("<NumberOfElectronicAxes>{3+1}</NumberOfElectronicAxes>") << false;
         QTest::newRow("older name equal") << QByteArray("<NumberOfElectronicAxes>{3}</NumberOfElectronicAxes>") << true;
+        // A file with the older name holds two counts: what follows is not compared.
+        QTest::newRow("after the older name and one more")
+            << QByteArray("<NumberOfElectronicAxes>{3}</NumberOfElectronicAxes>"
+                          "<NumberOfOtherAxes>{6}</NumberOfOtherAxes>"
+                          "<NumberOfElectronicNCAxesDbGL>{4+1}</NumberOfElectronicNCAxesDbGL>")
+            << true;
         QTest::newRow("after four names")
             << QByteArray("<NumberOfElectronicNCAxesNcGL>{3}</NumberOfElectronicNCAxesNcGL>"
                           "<NumberOfElectronicNCAxesDbGL>{4}</NumberOfElectronicNCAxesDbGL>"
