@@ -28,7 +28,8 @@ void fail(const char* what, const QString& detail = QString())
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QRegularExpression s_errorFrame(QStringLiteral("^fuzz:\\d+: \\S"));
+    // The reason may begin with what the file holds, line breaks included.
+    static const QRegularExpression s_errorFrame(QStringLiteral("^fuzz:\\d+: \\s*\\S"));
     const QByteArray input(reinterpret_cast<const char*>(data), int(size));
     QoSim::Control& control = QoSim::control();
     const unsigned long ulNcType = control.ncType();

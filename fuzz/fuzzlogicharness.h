@@ -67,6 +67,13 @@ struct Harness
         loop.exec();
         if (!logic->isOnline() || logic->getPekWritePathWithNcu().isEmpty())
             fail("the configuration read did not end online");
+        // libFuzzer ends with exit(): the logic, with its worker thread, goes
+        // first, before the statics that thread waits on.
+        static Harness* s_pHarness = this;
+        std::atexit([] {
+            delete s_pHarness->logic;
+            s_pHarness->logic = nullptr;
+        });
         input = dir.filePath(QStringLiteral("input.xml"));
         output = dir.filePath(QStringLiteral("output.xml"));
         iBaseSize = d->m_Tests.size();

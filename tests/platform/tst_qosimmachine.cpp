@@ -243,6 +243,8 @@ void tst_QoSimMachine::badFiles_data()
     QTest::newRow("handle 0") << "handle-zero.xml" << 2 << "handle 0 is no object";
     QTest::newRow("drive outside a unit") << "drive-outside-cu.xml" << 2 << "unknown element <drive> in <machine>";
     QTest::newRow("stop reaction G") << "bad-scenario.xml" << 2 << "reaction \"G\" is not A to F";
+    // From fuzzing: the reader's message begins with the name's line breaks.
+    QTest::newRow("encoding name with line breaks") << "bad-encoding.xml" << 4 << "is an invalid encoding name";
 }
 
 void tst_QoSimMachine::badFiles()
@@ -259,6 +261,9 @@ void tst_QoSimMachine::badFiles()
     QVERIFY(!QoSim::loadMachine(fixture(file), &szError, &summary));
     QVERIFY2(szError.startsWith(fixture(file) + QStringLiteral(":%1: ").arg(line)), qPrintable(szError));
     QVERIFY2(szError.contains(what), qPrintable(szError));
+    // Every refusal says why.
+    QVERIFY2(!szError.mid(szError.indexOf(QStringLiteral(": "), fixture(file).size()) + 2).trimmed().isEmpty(),
+             qPrintable(szError));
     QCOMPARE(summary.name, QStringLiteral("untouched"));
     QCOMPARE(var(QStringLiteral("/nck/kept")).toInt(), 7);
     long lCode = 0;
