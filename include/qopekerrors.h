@@ -1,13 +1,21 @@
 #pragma once
-// Error codes are 32-bit values held sign-extended in a long, so that
-// "negative means failure" and the 0x800003ff mask mean on a 64-bit build
-// what they meant on the original 32-bit platform.
+// Error codes are 32-bit values. A long holds each sign-extended from its 32
+// bits, so that a code with the top bit set is negative ("negative means
+// failure") and the 0x800003ff mask keeps the sign and the low ten bits,
+// whatever the width of long.
 
 #include <cstdint>
 
+// A 32-bit value sign-extended into a long: codes, handles and the other
+// 32-bit values of the platform that the library holds in a long.
+constexpr long qopekSignExtended(uint32_t value)
+{
+    return static_cast<long>(static_cast<int32_t>(value));
+}
+
 constexpr long qopekErrorCode(uint32_t code)
 {
-    return static_cast<long>(static_cast<int32_t>(code));
+    return qopekSignExtended(code);
 }
 
 // The code with only the bits the callers compare: sign bit and the low ten bits.

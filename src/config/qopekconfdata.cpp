@@ -2,6 +2,8 @@
 
 #include "../foundation/qopektrace_p.h"
 #include "qopekconfdata_p.h"
+#include "qopekvaluemaps_p.h"
+#include "qopekerrors.h"
 #include "qopekinifile.h"
 #include "qopeklogic.h"
 #include "qopeklogicbasics.h"
@@ -35,7 +37,7 @@ constexpr int s_iPhaseAxes = 31;
 const QString s_szTestPhaseVariable = QStringLiteral("/nck/MachineAxis/safeAcceptTestPhase[u1, %1]");
 const QString s_szCheckPhaseVariable = QStringLiteral("/nck/MachineAxis/safeAcceptCheckPhase[1, %1]");
 const QString s_szStopTriggerVariable = QStringLiteral("/nck/State/anQoTrace");
-const QString s_szNotRead = QStringLiteral("#");
+const QString& s_szNotRead = qopekNotReadText();
 
 // The access types under which the text service knows drive objects.
 constexpr int s_iFirstDriveAccType = 1;
@@ -1268,7 +1270,7 @@ void QoPekConfigData::updateDbGLParameterDescriptions()
     for (auto it = d->m_dbGLParameterList.begin(); it != d->m_dbGLParameterList.end(); ++it) {
         QoPekDbGLParameterList& list = it.value();
         const QoPekParameterDescriptionReader reader(static_cast<long>(list.driveHandle), d->m_language,
-                                                     static_cast<long>(static_cast<int32_t>(list.p108)));
+                                                     qopekSignExtended(static_cast<uint32_t>(list.p108)));
         if (!reader.getText())
             PEK_TRC0("E--QoPekConfigData::updateDbGLParameterDescriptions: no text service for %s", PEK_CZ(it.key()));
         // Without a text service no description: those of the language before would be wrong.
@@ -1297,7 +1299,7 @@ QoPekDbGLParameterList QoPekConfigDataPriv::getDbGLParameterList(QoPekDrive* pDr
     list.p108 = bNumber ? llP108 : 0;
     list.driveHandle = static_cast<uint32_t>(pDrive->getHandle());
     const QoPekParameterDescriptionReader descriptions(static_cast<long>(list.driveHandle), m_language,
-                                                       static_cast<long>(static_cast<int32_t>(list.p108)));
+                                                       qopekSignExtended(static_cast<uint32_t>(list.p108)));
     const bool bDevice = pDrive->getDoView() == 2 || pDrive->getDoView() == 3;
     const QVector<QString> names = bDevice ? reader.getParameterList() : reader.getCommonParameterList();
     for (const QString& name : names) {

@@ -16,7 +16,10 @@ class QoDcAdapter;
 class QoMdText;
 
 // The process-wide recursive lock of the configuration data. The read job
-// holds it for the whole read; the model queries that walk the lists take it.
+// holds it while it empties the model and while it builds the model and the
+// sections, not while it waits for the drives or reads the control; the
+// model queries that walk the lists, and the readers of the model on other
+// threads, take it.
 QOPEKLOGIC_EXPORT QMutex& qopekConfigDataLock();
 
 // Takes the configuration lock for a scope and says so in the trace.

@@ -14,6 +14,7 @@
 #include <climits>
 #include <iterator>
 #include <map>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 const QString s_szTrue = QStringLiteral("True");
 const QString s_szFalse = QStringLiteral("False");
 const QString s_szTextId = QStringLiteral("textid");
-const QString s_szNotReadable = QStringLiteral("#");
+const QString& s_szNotReadable = qopekNotReadText();
 const QString s_szNotApplicable = QStringLiteral("---");
 const QString s_szPlcDrive = QStringLiteral("N_A-PLC-DRIVE");
 const QString s_szNotAvailable = QStringLiteral("N.A.");
@@ -129,10 +130,8 @@ QString encoderText(const QoPekAxis* pAxis, int iEncoder)
 
 QString formatChecksum(quint64 value)
 {
-    QString szText = QStringLiteral("%1H").arg(value, 8, 16, QLatin1Char('0')).toUpper();
-    if (szText.size() > 9)
-        szText = szText.right(9);
-    return szText;
+    // The last eight hexadecimal digits and the "H".
+    return paddedHex(value).right(9);
 }
 
 // ---------------------------------------------------------------- fill rules
@@ -185,9 +184,11 @@ template <typename Make>
 const KeyPairs& cachedKeyPairs(const void* pTable, int iCount, const char* szPrefix, Make make)
 {
     static QMutex s_mutex;
-    static std::map<std::tuple<const void*, int, const void*>, KeyPairs> s_cache;
+    // The table by its object, the prefix by its text: equal literals need not
+    // share one address, nor one literal keep the same address everywhere.
+    static std::map<std::tuple<const void*, int, std::string>, KeyPairs> s_cache;
     QMutexLocker lock(&s_mutex);
-    const auto key = std::make_tuple(pTable, iCount, static_cast<const void*>(szPrefix));
+    const auto key = std::make_tuple(pTable, iCount, std::string(szPrefix ? szPrefix : ""));
     auto it = s_cache.find(key);
     if (it == s_cache.end())
         it = s_cache.emplace(key, make()).first;

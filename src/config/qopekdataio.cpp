@@ -1,4 +1,5 @@
 #include "qopekdataio.h"
+#include "qopekerrors.h"
 
 #include "qopekinifile.h"
 #include "qopekxmlversion.h"
@@ -29,9 +30,9 @@ constexpr unsigned long s_ulServoType = 11;
 constexpr unsigned long s_ulHlaType = 70;
 constexpr unsigned long s_ulKX31Type = 205;
 constexpr long s_lNoUnit = 5300;
-constexpr long s_lTopologyLanguageError = static_cast<long>(static_cast<int32_t>(0x80F10201u));
+constexpr long s_lTopologyLanguageError = qopekErrorCode(0x80F10201u);
 
-const QString s_szNotReadable = QStringLiteral("#");
+const QString& s_szNotReadable = qopekNotReadText();
 const QString s_szNotApplicable = QStringLiteral("---");
 const QString s_szCuTypeKey = QStringLiteral("CtrlDrvDevCUType");
 const QString s_szTopologyLanguage = QStringLiteral("deu");

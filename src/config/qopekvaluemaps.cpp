@@ -12,7 +12,7 @@ namespace {
 
 const QString s_szDisplayType = QStringLiteral("displaytype");
 const QString s_szDecimalPlaces = QStringLiteral("decimalplaces");
-const QString s_szNotReadable = QStringLiteral("#");
+const QString& s_szNotReadable = qopekNotReadText();
 // The drive device checksum that the control recomputes on its own.
 const QString s_szToleratedKey = QStringLiteral("CheckSumDrvDevCU_r9782");
 

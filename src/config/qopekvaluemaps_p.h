@@ -8,6 +8,14 @@
 
 #include <iterator>
 
+// "#", the text of a value that could not be read, in value-text lists and
+// in section texts; callers compare with it.
+inline const QString& qopekNotReadText()
+{
+    static const QString s_szText = QStringLiteral("#");
+    return s_szText;
+}
+
 // The maps of a value map, for the reader and the sections.
 class QoPekValueMapAccess
 {

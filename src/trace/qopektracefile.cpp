@@ -4,6 +4,7 @@
 #include "qopektracesrvpriv_p.h"
 
 #include "../foundation/qopektrace_p.h"
+#include "qopekerrors.h"
 #include "qopektraceerrortexts_p.h"
 
 #include <qohmi.h>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr long kFileWriteError = static_cast<long>(static_cast<int32_t>(0x81B01013u));
+constexpr long kFileWriteError = qopekErrorCode(0x81B01013u);
 
 constexpr uint kReplacementChar = 0xFFFD;
 
