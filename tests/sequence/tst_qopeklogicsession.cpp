@@ -563,6 +563,8 @@ private Q_SLOTS:
         QTest::addColumn<long>("expected");
         const long lError = QOPEK_ERR_FILE_NOT_WRITABLE;
         QTest::newRow("online, folder removed") << true << "folder removed" << lError;
+        // Open and written, but the commit fails: the folder goes while the save runs.
+        QTest::newRow("online, folder removed while writing") << true << "folder removed while writing" << lError;
         QTest::newRow("online, target a directory") << true << "target directory" << lError;
         QTest::newRow("online, below a regular file") << true << "below file" << lError;
         QTest::newRow("offline, target a directory") << false << "target directory" << lError;
@@ -583,16 +585,23 @@ private Q_SLOTS:
         QVERIFY(fixture.isValid());
         QCOMPARE(fixture.logic->saveSession(fixture.file), 0L);
         const QByteArray previous = readFile(fixture.file);
-        // Only a save that succeeded names the control for the offline work.
-        QCOMPARE(QoPekIniFile::WriteQopekIni(QStringLiteral("offline"), QStringLiteral("LastNcuDir"),
-                                             QStringLiteral("before")),
-                 0L);
         QString szTarget = fixture.file;
         if (failure == QLatin1String("folder removed")) {
             szTarget = fixture.tree.path(QStringLiteral("other/atcert.xml"));
             QVERIFY(QDir().mkpath(QFileInfo(szTarget).path()));
             QCOMPARE(fixture.logic->saveSession(szTarget), 0L);
             QVERIFY(QDir(QFileInfo(szTarget).path()).removeRecursively());
+        } else if (failure == QLatin1String("folder removed while writing")) {
+            szTarget = fixture.tree.path(QStringLiteral("other/atcert.xml"));
+            QVERIFY(QDir().mkpath(QFileInfo(szTarget).path()));
+            const QString szFolder = QFileInfo(szTarget).path();
+            // Once the file is open and partly written: at the second report.
+            auto pReports = std::make_shared<int>(0);
+            QObject::connect(fixture.logic.get(), &QoPekLogic::progressChanged, fixture.logic.get(),
+                             [szFolder, pReports] {
+                                 if (++*pReports == 2)
+                                     QDir(szFolder).removeRecursively();
+                             });
         } else if (failure == QLatin1String("target directory")) {
             szTarget = fixture.tree.path(QStringLiteral("session/dir.xml"));
             QVERIFY(QDir().mkpath(szTarget));
@@ -607,6 +616,11 @@ private Q_SLOTS:
         } else {
             QVERIFY(QDir().mkpath(fixture.tree.path(QStringLiteral("session/atcert_offline.xml"))));
         }
+        // Only a save that succeeded names the control for the offline work.
+        // (No folder name: the control's name does not fall back to it.)
+        QCOMPARE(QoPekIniFile::WriteQopekIni(QStringLiteral("offline"), QStringLiteral("LastNcuDir"),
+                                             QStringLiteral("before/save")),
+                 0L);
         fixture.setOnline(online);
         fixture.addInstance(QStringLiteral("SBH"), QOPEKTEST_RESULT_OK);
         fixture.callback.calls.clear();
@@ -616,7 +630,7 @@ private Q_SLOTS:
         // session, a folder or nothing.
         if (szTarget == fixture.file || failure == QLatin1String("below file"))
             QCOMPARE(readFile(fixture.file), previous);
-        if (failure == QLatin1String("folder removed"))
+        if (failure.startsWith(QLatin1String("folder removed")))
             QVERIFY(!QFile::exists(szTarget));
         if (failure == QLatin1String("target directory"))
             QCOMPARE(QDir(szTarget).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
@@ -626,7 +640,7 @@ private Q_SLOTS:
                  failure == QLatin1String("work directory") ? QStringList{QStringLiteral("atcert_offline.xml")}
                                                              : QStringList());
         QCOMPARE(QoPekIniFile::ReadQopekIni(QStringLiteral("offline"), QStringLiteral("LastNcuDir")),
-                 QStringLiteral("before"));
+                 QStringLiteral("before/save"));
         const QStringList errors = fixture.callback.calls.filter(QStringLiteral("showError"));
         QCOMPARE(errors.size(), expected ? 1 : 0);
         if (expected)
