@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <sys/mman.h>
-
 namespace QoPekTraceCells {
 
 namespace {
@@ -43,27 +41,6 @@ void Columns::FreeBlock::operator()(void* p) const
     std::free(p);
 }
 
-namespace {
-
-// One block for all arrays of a copy. A large recording gets huge pages where
-// the system offers them on request: faulting in hundreds of megabytes page by
-// page would cost about as much as the walk over the rows itself.
-void* allocateBlock(size_t bytes)
-{
-    const size_t huge = size_t(2) << 20;
-    if (bytes < 2 * huge)
-        return std::malloc(bytes);
-    const size_t rounded = (bytes + huge - 1) / huge * huge;
-    void* p = std::aligned_alloc(huge, rounded);
-#ifdef MADV_HUGEPAGE
-    if (p)
-        madvise(p, rounded, MADV_HUGEPAGE);
-#endif
-    return p;
-}
-
-} // namespace
-
 Columns::Columns(const QVector<QVector<QVariant>>& rows, const std::vector<int>& columns,
                  const std::vector<int>& unsignedColumns, const std::vector<int>& signedColumns)
     : m_rows(rows), m_iRows(rows.size())
@@ -86,7 +63,8 @@ Columns::Columns(const QVector<QVector<QVariant>>& rows, const std::vector<int>&
         arrays += 1 + (listed(unsignedColumns, c) ? 1 : 0) + (listed(signedColumns, c) ? 1 : 0);
     }
     static_assert(sizeof(double) == sizeof(std::int64_t), "one slot size for all arrays");
-    m_block.reset(allocateBlock(arrays * size_t(m_iRows) * sizeof(double)));
+    // One block for all arrays, never zeroed: every slot is written.
+    m_block.reset(std::malloc(arrays * size_t(m_iRows) * sizeof(double)));
     if (!m_block) {
         // Without memory for the copy every pass reads the rows.
         distinct.clear();
