@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QRegularExpression>
 
 #include <functional>
 
@@ -301,10 +300,10 @@ bool runOneTest(RunContext& ctx, int iRoot, const QoSim::Scenario* pScenario, in
     pTest->setTestState(bPassed ? QOPEKTEST_RESULT_OK : QOPEKTEST_RESULT_NOT_OK);
     // The result page's message, kept with the test for the session and the certificate.
     pTest->setTestResultText(szMessage);
-    pTest->setTestFinishedTime(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     (bPassed ? ctx.result.passed : ctx.result.failed)++;
     const QString szVerdict = QoPekTest::getTestStateText(pTest->getTestState());
-    ctx.console.line() << "  verdict: " << szVerdict << (szMessage.isEmpty() ? QString() : QStringLiteral(": ") + szMessage);
+    ctx.console.line() << "  verdict: " << szVerdict
+                       << (szMessage.isEmpty() ? QString() : QStringLiteral(": ") + szMessage);
     const QString szImageLine = graph.draw(*pTest, szMessage);
     if (!szImageLine.isEmpty())
         ctx.console.line() << szImageLine;
@@ -457,8 +456,8 @@ HostRunResult runAcceptanceTest(QoPekLogic& logic, HostCallback& callback, HostC
     console.beginStage(QStringLiteral("Making the certificate"), g_iHostFilesFromPercent + 3,
                        g_iHostFilesFromPercent + 7);
     const QString szCertificate = QDir(szFolder).filePath(QStringLiteral("certificate.rtf"));
-    const JobOutcome certificate = runJob(
-        ctx, [&] { return logic.generateCertificate(szCertificate, QStringLiteral("eng"), QString()); });
+    const JobOutcome certificate =
+        runJob(ctx, [&] { return logic.generateCertificate(szCertificate, QStringLiteral("eng"), QString()); });
     console.line() << "Certificate: "
                    << jobAnswer(certificate, szCertificate, QStringLiteral("made"), QStringLiteral("not made"));
     console.beginStage(QStringLiteral("Writing the results archive"), g_iHostFilesFromPercent + 7, 100);

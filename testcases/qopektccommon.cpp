@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QLocale>
 #include <QXmlStreamReader>
 
 namespace {
@@ -714,8 +713,9 @@ bool QoPekTcCommon::checkTestResult(QString& szMessage) const
         }
     }
     szMessage = verdict.message();
+    // Local time, written as the overview writes its test date: a locale never changes the session.
     if (m_pParent && m_pParent->getTestFinishedTime().isEmpty())
-        m_pParent->setTestFinishedTime(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+        m_pParent->setTestFinishedTime(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     return verdict.isOk();
 }
 
