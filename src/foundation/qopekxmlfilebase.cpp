@@ -12,16 +12,31 @@ namespace {
 // piece without a name is skipped, since it could not be written back.
 QVector<QoPekXmlAttribute> parseAttributeSpec(const QString& szAttributes)
 {
+    // Every test instance builds its sections with these: read in place.
     QVector<QoPekXmlAttribute> attributes;
-    QStringList pieces = szAttributes.split(QLatin1Char('-'), Qt::KeepEmptyParts, Qt::CaseSensitive);
-    pieces.removeFirst();
-    for (const QString& piece : qAsConst(pieces)) {
-        const QStringList parts = piece.split(QLatin1Char(' '), Qt::KeepEmptyParts);
-        if (parts.first().isEmpty()) {
-            PEK_TRC1("E--QoPekXmlFileBase::addXmlElement, attribute without name in \"%s\" skipped", PEK_CZ(szAttributes));
+    const QChar dash(QLatin1Char('-'));
+    const QChar blank(QLatin1Char(' '));
+    int iDash = szAttributes.indexOf(dash);
+    while (iDash >= 0) {
+        const int iFrom = iDash + 1;
+        iDash = szAttributes.indexOf(dash, iFrom);
+        const int iEnd = iDash < 0 ? szAttributes.size() : iDash;
+        int iBlank = szAttributes.indexOf(blank, iFrom);
+        if (iBlank < 0 || iBlank > iEnd)
+            iBlank = iEnd;
+        if (iBlank == iFrom) {
+            PEK_TRC1("E--QoPekXmlFileBase::addXmlElement, attribute without name in \"%s\" skipped",
+                     PEK_CZ(szAttributes));
             continue;
         }
-        attributes.append(QoPekXmlAttribute(parts.first(), parts.size() > 1 ? parts.at(1) : QString()));
+        QString szValue;
+        if (iBlank < iEnd) {
+            int iValueEnd = szAttributes.indexOf(blank, iBlank + 1);
+            if (iValueEnd < 0 || iValueEnd > iEnd)
+                iValueEnd = iEnd;
+            szValue = szAttributes.mid(iBlank + 1, iValueEnd - iBlank - 1);
+        }
+        attributes.append(QoPekXmlAttribute(szAttributes.mid(iFrom, iBlank - iFrom), szValue));
     }
     return attributes;
 }
@@ -174,14 +189,17 @@ long QoPekXmlFileBase::addXmlElement(const QString& name, const QString& value, 
 {
     PEK_TRC1("->QoPekXmlFileBase::addXmlElement, name=%s, attributes=%s, type=%d", PEK_CZ(name), PEK_CZ(attributeSpec),
              type);
-    if (m_mapXmlElements.contains(name)) {
+    // One lookup: the entry is made here, an existing one (even without an element) refuses.
+    const int iSize = m_mapXmlElements.size();
+    QoPekXmlTplElement*& rpSlot = m_mapXmlElements[name];
+    if (m_mapXmlElements.size() == iSize) {
         PEK_TRC1("<-QoPekXmlFileBase::addXmlElement: elem already exist");
         return 0;
     }
     auto* pElement = attributeSpec.isEmpty()
                          ? new QoPekXmlTplElement(0, name, value, type)
                          : new QoPekXmlTplElement(0, name, value, parseAttributeSpec(attributeSpec), type);
-    m_mapXmlElements.insert(name, pElement);
+    rpSlot = pElement;
     m_vecXmlElements.append(pElement);
     PEK_TRC1("<-QoPekXmlFileBase::addXmlElement, lError=0x%lX", 0L);
     return 0;

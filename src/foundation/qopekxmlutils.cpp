@@ -369,8 +369,42 @@ template <const char* (*reference)(ushort)> Q_ALWAYS_INLINE bool putPlainBlock(c
     return true;
 }
 
-// Text as UTF-8 into the output, each character that reference() names
-// written as its reference, escaping and encoding in one pass.
+// Text as UTF-8 to o, each character that reference() names written as its
+// reference, escaping and encoding in one pass; o must have room for
+// s_iMaxBytesPerUnit bytes a unit.
+template <const char* (*reference)(ushort)>
+Q_ALWAYS_INLINE char* copyText(char* o, const QChar* p, int n, ushort& pending)
+{
+    const QChar* const pEnd = p + n;
+    while (p != pEnd) {
+        // Plain ASCII, the bulk of every file, eight units at a time.
+        if (!pending && pEnd - p >= 8 && putPlainBlock<reference>(o, p)) {
+            p += 8;
+            continue;
+        }
+        const QChar* const pStop = pEnd - p > 8 ? p + 8 : pEnd;
+        while (p != pStop) {
+            const ushort u = p->unicode();
+            ++p;
+            const char* ref = reference(u);
+            if (Q_LIKELY(!ref)) {
+                if (Q_LIKELY(u < 0x80 && !pending))
+                    *o++ = char(u);
+                else
+                    o = putUnit(o, u, pending);
+            } else if (ref == s_szNoXmlChar) {
+                PEK_TRC1("QoPekXmlUtils: character 0x%04X cannot stand in XML, written as U+FFFD", unsigned(u));
+                o = putUnit(o, 0xFFFD, pending);
+            } else {
+                for (; *ref; ++ref)
+                    o = putUnit(o, uchar(*ref), pending);
+            }
+        }
+    }
+    return o;
+}
+
+// The same into the output buffer, a slice at a time.
 template <const char* (*reference)(ushort)> void putText(QoPekXmlUtilsPriv* d, const QChar* p, int n)
 {
     // Kept in a local: every store through the output pointer could alias the member.
@@ -378,36 +412,28 @@ template <const char* (*reference)(ushort)> void putText(QoPekXmlUtilsPriv* d, c
     while (n > 0) {
         const int k = std::min(n, s_iSliceUnits);
         char* o = d->room(s_iMaxBytesPerUnit * k);
-        const QChar* const pEnd = p + k;
-        while (p != pEnd) {
-            // Plain ASCII, the bulk of every file, eight units at a time.
-            if (!pending && pEnd - p >= 8 && putPlainBlock<reference>(o, p)) {
-                p += 8;
-                continue;
-            }
-            const QChar* const pStop = pEnd - p > 8 ? p + 8 : pEnd;
-            while (p != pStop) {
-                const ushort u = p->unicode();
-                ++p;
-                const char* ref = reference(u);
-                if (Q_LIKELY(!ref)) {
-                    if (Q_LIKELY(u < 0x80 && !pending))
-                        *o++ = char(u);
-                    else
-                        o = putUnit(o, u, pending);
-                } else if (ref == s_szNoXmlChar) {
-                    PEK_TRC1("QoPekXmlUtils: character 0x%04X cannot stand in XML, written as U+FFFD", unsigned(u));
-                    o = putUnit(o, 0xFFFD, pending);
-                } else {
-                    for (; *ref; ++ref)
-                        o = putUnit(o, uchar(*ref), pending);
-                }
-            }
-        }
-        d->setEnd(o);
+        d->setEnd(copyText<reference>(o, p, k, pending));
+        p += k;
         n -= k;
     }
     d->m_uPendingHigh = pending;
+}
+
+// ASCII markup to o; it ends a surrogate still waiting for its low half, as
+// any other character would.
+template <std::size_t N> Q_ALWAYS_INLINE char* copyAscii(char* o, const char (&text)[N], ushort& pending)
+{
+    if (pending) {
+        pending = 0;
+        *o++ = '?';
+    }
+    std::memcpy(o, text, N - 1);
+    return o + N - 1;
+}
+
+Q_ALWAYS_INLINE char* copyRaw(char* o, const QString& text, ushort& pending)
+{
+    return copyText<noReference>(o, text.constData(), text.size(), pending);
 }
 
 Q_ALWAYS_INLINE void putRaw(QoPekXmlUtilsPriv* d, const QString& text)
@@ -439,6 +465,17 @@ Q_ALWAYS_INLINE void putSpaces(QoPekXmlUtilsPriv* d, int n)
     char* o = asciiRoom(d, n);
     std::memset(o, ' ', std::size_t(n));
     d->setEnd(o + n);
+}
+
+// The line written since uLineStart goes to the trace; without an open file it
+// is dropped again (the failed open was reported).
+void traceAndKeepLine(QoPekXmlUtilsPriv* d, std::size_t uLineStart, ushort uPending)
+{
+    PEK_TRC2("%s", PEK_CZ(QString::fromUtf8(d->m_out.data() + uLineStart, int(d->m_uOutSize - uLineStart))));
+    if (!d->m_pFile) {
+        d->m_uOutSize = uLineStart;
+        d->m_uPendingHigh = uPending;
+    }
 }
 
 } // namespace
@@ -712,6 +749,66 @@ void QoPekXmlUtils::writeTag(int mode, const QString& name, const QString* pType
     d->flushIfFull();
     const std::size_t uLineStart = d->m_uOutSize;
     const ushort uPending = d->m_uPendingHigh;
+    // The usual line gets its room once and is written through one pointer.
+    int iUnits = 2 * name.size() + value.size() + (pTypeText ? pTypeText->size() : 0);
+    int iMarkup = 32;
+    if (pAttributes) {
+        for (const QoPekXmlAttribute& attribute : *pAttributes)
+            iUnits += attribute.m_szName.size() + attribute.m_szValue.size();
+        iMarkup += 8 * pAttributes->size();
+    }
+    if (iUnits <= s_iSliceUnits && iMarkup <= s_iSliceUnits) {
+        ushort pending = d->m_uPendingHigh;
+        char* o = d->room(iIndent + 1 + iMarkup + s_iMaxBytesPerUnit * iUnits);
+        if (iIndent > 0) {
+            if (pending) {
+                pending = 0;
+                *o++ = '?';
+            }
+            std::memset(o, ' ', std::size_t(iIndent));
+            o += iIndent;
+        }
+        if (mode == PEK_XML_END_TAG) {
+            o = copyAscii(o, "</", pending);
+            o = copyRaw(o, name, pending);
+            o = copyAscii(o, ">\n", pending);
+        } else {
+            o = copyAscii(o, "<", pending);
+            o = copyRaw(o, name, pending);
+            if (pTypeText)
+                o = copyRaw(o, *pTypeText, pending);
+            if (pAttributes) {
+                for (const QoPekXmlAttribute& attribute : *pAttributes) {
+                    o = copyAscii(o, " ", pending);
+                    o = copyRaw(o, attribute.m_szName, pending);
+                    o = copyAscii(o, "=\"", pending);
+                    o = copyText<attributeReference>(o, attribute.m_szValue.constData(), attribute.m_szValue.size(),
+                                                     pending);
+                    o = copyAscii(o, "\"", pending);
+                }
+            }
+            if (mode == PEK_XML_START_TAG) {
+                o = copyAscii(o, ">\n", pending);
+            } else {
+                o = copyAscii(o, ">", pending);
+                if (bSuppressed)
+                    o = copyAscii(o, "[Suppressed]", pending);
+                if (value.contains(QLatin1Char('&'))) {
+                    const QString plain = unescapeText(value);
+                    o = copyText<textReference>(o, plain.constData(), plain.size(), pending);
+                } else {
+                    o = copyText<textReference>(o, value.constData(), value.size(), pending);
+                }
+                o = copyAscii(o, "</", pending);
+                o = copyRaw(o, name, pending);
+                o = copyAscii(o, ">\n", pending);
+            }
+        }
+        d->setEnd(o);
+        d->m_uPendingHigh = pending;
+        traceAndKeepLine(d, uLineStart, uPending);
+        return;
+    }
     putSpaces(d, iIndent);
     if (mode == PEK_XML_END_TAG) {
         // An end tag never carries a type or attributes: that would not be well-formed.
@@ -750,12 +847,7 @@ void QoPekXmlUtils::writeTag(int mode, const QString& name, const QString* pType
             putAscii(d, ">\n");
         }
     }
-    PEK_TRC2("%s", PEK_CZ(QString::fromUtf8(d->m_out.data() + uLineStart, int(d->m_uOutSize - uLineStart))));
-    // Without an open file the line is dropped; the failed open was reported.
-    if (!d->m_pFile) {
-        d->m_uOutSize = uLineStart;
-        d->m_uPendingHigh = uPending;
-    }
+    traceAndKeepLine(d, uLineStart, uPending);
 }
 
 QString QoPekXmlUtils::escapeText(const QString& text)
