@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QXmlStreamReader>
 
 namespace {
@@ -713,9 +714,9 @@ bool QoPekTcCommon::checkTestResult(QString& szMessage) const
         }
     }
     szMessage = verdict.message();
-    // Local time, written as the overview writes its test date: a locale never changes the session.
+    // In the system's short date and time format, as the overview writes the certificate's date.
     if (m_pParent && m_pParent->getTestFinishedTime().isEmpty())
-        m_pParent->setTestFinishedTime(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        m_pParent->setTestFinishedTime(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
     return verdict.isOk();
 }
 

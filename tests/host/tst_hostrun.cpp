@@ -36,7 +36,8 @@ QStringList section(const QStringList& lines, const QString& szFrom, const QStri
     QStringList result;
     bool bIn = false;
     for (const QString& szLine : lines) {
-        if (bIn && std::any_of(szTo.cbegin(), szTo.cend(), [&](const QString& szEnd) { return szLine.startsWith(szEnd); }))
+        if (bIn &&
+            std::any_of(szTo.cbegin(), szTo.cend(), [&](const QString& szEnd) { return szLine.startsWith(szEnd); }))
             break;
         if (bIn)
             result << szLine;
@@ -71,8 +72,8 @@ private Q_SLOTS:
         m_tree = std::make_unique<HmiTree>();
         QStringList files{QStringLiteral("cfg/qopek.ini"), QStringLiteral("lng/atcerttpl_eng.rtf"),
                           QStringLiteral("lng/atcerttpl_fplc_eng.rtf")};
-        for (const QString& szName : QDir(QStringLiteral(QOPEK_SOURCE_DIR "/data/appl"))
-                                         .entryList({QStringLiteral("pek_*.xml")}, QDir::Files))
+        for (const QString& szName :
+             QDir(QStringLiteral(QOPEK_SOURCE_DIR "/data/appl")).entryList({QStringLiteral("pek_*.xml")}, QDir::Files))
             files << QStringLiteral("appl/") + szName;
         QVERIFY2(m_tree->setUpMachine(runMachine(), files, QString::fromLatin1(s_password), &szError),
                  qPrintable(szError));
@@ -155,8 +156,8 @@ private Q_SLOTS:
         for (const QString& szValue : {m_overview.designation, m_overview.type, m_overview.serialNumber,
                                        m_overview.manufacturer, m_overview.tester})
             QVERIFY2(szSession.contains(QLatin1Char('>') + szValue + QLatin1Char('<')), qPrintable(szValue));
-        // Each test run carries the time the operator accepted its verdict.
-        static const QRegularExpression s_finished(QStringLiteral("TestDateTime>\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d<"));
+        // Each test run carries the time its verdict was given.
+        static const QRegularExpression s_finished(QStringLiteral("<(?!Machine)\\w+TestDateTime>[^<\\n]+</"));
         QCOMPARE(szSession.count(s_finished), m_result.passed + m_result.failed);
     }
 
@@ -167,7 +168,8 @@ private Q_SLOTS:
         QCOMPARE(summary.size(), 2 + m_result.passed + m_result.failed);
         QVERIFY(summary.first().contains(QLatin1String("Key value")));
         const QStringList files = section(m_lines, QStringLiteral("Files:"), {});
-        static const QRegularExpression s_session(QStringLiteral("^  (/.*/atcert\\.xml)  \\(\\d+(\\.\\d)? (bytes|kB|MB)\\)$"));
+        static const QRegularExpression s_session(
+            QStringLiteral("^  (/.*/atcert\\.xml)  \\(\\d+(\\.\\d)? (bytes|kB|MB)\\)$"));
         QVERIFY2(!files.filter(s_session).isEmpty(), qPrintable(files.join(QLatin1Char('\n'))));
         QCOMPARE(s_session.match(files.filter(s_session).first()).captured(1), m_szSession);
     }
@@ -177,17 +179,20 @@ private Q_SLOTS:
     void machineSpecifics()
     {
         if (runMachine() == QLatin1String("machine_lathe.xml")) {
-            const QStringList standstill = section(m_lines, QStringLiteral("Test \\d+ of \\d+: Safe standstill"), {QStringLiteral("Test "), QStringLiteral("Session")});
+            const QStringList standstill = section(m_lines, QStringLiteral("Test \\d+ of \\d+: Safe standstill"),
+                                                   {QStringLiteral("Test "), QStringLiteral("Session")});
             QVERIFY2(!standstill
                           .filter(QRegularExpression(QStringLiteral(
                               "^  verdict: result not OK: The standstill monitoring did not respond as configured\\.")))
                           .isEmpty(),
                      qPrintable(standstill.join(QLatin1Char('\n'))));
-            QVERIFY(!standstill.filter(QRegularExpression(QStringLiteral("^      alarm 27102 on .*: missing"))).isEmpty());
+            QVERIFY(
+                !standstill.filter(QRegularExpression(QStringLiteral("^      alarm 27102 on .*: missing"))).isEmpty());
             QVERIFY(standstill.filter(QRegularExpression(QStringLiteral("^      alarm 27102 \\S+: "))).isEmpty());
         } else {
-            const QStringList logic = section(m_lines, QStringLiteral("Test \\d+ of \\d+: Safe logic inputs and outputs"),
-                                              {QStringLiteral("Test "), QStringLiteral("Session")});
+            const QStringList logic =
+                section(m_lines, QStringLiteral("Test \\d+ of \\d+: Safe logic inputs and outputs"),
+                        {QStringLiteral("Test "), QStringLiteral("Session")});
             QVERIFY(!logic.isEmpty());
             QVERIFY2(logic.filter(QStringLiteral("drive")).isEmpty(), qPrintable(logic.join(QLatin1Char('\n'))));
         }

@@ -466,10 +466,9 @@ private Q_SLOTS:
         QCOMPARE(shown(*test, "LIMIT_SG_MAX_SPEED").unit, QStringLiteral("mm/min"));
         QCOMPARE(test->getTestFinishedTime(), QString());
         QString szMessage;
-        const QString szFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-        const QString szBefore = QDateTime::currentDateTime().toString(szFormat);
+        const QString szBefore = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
         QVERIFY(!test->getTestBasePtr()->checkTestResult(szMessage));
-        const QString szAfter = QDateTime::currentDateTime().toString(szFormat);
+        const QString szAfter = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
         QVERIFY2(test->getTestFinishedTime() == szBefore || test->getTestFinishedTime() == szAfter,
                  qPrintable(test->getTestFinishedTime()));
 
