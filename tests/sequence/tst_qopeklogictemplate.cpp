@@ -445,10 +445,16 @@ private Q_SLOTS:
                 pTest->getPageCmdDataPtr().m_bCollectAlarms)
                 szKey = pTest->getTypKey();
         QVERIFY(!szKey.isEmpty());
-        a.addInstance(szKey, QOPEKTEST_RESULT_OK);
+        QoPekTest* pTest = a.addInstance(szKey, QOPEKTEST_RESULT_OK);
+        // An alarm in a list: its record ends the first walk over the leaves.
+        QoPekAlarmInfoItem expected;
+        expected.m_szNumber = QStringLiteral("27024");
+        expected.m_szAxis = QStringLiteral("X1");
+        pTest->getAlarmTemplateData()->m_mustOccurAlarms = {expected};
         const QString szFile = a.tree.path(QStringLiteral("t.xml"));
         QCOMPARE(a.logic->saveTemplate(szFile, false), 0L);
         QString text = QString::fromUtf8(readFile(szFile));
+        QVERIFY(text.contains(QLatin1String("<Number>27024</Number>")));
         static const QRegularExpression s_name(QStringLiteral("\\n *<Name>[^<]*</Name>"));
         const QRegularExpressionMatch name = s_name.match(text);
         QVERIFY(name.hasMatch());
@@ -462,6 +468,7 @@ private Q_SLOTS:
         const QList<QoPekTest*> loaded = a.instances();
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(loaded.first()->getTestNameText(), QStringLiteral("after the alarms"));
+        QCOMPARE(alarmSpec(loaded.first()->getAlarmTemplateData()->m_mustOccurAlarms), QStringLiteral("27024//X1"));
     }
 
     void axisCountCheck_data()
