@@ -26,14 +26,18 @@ public:
     using Clock = std::chrono::steady_clock;
 
     TimerThread() : m_thread([this] { run(); }) {}
-    ~TimerThread()
+    ~TimerThread() { stop(); }
+
+    // Ends the thread after the task it runs; tasks not yet due are dropped.
+    void stop()
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
         }
         m_wake.notify_all();
-        m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
     }
 
     void post(int delayMs, std::function<void()> task)
@@ -753,6 +757,14 @@ Trace& Trace::instance()
 {
     static Trace s_trace;
     return s_trace;
+}
+
+// A task that runs at exit holds the service's state: the thread ends before
+// the state goes, so the last reference is never released on the thread itself
+// (whose end would then wait for itself).
+Trace::~Trace()
+{
+    d->timers.stop();
 }
 
 Trace::Trace() : d(std::make_shared<Impl>())

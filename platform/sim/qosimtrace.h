@@ -88,13 +88,14 @@ public:
     using Listener = std::function<void(Event event, int state, long error, unsigned long value)>;
 
     static Trace& instance();
+    ~Trace();
     void reset();
 
     // --- installation and behaviour ---
     // The password a client must give; a client without one is refused.
     void setClientPassword(const QString& client, const QString& password);
-    void setStepDelayMs(int ms);      // between two state changes; 10 after reset
-    void setPortionRows(int rows);    // rows per data portion; 1000 after reset
+    void setStepDelayMs(int ms);   // between two state changes; 10 after reset
+    void setPortionRows(int rows); // rows per data portion; 1000 after reset
     // Rows a recording takes per step as the clock runs; 2000 after reset.
     void setRecordingStepRows(int rows);
     void setMaxSamples(qint64 count); // rows times signals a recording may hold; 2000000 after reset
