@@ -1,5 +1,6 @@
 #include "qopekconfdata.h"
 
+#include "../foundation/qopekinifile_p.h"
 #include "../foundation/qopektrace_p.h"
 #include "qopekconfdata_p.h"
 #include "qopekvaluemaps_p.h"
@@ -14,7 +15,6 @@
 #include <cdcapi.h>
 #include <cstring>
 #include <qodcadapter.h>
-#include <qohmisettingsqt.h>
 #include <qomd.h>
 #include <qomdtext.h>
 
@@ -43,38 +43,22 @@ const QString& s_szNotRead = qopekNotReadText();
 constexpr int s_iFirstDriveAccType = 1;
 constexpr int s_iLastDriveAccType = 21;
 
-// One entry of the application's ini file, cut at a ";" after its first
-// character and trimmed, read without a trace line: the release code of the
-// SPL tests must never reach the trace.
-// With bInstallationOnly the user's own ini does not count.
-QString readIniUntraced(const QString& szSection, const QString& szEntry, bool bInstallationOnly = false)
-{
-    QoHmiSettingsQt settings;
-    QVariant value;
-    const QString szKey = QStringLiteral("qopek/") + szSection;
-    const long lError = bInstallationOnly ? settings.readInstallationEntry(szKey, szEntry, value)
-                                          : settings.readConfigEntry(szKey, szEntry, value);
-    if (lError < 0 || !value.isValid())
-        return QString();
-    QString szText = value.toString();
-    const int iPos = szText.indexOf(QLatin1Char(';'));
-    if (iPos > 0)
-        szText = szText.left(iPos);
-    return szText.trimmed();
-}
-
 // The installation may release the SPL tests although the synchronous-action
 // locks are not set: [debug] "ForceSPLTests" must then equal the five-digit
 // code of [installation] "ForceSPLTestsCode". Nothing set, nothing released.
 // The code comes from the installation's areas only: a user who could write
 // it into his own ini could release the tests himself.
+// Both are read untraced: the code must never reach the trace.
 bool isSplTestReleaseSet()
 {
     static const QRegularExpression fiveDigits(QStringLiteral("^\\d{5}$"));
-    const QString szCode = readIniUntraced(QStringLiteral("installation"), QStringLiteral("ForceSPLTestsCode"), true);
+    const QString szCode = qopekReadIniUntraced(QStringLiteral("installation"), QStringLiteral("ForceSPLTestsCode"),
+                                                QoPekIniAreas::InstallationOnly, QoPekIniSemicolon::StartsComment);
     if (!fiveDigits.match(szCode).hasMatch())
         return false;
-    return readIniUntraced(QStringLiteral("debug"), QStringLiteral("ForceSPLTests")) == szCode;
+    return qopekReadIniUntraced(QStringLiteral("debug"), QStringLiteral("ForceSPLTests"), QoPekIniAreas::All,
+                                QoPekIniSemicolon::StartsComment)
+        == szCode;
 }
 
 template <typename T> void deleteMember(T*& pMember)

@@ -1,5 +1,6 @@
 #include "qopekinifile.h"
 
+#include "qopekinifile_p.h"
 #include "qopektrace_p.h"
 
 #include <qohmisettingsqt.h>
@@ -14,7 +15,28 @@ QString iniKey(const QString& section)
     return QStringLiteral("qopek/") + section;
 }
 
+// A ";" in the first position is part of the value, not a comment.
+QString cutAtComment(const QString& value)
+{
+    const int iPos = value.indexOf(QLatin1Char(';'));
+    return iPos > 0 ? value.left(iPos) : value;
+}
+
 } // namespace
+
+QString qopekReadIniUntraced(const QString& section, const QString& entry, QoPekIniAreas areas,
+                             QoPekIniSemicolon semicolon)
+{
+    QoHmiSettingsQt settings;
+    QVariant value;
+    const long lError = areas == QoPekIniAreas::InstallationOnly
+                            ? settings.readInstallationEntry(iniKey(section), entry, value)
+                            : settings.readConfigEntry(iniKey(section), entry, value);
+    if (lError < 0 || !value.isValid())
+        return QString();
+    const QString szText = value.toString();
+    return (semicolon == QoPekIniSemicolon::StartsComment ? cutAtComment(szText) : szText).trimmed();
+}
 
 QoPekIniFile::QoPekIniFile()
 {
@@ -50,11 +72,7 @@ QString QoPekIniFile::ReadQopekIni(const QString& section, const QString& entry)
         PEK_TRC1("      rvData invalid");
         return szResult;
     }
-    szResult = rvData.toString();
-    // A ";" in the first position is part of the value, not a comment.
-    const int iPos = szResult.indexOf(QLatin1Char(';'));
-    if (iPos > 0)
-        szResult = szResult.left(iPos);
+    szResult = cutAtComment(rvData.toString());
     PEK_TRC1("<--QoPekIniFile::ReadQopekIni, szResult=%s", PEK_CZ(szResult));
     return szResult;
 }

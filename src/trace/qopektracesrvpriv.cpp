@@ -1,11 +1,11 @@
 #include "qopektracesrvpriv_p.h"
 
+#include "../foundation/qopekinifile_p.h"
 #include "../foundation/qopektrace_p.h"
 #include "qopektraceerrortexts_p.h"
 #include "qopektracesettings.h"
 #include "qopektracesrv.h"
 
-#include <qohmisettingsqt.h>
 
 #include <QTimer>
 
@@ -18,14 +18,10 @@ const QString PEK_SETUP_V2_SUFFIX = QStringLiteral("_V20");
 
 QString PEK_SESS_PASSWORD()
 {
-    // Read directly: the ini reader traces the values it returns. Only the
-    // installation's areas count: a user's own ini never holds the password.
-    QoHmiSettingsQt settings;
-    QVariant value;
-    if (settings.readInstallationEntry(QStringLiteral("qopek/installation"), QStringLiteral("TraceClientPassword"),
-                                       value) < 0)
-        return QString();
-    return value.toString().trimmed();
+    // Untraced, whole (a ";" belongs to the password) and from the
+    // installation's areas only: a user's own ini never holds the password.
+    return qopekReadIniUntraced(QStringLiteral("installation"), QStringLiteral("TraceClientPassword"),
+                                QoPekIniAreas::InstallationOnly, QoPekIniSemicolon::PartOfValue);
 }
 
 namespace {

@@ -372,6 +372,10 @@ void tst_QoPekControlAccess::splCondition_data()
         << true << true << QVariant(0) << QVariant(0)
         << QByteArray("[debug]\nForceSPLTests=40417\n[installation]\nForceSPLTestsCode= 40417 ; 2026\n") << false
         << true;
+    QTest::newRow("switch with comment")
+        << true << true << QVariant(1) << QVariant(0)
+        << QByteArray("[debug]\nForceSPLTests= 40417 ; SPL test\n[installation]\nForceSPLTestsCode=40417\n") << false
+        << true;
     QTest::newRow("other code") << true << true << QVariant(1) << QVariant(0)
                                 << QByteArray("[debug]\nForceSPLTests=40418\n[installation]\nForceSPLTestsCode=40417\n")
                                 << false << false;

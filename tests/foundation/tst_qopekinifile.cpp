@@ -1,5 +1,6 @@
 // Ini access: the cut and trim rules over the raw values the settings service hands back.
 
+#include "foundation/qopekinifile_p.h"
 #include "hmitree.h"
 #include "qopekinifile.h"
 
@@ -122,6 +123,87 @@ private Q_SLOTS:
         QCOMPARE(QoPekIniFile::ReadQopekIni(QStringLiteral("General"), QStringLiteral("key")),
                  entryReadFails ? QString() : QStringLiteral("value"));
         QCOMPARE(QoPekIniFile::ReadQopekIniSection(QStringLiteral("General")).isEmpty(), sectionReadFails);
+    }
+
+    // The untraced reader of secrets and release codes: each row is read with
+    // ";" as a comment and with ";" as part of the value.
+    void untracedRead_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QByteArray>("rawValue");
+        QTest::addColumn<bool>("installationOnly");
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<QString>("whole");
+
+        const QString user = QStringLiteral("user");
+        const QString oem = QStringLiteral("oem");
+        QTest::newRow("plain") << oem << QByteArray("40417") << true << "40417" << "40417";
+        QTest::newRow("blanks dropped") << oem << QByteArray("  a b  ") << true << "a b" << "a b";
+        QTest::newRow("comment after blank") << oem << QByteArray(" 40417 ; 2026") << true << "40417"
+                                             << "40417 ; 2026";
+        QTest::newRow("semicolon inside") << oem << QByteArray("Gul;trox") << true << "Gul" << "Gul;trox";
+        QTest::newRow("leading semicolon") << oem << QByteArray(";x") << true << ";x" << ";x";
+        // The cut looks at the raw text, before the blanks go.
+        QTest::newRow("blank, then semicolon") << oem << QByteArray(" ;x") << true << "" << ";x";
+        QTest::newRow("three parts") << oem << QByteArray("a;b;c") << true << "a" << "a;b;c";
+        QTest::newRow("empty") << oem << QByteArray("") << true << "" << "";
+        QTest::newRow("the user's ini, installation only") << user << QByteArray("40417") << true << "" << "";
+        QTest::newRow("the user's ini, all areas") << user << QByteArray("a;b") << false << "a" << "a;b";
+        QTest::newRow("installation, all areas") << oem << QByteArray("a;b") << false << "a" << "a;b";
+    }
+
+    void untracedRead()
+    {
+        QFETCH(QString, area);
+        QFETCH(QByteArray, rawValue);
+        QFETCH(bool, installationOnly);
+        QFETCH(QString, cut);
+        QFETCH(QString, whole);
+
+        HmiTree tree;
+        QVERIFY(tree.writeIni(area, "[installation]\nkey=" + rawValue + "\nother=2\n"));
+        const QoPekIniAreas areas = installationOnly ? QoPekIniAreas::InstallationOnly : QoPekIniAreas::All;
+        QoTrc::setDefaultBits(0x7FFFFFFF);
+        if (QoTrc* host = QoTrc::qoTrcObj())
+            host->setBits(0x7FFFFFFF);
+        QoTrc::clearCapture();
+        QCOMPARE(qopekReadIniUntraced(QStringLiteral("installation"), QStringLiteral("key"), areas,
+                                      QoPekIniSemicolon::StartsComment),
+                 cut);
+        QCOMPARE(qopekReadIniUntraced(QStringLiteral("installation"), QStringLiteral("key"), areas,
+                                      QoPekIniSemicolon::PartOfValue),
+                 whole);
+        QCOMPARE(QoTrc::capturedLines(), QStringList());
+        QCOMPARE(qopekReadIniUntraced(QStringLiteral("installation"), QStringLiteral("absent"), areas,
+                                      QoPekIniSemicolon::PartOfValue),
+                 QString());
+    }
+
+    // Each area choice asks the service its own way; a refused read gives nothing.
+    void untracedReadServiceErrors_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("installationOnly");
+
+        QTest::newRow("all areas") << QStringLiteral("QoHmiSettingsQt::readConfigEntry") << false;
+        QTest::newRow("installation only") << QStringLiteral("QoHmiSettingsQt::readInstallationEntry") << true;
+    }
+
+    void untracedReadServiceErrors()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, installationOnly);
+
+        HmiTree tree;
+        QVERIFY(tree.writeIni(QStringLiteral("oem"), "[installation]\nkey=value\n"));
+        const QoPekIniAreas areas = installationOnly ? QoPekIniAreas::InstallationOnly : QoPekIniAreas::All;
+        QoSim::control().injectFault(call, QoSim::code32(0x80001234u), 1);
+        QCOMPARE(qopekReadIniUntraced(QStringLiteral("installation"), QStringLiteral("key"), areas,
+                                      QoPekIniSemicolon::PartOfValue),
+                 QString());
+        QCOMPARE(qopekReadIniUntraced(QStringLiteral("installation"), QStringLiteral("key"), areas,
+                                      QoPekIniSemicolon::PartOfValue),
+                 QStringLiteral("value"));
     }
 
     void writeAndReadBack()

@@ -87,7 +87,8 @@ class TstQoPekTraceSrvPriv : public QObject
     void prepareControl(bool bPasswordOnControl = true, const QString& szPasswordArea = QStringLiteral("oem"))
     {
         m_tree.reset(new HmiTree);
-        m_szPassword = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        // A ";" belongs to the password: it is no comment there.
+        m_szPassword = QStringLiteral("Gul;") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         QVERIFY(
             m_tree->writeIni(szPasswordArea, "[installation]\nTraceClientPassword=" + m_szPassword.toLatin1() + "\n"));
         QString szError;
