@@ -28,7 +28,7 @@
 class QoPekLogicTestPeer
 {
 public:
-    static QoPekLogicPriv* priv(QoPekLogic& logic) { return logic.m_pPriv; }
+    static QoPekLogicPriv* priv(QoPekLogic& logic) { return QoPekLogicPriv::of(logic); }
 };
 
 namespace {

@@ -96,7 +96,7 @@ struct Harness
 class QoPekLogicTestPeer
 {
 public:
-    static QoPekLogicPriv* priv(QoPekLogic& logic) { return logic.m_pPriv; }
+    static QoPekLogicPriv* priv(QoPekLogic& logic) { return QoPekLogicPriv::of(logic); }
 };
 
 QoPekLogicPriv* Harness::priv(QoPekLogic& logic)

@@ -191,5 +191,4 @@ private Q_SLOTS:
 private:
     QoPekLogicPriv* m_pPriv;
     friend class QoPekLogicPriv;
-    friend class QoPekLogicTestPeer; // lets tests set up states that need a session or template
 };

@@ -11,6 +11,7 @@
 //   qopeklogictemplate.cpp    templates, certificate generator, results archive
 //   qopeklogiccollect.cpp     data collection, acceptance-test mode, trace settings
 
+#include "../foundation/qopekinternal_p.h"
 #include "qopekalarm.h"
 #include "qopekasync.h"
 #include "qopeklib.h"
@@ -43,10 +44,12 @@ class QoPekTestCasesIfc;
 class QoPekXmlFileBase;
 class QoPekXmlTplElement;
 
-// Exported for the tests, which reach it through a peer.
-class QOPEKLOGIC_EXPORT QoPekLogicPriv
+class QOPEKLOGIC_INTERNAL QoPekLogicPriv
 {
 public:
+    // The private part of an entry object.
+    static QoPekLogicPriv* of(QoPekLogic& logic) { return logic.m_pPriv; }
+
     QoPekLogicPriv(QoPekLogic* pLogic, QoPekCallbackIfc* pCallback);
     virtual ~QoPekLogicPriv();
     QoPekLogicPriv(const QoPekLogicPriv&) = delete;
