@@ -23,6 +23,8 @@
 
 #include <memory>
 
+class GlobalChecksums;
+class QoDgGlMasterChecksumReader;
 struct TestSpecificParameterNames;
 class QoPekLogic;
 class QoPekConfigDataPriv;

@@ -2,88 +2,23 @@
 // Report sections of the safety configuration, each a named map from element
 // key to display text with XML attributes per element. Every section is
 // filled once by its constructor from the machine model and keeps no pointer
-// to the model objects it was built from.
+// to the model objects it was built from. The configuration data hand them
+// out as QoPekStringBasedMap; only the global checksums have a type of their
+// own here.
 
 #include "qopeklogic_export.h"
 #include "qopekvaluemaps.h"
 
-#include <qodgglmasterchecksumreader.h>
-
 #include <QString>
 
-class QoPekAxis;
-class QoPekCU;
-class QoPekDataIO;
-class QoPekDrive;
-class QoPekGeneralMachineData;
-class QoPekKX31;
-class QoPekNCK;
-class QoPekSysInfo;
+class GlobalChecksums;
 
 // The display text of a checksum: its last eight hexadecimal digits, upper
 // case, followed by "H".
 QOPEKLOGIC_EXPORT QString formatChecksum(quint64 value);
 
-// The fill rules the section constructors share; adds no member.
-class QOPEKLOGIC_EXPORT QoPekConfSection : public QoPekStringBasedMap
-{
-public:
-    ~QoPekConfSection() override;
-
-    // One element of a run of copied values.
-    struct CopyRow
-    {
-        const char* szElementKey;
-        const char* szSourceKey;
-    };
-
-protected:
-    explicit QoPekConfSection(const char* szSectionName);
-
-    // Replaces the element's text.
-    void setText(const QString& szKey, const QString& szText);
-    // Appends an attribute whether or not the element has a text yet.
-    void appendAttribute(const QString& szKey, const QString& szName, const QString& szValue);
-    // A text the consumer resolves as a text id: "textid"="True" appended.
-    void setTextId(const QString& szKey, const QString& szTextId);
-    // The measuring systems of the axis's first two encoders, or "---" without encoders.
-    void setMeasuringSystem(const QString& szKey, const QoPekAxis* pAxis);
-    void copyRows(const CopyRow* pRows, int iCount, QoPekVariantBasedMap* pSource);
-    // Copies each source key to the element prefix followed by the key, an
-    // index "[i]" written "_i".
-    void copyKeys(const char* szElementPrefix, const char* const* pSourceKeys, int iCount,
-                  QoPekVariantBasedMap* pSource);
-
-private:
-    void copyPairs(const QVector<QPair<QString, QString>>& pairs, QoPekVariantBasedMap* pSource);
-};
-
-// "CheckSumDrvDev": the checksums of a control unit and its first KX31 module.
-class QOPEKLOGIC_EXPORT QoPekCheckSumDrvDev : public QoPekConfSection
-{
-public:
-    explicit QoPekCheckSumDrvDev(QoPekCU* pCU);
-    ~QoPekCheckSumDrvDev() override;
-};
-
-// "CheckSumsAxDrvSpecDbGL": the checksums of a drive with drive-based safety.
-class QOPEKLOGIC_EXPORT QoPekCheckSumsAxDrvSpecDbGL : public QoPekConfSection
-{
-public:
-    explicit QoPekCheckSumsAxDrvSpecDbGL(QoPekDrive* pDrive);
-    ~QoPekCheckSumsAxDrvSpecDbGL() override;
-};
-
-// "CheckSumsAxisSpecNcGL": the checksums of an axis with NC-based safety and its drive.
-class QOPEKLOGIC_EXPORT QoPekCheckSumsAxisSpecNcGL : public QoPekConfSection
-{
-public:
-    explicit QoPekCheckSumsAxisSpecNcGL(QoPekAxis* pAxis);
-    ~QoPekCheckSumsAxisSpecNcGL() override;
-};
-
 // "CheckSumGlobal": the global and master checksums of the installation.
-class QOPEKLOGIC_EXPORT QoPekCheckSumGlobal : public QoPekConfSection
+class QOPEKLOGIC_EXPORT QoPekCheckSumGlobal : public QoPekStringBasedMap
 {
 public:
     explicit QoPekCheckSumGlobal(const GlobalChecksums& checksums);
@@ -92,94 +27,4 @@ public:
     // A global checksum of the NC-based (types 0, 1) or drive-based (2, 3) safety is valid.
     bool m_bNcGlChecksumValid;
     bool m_bDbGlChecksumValid;
-};
-
-// "CheckSumNCKSPL": the NC's global safety checksums and the SPL checksum.
-class QOPEKLOGIC_EXPORT QoPekCheckSumsNckSpl : public QoPekConfSection
-{
-public:
-    QoPekCheckSumsNckSpl(QoPekGeneralMachineData* pGeneralMd, const GlobalChecksums& checksums);
-    ~QoPekCheckSumsNckSpl() override;
-};
-
-// "ControlInformation": control type, types and releases, clock cycles.
-class QOPEKLOGIC_EXPORT QoPekControlInformation : public QoPekConfSection
-{
-public:
-    QoPekControlInformation(QoPekNCK* pNck, QoPekGeneralMachineData* pGeneralMd, QoPekSysInfo* pSysInfo);
-    ~QoPekControlInformation() override;
-};
-
-// "CommissioningInformationNCK": one of the two synchronous-action locks
-// (instance 0 or 1; any other instance gives an empty section).
-class QOPEKLOGIC_EXPORT QoPekCommissioningInformationNCK : public QoPekConfSection
-{
-public:
-    QoPekCommissioningInformationNCK(QoPekGeneralMachineData* pGeneralMd, int iInstance);
-    ~QoPekCommissioningInformationNCK() override;
-};
-
-// "CommissioningInformationPLC": the PLC's commissioning-complete bit, read
-// through the configuration reader.
-class QOPEKLOGIC_EXPORT QoPekCommissioningInformationPLC : public QoPekConfSection
-{
-public:
-    explicit QoPekCommissioningInformationPLC(QoPekDataIO* pReader);
-    ~QoPekCommissioningInformationPLC() override;
-};
-
-// "CtrlDrvDev": a control unit and its first KX31 module.
-class QOPEKLOGIC_EXPORT QoPekCtrlDrvDev : public QoPekConfSection
-{
-public:
-    QoPekCtrlDrvDev(QoPekCU* pCU, QoPekSysInfo* pSysInfo);
-    ~QoPekCtrlDrvDev() override;
-};
-
-// "ConfigurationPlanNcGL": how an axis with NC-based safety is built up.
-class QOPEKLOGIC_EXPORT QoPekConfigurationPlanNcGL : public QoPekConfSection
-{
-public:
-    explicit QoPekConfigurationPlanNcGL(QoPekAxis* pAxis);
-    ~QoPekConfigurationPlanNcGL() override;
-};
-
-// "ConfigurationPlanDbGL": how a drive with drive-based safety is built up.
-class QOPEKLOGIC_EXPORT QoPekConfigurationPlanDbGL : public QoPekConfSection
-{
-public:
-    explicit QoPekConfigurationPlanDbGL(QoPekDrive* pDrive);
-    ~QoPekConfigurationPlanDbGL() override;
-};
-
-// "FunctionsPerAxisNcGL": the safety functions and limits of an axis with NC-based safety.
-class QOPEKLOGIC_EXPORT QoPekFunctionsPerAxisNcGL : public QoPekConfSection
-{
-public:
-    explicit QoPekFunctionsPerAxisNcGL(QoPekAxis* pAxis);
-    ~QoPekFunctionsPerAxisNcGL() override;
-};
-
-// "FctDbGL": the short drive-based section (9501, 9503, 9601, 9602).
-class QOPEKLOGIC_EXPORT QoPekFunctionsPerAxisDBGL : public QoPekConfSection
-{
-public:
-    explicit QoPekFunctionsPerAxisDBGL(QoPekDrive* pDrive);
-    ~QoPekFunctionsPerAxisDBGL() override;
-};
-
-// "FunctionsPerAxisDbGL": the long drive-based section.
-class QOPEKLOGIC_EXPORT QoPekFunctionsPerAxisDbGL : public QoPekConfSection
-{
-public:
-    explicit QoPekFunctionsPerAxisDbGL(QoPekDrive* pDrive);
-    ~QoPekFunctionsPerAxisDbGL() override;
-};
-
-// "FunctionsPerAxisKX31": a KX31 module's identification and parameters.
-class QOPEKLOGIC_EXPORT QoPekFunctionsPerAxisKX31 : public QoPekConfSection
-{
-public:
-    explicit QoPekFunctionsPerAxisKX31(QoPekKX31* pModule);
-    ~QoPekFunctionsPerAxisKX31() override;
 };

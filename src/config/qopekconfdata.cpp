@@ -1312,3 +1312,6 @@ long QoPekConfigData::GetLumoErrorText(long lErrNo, QString& rszText, QString& r
     }
     return d->m_mdText->GetLumoErrorText(lErrNo, rszText, rszDetail);
 }
+
+// The checksum slot takes the platform type, which the installed header only declares.
+#include "moc_qopekconfdata.cpp"

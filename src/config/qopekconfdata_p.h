@@ -2,6 +2,7 @@
 // Private part of the configuration data and the configuration lock.
 
 #include "qopekconfdata.h"
+#include "qopekconfsections_p.h"
 #include "qopektestbase.h"
 
 #include <QHash>

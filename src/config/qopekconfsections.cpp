@@ -1,4 +1,4 @@
-#include "qopekconfsections.h"
+#include "qopekconfsections_p.h"
 
 #include "../foundation/qopektrace_p.h"
 #include "qopekconfdata.h"
@@ -387,8 +387,11 @@ const GlobalRow s_globalRows[] = {
 } // namespace
 
 QoPekCheckSumGlobal::QoPekCheckSumGlobal(const GlobalChecksums& checksums)
-    : QoPekConfSection("CheckSumGlobal"), m_bNcGlChecksumValid(false), m_bDbGlChecksumValid(false)
+    : m_bNcGlChecksumValid(false), m_bDbGlChecksumValid(false)
 {
+    // The one section of the installed header: its texts are set without the fill rules.
+    m_sectionName = QStringLiteral("CheckSumGlobal");
+    auto setText = [this](const QString& szKey, const QString& szText) { m_data.insert(szKey, szText); };
     for (const GlobalRow& row : s_globalRows) {
         const GlobalChecksum global = checksums.getChecksum(row.iType);
         const QString szKey = QString::fromLatin1(row.szKey);

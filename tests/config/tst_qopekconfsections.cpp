@@ -2,8 +2,8 @@
 // objects and written as the session writer writes it, compared with its
 // golden file; element counts, key order, composite texts and the checksum run.
 
+#include "config/qopekconfsections_p.h"
 #include "qopekconfdata.h"
-#include "qopekconfsections.h"
 #include "qopekdataio.h"
 #include "qopekmachinemodel.h"
 #include "qopekreaderrecords.h"
