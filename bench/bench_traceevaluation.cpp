@@ -5,6 +5,11 @@
 // table give each ratio and the growth from one size to the next (10 times the
 // rows), so that linear cost shows. "Modulo" evaluates a position on a modulo
 // axis that wraps once every 1000 rows.
+// The store is filled as the trace service fills it, in portions of 1000 rows
+// through addTraceData, which types the columns while a portion is fresh.
+// "Arrival" is that filling, each portion copied just before it is added as a
+// fetched portion is, timed over addTraceData alone, against the same min/max
+// pass: the part of the work that the evaluation no longer does.
 
 #include "qopektracesrvsignalinfos.h"
 
@@ -75,6 +80,33 @@ void minMaxPass(const QVector<QVector<QVariant>>& rows, double* pMin, double* pM
             pMax[c] = std::max(pMax[c], v);
         }
     }
+}
+
+const int s_portionRows = 1000;
+
+// Clears the store and adds the rows portion by portion, each through
+// `portion` (the rows as given, or a fresh copy); returns the seconds spent in
+// addTraceData.
+template <typename Portion>
+double fillStore(QoPekTraceSrvSignalInfos& store, const Recording& rec, const QVector<QVector<QVariant>>& rows,
+                 Portion portion)
+{
+    store.clearTraceData();
+    double dSeconds = 0.0;
+    for (int from = 0; from < rows.size(); from += s_portionRows) {
+        const QVector<QVector<QVariant>> values = portion(rows.mid(from, s_portionRows));
+        const QVector<double> times = rec.times.mid(from, s_portionRows);
+        const QVector<QVector<unsigned char>> ids = rec.ids.mid(from, s_portionRows);
+        const double t0 = threadSeconds();
+        store.addTraceData(values, times, ids);
+        dSeconds += threadSeconds() - t0;
+    }
+    return dSeconds;
+}
+
+QVector<QVector<QVariant>> asGiven(const QVector<QVector<QVariant>>& rows)
+{
+    return rows;
 }
 
 // One recording per size, kept for all benchmarks of that size.
@@ -205,16 +237,16 @@ void evaluate(benchmark::State& state, const char* szKey, bool bModulo = false)
     store.setMarkerSettings(settings);
     store.setTypKey(szTypKey);
     store.setSignalDescriptorInXML(szDescriptor);
-    store.m_vecLogTime = rec.times;
-    store.m_vecSignalIds = rec.ids;
-    store.m_vecLogData = rec.rows;
+    if (!bWritesRows)
+        fillStore(store, rec, rec.rows, asGiven);
     double dSeconds = 0.0;
     for (auto _ : state) {
         if (bWritesRows) {
             state.PauseTiming();
-            store.m_vecLogData = deepCopy(rec.rows);
+            QVector<QVector<QVariant>> rows = deepCopy(rec.rows);
             if (bModulo)
-                setModuloPositions(store.m_vecLogData);
+                setModuloPositions(rows);
+            fillStore(store, rec, rows, asGiven);
             state.ResumeTiming();
         }
         const double t0 = threadSeconds();
@@ -226,6 +258,19 @@ void evaluate(benchmark::State& state, const char* szKey, bool bModulo = false)
     state.counters["ratio"] = dPerRun / rec.dBaselineSeconds;
     results()[std::string("Evaluate") + szKey + (bModulo ? " modulo" : "")][int(state.range(0))] = {
         dPerRun, dPerRun / rec.dBaselineSeconds};
+}
+
+void BM_Arrival(benchmark::State& state)
+{
+    const Recording& rec = recording(int(state.range(0)));
+    QoPekTraceSrvSignalInfos store;
+    store.setSignalDescriptorInXML(descriptor());
+    double dSeconds = 0.0;
+    for (auto _ : state)
+        dSeconds += fillStore(store, rec, rec.rows, deepCopy);
+    const double dPerRun = dSeconds / double(state.iterations());
+    state.counters["ratio"] = dPerRun / rec.dBaselineSeconds;
+    results()["Arrival"][int(state.range(0))] = {dPerRun, dPerRun / rec.dBaselineSeconds};
 }
 
 void BM_EvaluateSBH(benchmark::State& state)
@@ -260,6 +305,7 @@ void BM_EvaluateModulo(benchmark::State& state)
 
 #define QOPEK_EVAL_BENCH(fn) BENCHMARK(fn)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)
 QOPEK_EVAL_BENCH(BM_MinMaxBaseline);
+QOPEK_EVAL_BENCH(BM_Arrival);
 QOPEK_EVAL_BENCH(BM_EvaluateSBH);
 QOPEK_EVAL_BENCH(BM_EvaluateSBC);
 QOPEK_EVAL_BENCH(BM_EvaluateSLP);

@@ -11,9 +11,12 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 class QXmlStreamAttributes;
 namespace QoPekTraceCells {
 class Columns;
+class KeptColumns;
 class NumberColumn;
 } // namespace QoPekTraceCells
 
@@ -205,6 +208,11 @@ private:
     bool rowInTimes(int iIdx) const { return iIdx >= 0 && iIdx < m_vecLogTime.size(); }
     // The typed copy of the columns while analyzeData runs, else null.
     QoPekTraceCells::Columns* m_pColumns = nullptr;
+    // The rows' columns as typed arrays, made as the rows arrive by addTraceData.
+    std::unique_ptr<QoPekTraceCells::KeptColumns> m_pKept;
+    // Before the evaluation rewrites cells of the rows: whether the kept
+    // columns are rewritten along (else they describe the rows no more).
+    bool keptWrittenAlong();
     QoPekTraceCells::NumberColumn numberColumn(int iCol) const;
     // A value signal's value, or a bit signal's bit value (1.0 or 0.0), at one row.
     double signalValueAt(int iIdx, const QoPekTraceSrvSignalInfo& rSignal, bool* pbOk) const;

@@ -13,6 +13,26 @@
 
 namespace QoPekTraceCells {
 
+// QVariant::toDouble of a cell, read directly for the types a trace's numbers
+// come in (double, int, uint): the conversion machinery costs several times
+// the read. Other types take the conversion.
+inline double cellNumber(const QVariant& v, int iType, bool* pbOk)
+{
+    switch (iType) {
+    case QMetaType::Double:
+        *pbOk = true;
+        return *static_cast<const double*>(v.constData());
+    case QMetaType::UInt:
+        *pbOk = true;
+        return double(*static_cast<const uint*>(v.constData()));
+    case QMetaType::Int:
+        *pbOk = true;
+        return double(*static_cast<const int*>(v.constData()));
+    default:
+        return v.toDouble(pbOk);
+    }
+}
+
 // QVariant::toDouble, except that a value that is not finite does not
 // convert: a NaN or an infinity is no measurement. 0.0 when it does not convert.
 inline double toNumber(const QVariant& v, bool* pbOk)
@@ -68,6 +88,54 @@ inline double orZero(double d)
 
 const double s_noValue = std::numeric_limits<double>::quiet_NaN();
 
+// The store's columns as typed arrays, made while the fetched portions arrive
+// (their rows are still in the cache then) and kept beside the rows: the
+// number of each cell (NaN where it does not convert) and whether the column's
+// numbers are all of one whole-number type, so that its integers follow from
+// them. The columns describe the rows only as long as nobody rewrote the rows
+// around the store's own writes: they hold a shallow copy of the rows, so that
+// any write to the rows elsewhere detaches them and shows as a different buffer.
+class KeptColumns
+{
+public:
+    // The kinds of the cells of a column that hold a number.
+    enum class Kind { None, Int, UInt, Other };
+
+    // Empty, describing no rows (an empty row list included).
+    void clear();
+    // The rows just appended to `rows`: numbers and kinds of their cells. On
+    // false (no memory) the columns describe nothing any more.
+    bool append(const QVector<QVector<QVariant>>& portion, const QVector<QVector<QVariant>>& rows);
+    // Whether these are the columns of exactly `rows`.
+    bool describes(const QVector<QVector<QVariant>>& rows) const;
+    // Drops the shallow copy before the store writes its rows itself; share()
+    // takes it again when the columns were written along.
+    void unshare() { m_rows = QVector<QVector<QVariant>>(); }
+    void share(const QVector<QVector<QVariant>>& rows) { m_rows = rows; }
+
+    int rows() const { return m_iRows; }
+    int width() const { return int(m_numbers.size()); }
+    double* numbers(int iCol) { return m_numbers[size_t(iCol)].get(); }
+    Kind kind(int iCol) const { return m_kinds[size_t(iCol)]; }
+    // A column rewritten with doubles: its integers come from the cells again.
+    void setOther(int iCol) { m_kinds[size_t(iCol)] = Kind::Other; }
+
+private:
+    struct Free
+    {
+        void operator()(double* p) const;
+    };
+    // Grown with realloc, which moves large blocks without copying or touching
+    // their pages again.
+    bool grow(size_t rows);
+    QVector<QVector<QVariant>> m_rows; // shallow copy of the described rows
+    bool m_bValid = true;
+    int m_iRows = 0;
+    size_t m_capacity = 0;                                // rows every column has room for
+    std::vector<std::unique_ptr<double, Free>> m_numbers; // by data column
+    std::vector<Kind> m_kinds;
+};
+
 // Column copies of the rows, one per data column the evaluation reads: the
 // number of each cell (NaN where it does not convert), and on demand its
 // unsigned and signed integer value (kNoInteger where that does not convert).
@@ -81,6 +149,12 @@ public:
     // walk over the rows.
     Columns(const QVector<QVector<QVariant>>& rows, const std::vector<int>& columns,
             const std::vector<int>& unsignedColumns = {}, const std::vector<int>& signedColumns = {});
+    // The numbers of `kept`, which describe `rows`, without a copy: writes to
+    // numbers() go into the kept columns.
+    Columns(const QVector<QVector<QVariant>>& rows, KeptColumns& kept, const std::vector<int>& columns);
+
+    // The kept columns borrowed, else null.
+    KeptColumns* kept() const { return m_pKept; }
 
     int rows() const { return m_iRows; }
     // Null when the column was not copied.
@@ -106,6 +180,7 @@ private:
         void operator()(void* p) const;
     };
     const QVector<QVector<QVariant>>& m_rows;
+    KeptColumns* m_pKept = nullptr;
     int m_iRows = 0;
     std::vector<Column> m_columns;            // by data column
     std::unique_ptr<void, FreeBlock> m_block; // every array of the copy, written whole: never zeroed

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,13 @@ long QoPekTraceSrvSignalInfos::interpretDisplaySetup(const QString& szDisplaySet
     return 0;
 }
 
+bool QoPekTraceSrvSignalInfos::keptWrittenAlong()
+{
+    const bool bAlong = m_pColumns && m_pColumns->kept() == m_pKept.get() && m_pKept->describes(m_vecLogData);
+    m_pKept->unshare(); // the writes would copy the whole row list
+    return bAlong;
+}
+
 QoPekTraceCells::NumberColumn QoPekTraceSrvSignalInfos::numberColumn(int iCol) const
 {
     return QoPekTraceCells::NumberColumn(m_pColumns, m_vecLogData, iCol);
@@ -166,6 +174,7 @@ void QoPekTraceSrvSignalInfos::analyzeConvertModuloValues(int iCol, QoPekTraceSe
     // on without it: walking back from the last wrap, every sample takes the
     // sum of the steps after it. A cell without a number stays without one.
     double* pNumbers = m_pColumns ? m_pColumns->numbers(iCol) : nullptr;
+    const bool bAlong = keptWrittenAlong();
     double dShift = 0.0;
     size_t k = jumps.size();
     for (int j = jumps.back().first - 1; j >= 0; --j) {
@@ -181,6 +190,8 @@ void QoPekTraceSrvSignalInfos::analyzeConvertModuloValues(int iCol, QoPekTraceSe
     }
     if (m_pColumns)
         m_pColumns->dropIntegers(iCol);
+    if (bAlong)
+        m_pKept->share(m_vecLogData);
     // The start position follows the first sample.
     double dStart = 0.0;
     for (int j = 0; j < n; ++j) {
@@ -201,6 +212,7 @@ void QoPekTraceSrvSignalInfos::analyzeConvertValues(int iSig, double dFactor, co
         const int iCol = rList.at(iSig).m_iDataCol;
         const QoPekTraceCells::NumberColumn column = numberColumn(iCol);
         double* pNumbers = m_pColumns ? m_pColumns->numbers(iCol) : nullptr;
+        const bool bAlong = keptWrittenAlong();
         const int n = column.size();
         for (int r = 0; r < n; ++r) {
             const double v = column[r];
@@ -213,6 +225,8 @@ void QoPekTraceSrvSignalInfos::analyzeConvertValues(int iSig, double dFactor, co
         }
         if (m_pColumns)
             m_pColumns->dropIntegers(iCol);
+        if (bAlong)
+            m_pKept->share(m_vecLogData);
     }
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::analyzeConvertValues");
 }
@@ -624,8 +638,9 @@ void QoPekTraceSrvSignalInfos::analyzeData(const QString& szDisplaySetup)
         return;
     }
 
-    // Every pass below reads the signals' columns from one typed copy, made in
-    // one walk over the rows; the conversions write through it into the rows.
+    // Every pass below reads the signals' columns as typed arrays: those kept
+    // since the rows arrived, else one copy made in one walk over the rows. The
+    // conversions write through them into the rows.
     std::vector<int> columns;
     std::vector<int> bitColumns;
     for (const QoPekTraceSrvSignalInfo& info : list) {
@@ -639,13 +654,17 @@ void QoPekTraceSrvSignalInfos::analyzeData(const QString& szDisplaySetup)
         wordColumns.push_back(list.at(3).m_iDataCol);
     if (m_szTypKey == s_keySSM && namesSignal(m.m_SSM_StatusSignalId, iCount))
         wordColumns.push_back(list.at(m.m_SSM_StatusSignalId).m_iDataCol);
-    QoPekTraceCells::Columns typed(m_vecLogData, columns, bitColumns, wordColumns);
+    std::optional<QoPekTraceCells::Columns> typed;
+    if (m_pKept->describes(m_vecLogData))
+        typed.emplace(m_vecLogData, *m_pKept, columns);
+    else
+        typed.emplace(m_vecLogData, columns, bitColumns, wordColumns);
     struct Release
     {
         QoPekTraceCells::Columns*& rp;
         ~Release() { rp = nullptr; }
     } release{m_pColumns};
-    m_pColumns = &typed;
+    m_pColumns = &*typed;
 
     dumpTraceData();
     const int p = m.m_iPositionSignalId;

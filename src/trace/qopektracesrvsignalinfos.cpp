@@ -128,7 +128,10 @@ QString QoPekTraceSrvSignalInfo::dumpSignalInfoMembers(int index) const
 // ---------------------------------------------------------------------------
 // The store
 
-QoPekTraceSrvSignalInfos::QoPekTraceSrvSignalInfos() : m_bUseDebugSettings(false), m_bResultsDiscarded(false) {}
+QoPekTraceSrvSignalInfos::QoPekTraceSrvSignalInfos()
+    : m_bUseDebugSettings(false), m_bResultsDiscarded(false), m_pKept(new QoPekTraceCells::KeptColumns)
+{
+}
 
 QoPekTraceSrvSignalInfos::~QoPekTraceSrvSignalInfos() = default;
 
@@ -169,6 +172,7 @@ void QoPekTraceSrvSignalInfos::setMarkerSettings(const QoPekTraceSettings& setti
 void QoPekTraceSrvSignalInfos::clearTraceData()
 {
     PEK_TRC2("->QoPekTraceSrvSignalInfos::clearTraceData");
+    m_pKept->clear();
     m_vecLogData.clear();
     m_vecLogTime.clear();
     m_vecSignalIds.clear();
@@ -179,7 +183,14 @@ void QoPekTraceSrvSignalInfos::addTraceData(const QVector<QVector<QVariant>>& va
                                             const QVector<QVector<unsigned char>>& signalIds)
 {
     PEK_TRC2("->QoPekTraceSrvSignalInfos::addTraceData rows=%d", values.size());
+    // The portion's rows are still in the cache: their columns are typed now,
+    // not at the evaluation. Rows written around the store make them describe
+    // nothing until the next clear.
+    const bool bKept = m_pKept->describes(m_vecLogData);
+    m_pKept->unshare(); // else the append copies the whole row list
     m_vecLogData += values;
+    if (bKept)
+        m_pKept->append(values, m_vecLogData);
     m_vecLogTime += times;
     m_vecSignalIds += signalIds;
     PEK_TRC2("<-QoPekTraceSrvSignalInfos::addTraceData rows=%d", m_vecLogData.size());

@@ -49,6 +49,36 @@ QString result(QoPekTraceSrvSignalInfos& store, int id)
     return store.getTraceData(id, szUnit).toString();
 }
 
+// What an evaluation leaves behind: every signal's findings, the markers, the
+// results and the rows' cells, doubles with all their digits.
+QStringList evaluated(QoPekTraceSrvSignalInfos& store)
+{
+    auto g = [](double d) { return QString::number(d, 'g', 17); };
+    QStringList list;
+    for (const QoPekTraceSrvSignalInfo& s : store.m_vecSignalInfo)
+        list << QStringLiteral("%1 %2 %3 %4 ").arg(s.m_idx_Xmin).arg(s.m_idx_Xmax).arg(s.m_idx_Ymin).arg(s.m_idx_Ymax) +
+                    QStringList{g(s.m_dXMin),      g(s.m_dXMax),      g(s.m_dYMin),    g(s.m_dYMax),
+                                g(s.m_dYScaleMin), g(s.m_dYScaleMax), g(s.m_dMaxDelta)}
+                        .join(QLatin1Char(' '));
+    const QoPekTraceSrvMarkerInfo& m = store.m_MarkerInfo;
+    list << QStringLiteral("markers %1 %2 %3 %4, test time %5 %6")
+                .arg(m.m_iMarker_idx[0])
+                .arg(m.m_iMarker_idx[1])
+                .arg(m.m_iMarker_idx[2])
+                .arg(m.m_iMarker_idx[3])
+                .arg(m.m_iTestTimeStartIdx)
+                .arg(m.m_iTestTimeEndIdx);
+    for (int id = 0; id <= QoPekTraceData::PEK_MARKER_D_TIME; ++id)
+        list << result(store, id);
+    for (const QVector<QVariant>& row : store.m_vecLogData) {
+        QStringList cells;
+        for (const QVariant& v : row)
+            cells << QString::fromLatin1(v.typeName()) + QLatin1Char(':') + v.toString();
+        list << cells.join(QLatin1Char(' '));
+    }
+    return list;
+}
+
 } // namespace
 
 class tst_QoPekTraceEvaluation : public QObject
@@ -91,6 +121,10 @@ private slots:
     void notANumberInAWholeEvaluation();
     void shortRecordingsAndMissingSignals_data();
     void shortRecordingsAndMissingSignals();
+    void columnsKeptAsTheRowsArrive_data();
+    void columnsKeptAsTheRowsArrive();
+    void rowsWrittenAroundTheStore_data();
+    void rowsWrittenAroundTheStore();
 };
 
 void tst_QoPekTraceEvaluation::signalColumns()
@@ -819,3 +853,176 @@ void tst_QoPekTraceEvaluation::shortRecordingsAndMissingSignals()
 
 QTEST_GUILESS_MAIN(tst_QoPekTraceEvaluation)
 #include "tst_qopektraceevaluation.moc"
+
+void tst_QoPekTraceEvaluation::columnsKeptAsTheRowsArrive_data()
+{
+    // The bit signal (column 1) and the status word (column 3, the brake
+    // test's parameter and the SSM status) hold their numbers as these types.
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QString>("typKey");
+    QTest::addColumn<qulonglong>("bitMask");
+    for (const char* key : {"SSM", "SBT", "SBC", "SG"}) {
+        for (const char* cells : {"int", "uint", "double", "string", "int and uint", "gaps", "short rows"}) {
+            QTest::addRow("%s, %s", key, cells) << QString::fromLatin1(cells) << QString::fromLatin1(key) << 4ull;
+            // Bit 40: an int's bits as QVariant gives them as unsigned, 32 of them.
+            if (qstrcmp(cells, "int") == 0 || qstrcmp(cells, "uint") == 0)
+                QTest::addRow("%s, %s, bit 40", key, cells)
+                    << QString::fromLatin1(cells) << QString::fromLatin1(key) << (1ull << 40);
+        }
+    }
+}
+
+// The evaluation reads the columns typed as the portions arrive exactly as it
+// reads a copy made of the rows.
+void tst_QoPekTraceEvaluation::columnsKeptAsTheRowsArrive()
+{
+    QFETCH(QString, cells);
+    QFETCH(QString, typKey);
+    QFETCH(qulonglong, bitMask);
+    const int n = 300;
+    auto cell = [&](int r, qint64 i) -> QVariant {
+        if (cells == QLatin1String("int") || (cells == QLatin1String("int and uint") && r % 2 == 1))
+            return int(i);
+        if (cells == QLatin1String("uint") || cells == QLatin1String("int and uint"))
+            return uint(i);
+        if (cells == QLatin1String("double"))
+            return double(i) + 0.25;
+        if (cells == QLatin1String("string"))
+            return QString::number(i);
+        if (cells == QLatin1String("gaps") && r % 7 == 3)
+            return QVariant();
+        return int(i);
+    };
+    QVector<QVector<QVariant>> rows;
+    QVector<double> times;
+    QVector<QVector<unsigned char>> ids;
+    for (int r = 0; r < n; ++r) {
+        const double dSpeed = r < 60 ? 2.0 * r : r < 200 ? 120.0 : 60.0;
+        // Negative and above the int range in rows 252 to 261: both wrap in QVariant's conversions.
+        const bool bWrap = r >= 252 && r < 262;
+        const qint64 iBits = bWrap                   ? (cells == QLatin1String("int") ? -3 : 0xFFFFFFFDll)
+                             : (r >= 120 && r < 220) ? 5
+                                                     : 1;
+        const qint64 iWord = bWrap                   ? (cells == QLatin1String("int") ? -32762 : 0xFFFF8006ll)
+                             : (r >= 100 && r < 200) ? 6
+                             : r < 50                ? 0x8001
+                                                     : 1;
+        const double dTorque = (r > 110 && r < 210) ? 40.0 + r % 3 : 2.0;
+        QVector<QVariant> row{dSpeed, cell(r, iBits), dTorque, cell(r, iWord)};
+        // Later portions reach a column that earlier rows lack: a position on a
+        // modulo axis, wrapping every 51 rows.
+        if (r >= 200)
+            row.append(std::fmod(7.0 * r, 360.0));
+        if (cells == QLatin1String("short rows") && r % 11 == 5)
+            row.resize(r % 2 ? 1 : 3);
+        rows.append(row);
+        times.append(0.004 * r);
+        ids.append({0, 1, 2, 3, 4});
+    }
+    QoPekTraceSettings settings;
+    settings.m_bDirIsPositive = true;
+    settings.m_iSpeedSignalId = 0;
+    settings.m_iMarker_Y_SignalId = 0;
+    settings.m_dMarker_Y_Value = 100.0;
+    settings.m_iTorqueSignalId = 2;
+    settings.m_SSM_StatusSignalId = 3;
+    settings.m_dSpeedScalingFactor = 2.0;
+    settings.m_iPositionSignalId = 4;
+    settings.m_bDoModuloCorrection = true;
+    settings.m_dModuloRange = 360.0;
+    const QString szDisplay = traceDisplaySetup({0, ulong(bitMask), 0, 0, 0}, {true, true, true, true, true});
+    QoPekTraceSrvSignalInfos kept;
+    kept.setMarkerSettings(settings);
+    kept.clearTraceData();
+    kept.setSignalDescriptorInXML(traceDescriptor(5));
+    for (int from = 0; from < n; from += 100)
+        kept.addTraceData(rows.mid(from, 100), times.mid(from, 100), ids.mid(from, 100));
+    kept.setTypKey(typKey);
+    QoPekTraceSrvSignalInfos copied;
+    copied.setMarkerSettings(settings);
+    copied.setSignalDescriptorInXML(traceDescriptor(5));
+    copied.m_vecLogData = rows;
+    copied.m_vecLogTime = times;
+    copied.m_vecSignalIds = ids;
+    copied.setTypKey(typKey);
+    // Twice: the first evaluation rewrote the scaled columns.
+    for (int k = 0; k < 2; ++k) {
+        kept.analyzeData(szDisplay);
+        copied.analyzeData(szDisplay);
+        QCOMPARE(evaluated(kept), evaluated(copied));
+    }
+}
+
+void tst_QoPekTraceEvaluation::rowsWrittenAroundTheStore_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::newRow("a cell rewritten") << "cell";
+    QTest::newRow("a row appended") << "append";
+    QTest::newRow("the rows replaced") << "replace";
+    QTest::newRow("a portion after the rows were replaced") << "replace, add";
+    QTest::newRow("a cell rewritten after an evaluation") << "evaluate, cell";
+    QTest::newRow("a column scaled by a step on its own") << "step";
+    QTest::newRow("a modulo axis corrected by a step on its own") << "modulo step";
+}
+
+// Rows written around the store after they arrived are what the evaluation reads.
+void tst_QoPekTraceEvaluation::rowsWrittenAroundTheStore()
+{
+    QFETCH(QString, write);
+    const int n = 200;
+    const QVector<double> speed = traceColumn(n, [](int r) { return r < 50 ? 2.0 * r : 100.0; });
+    QoPekTraceSettings settings;
+    settings.m_bDirIsPositive = true;
+    settings.m_iSpeedSignalId = 0;
+    settings.m_iMarker_Y_SignalId = 0;
+    settings.m_dMarker_Y_Value = 80.0;
+    settings.m_dSpeedScalingFactor = 2.0;
+    QoPekTraceSrvSignalInfos store;
+    // Column 1: a modulo axis that wraps every 51 rows.
+    loadTraceRecording(store, {speed, traceColumn(n, [](int r) { return std::fmod(7.0 * r, 360.0); })}, settings,
+                       QStringLiteral("SG"));
+    if (write.startsWith(QLatin1String("evaluate")))
+        store.analyzeData(QString());
+    if (write.endsWith(QLatin1String("cell")))
+        store.m_vecLogData[150][0] = 900.0;
+    if (write == QLatin1String("append")) {
+        store.m_vecLogData.append({900.0, 3.0});
+        store.m_vecLogTime.append(0.004 * n);
+        store.m_vecSignalIds.append({0, 1});
+    }
+    if (write.startsWith(QLatin1String("replace"))) {
+        QVector<QVector<QVariant>> rows = store.m_vecLogData;
+        rows[150][0] = 900.0;
+        store.m_vecLogData = rows;
+    }
+    if (write.endsWith(QLatin1String("add")))
+        store.addTraceData({{900.0, 3.0}}, {0.004 * n}, {{0, 1}});
+    if (write == QLatin1String("step")) {
+        QoPekTraceSrvSignalInfoList list;
+        store.createTraceSrvSignalInfo(store.m_szSignalDescriptorXML, list);
+        store.analyzeConvertValues(0, 0.5, list);
+    }
+    if (write == QLatin1String("modulo step")) {
+        QoPekTraceSettings modulo = settings;
+        modulo.m_bDoModuloCorrection = true;
+        modulo.m_dModuloRange = 360.0;
+        store.analyzeConvertModuloValues(1, modulo);
+    }
+    QoPekTraceSrvSignalInfos copied;
+    copied.setMarkerSettings(settings);
+    copied.setSignalDescriptorInXML(store.m_szSignalDescriptorXML);
+    copied.m_vecLogData = store.m_vecLogData;
+    copied.m_vecLogTime = store.m_vecLogTime;
+    copied.m_vecSignalIds = store.m_vecSignalIds;
+    copied.setTypKey(QStringLiteral("SG"));
+    // Twice: the first evaluation's scaling was written through the columns it read.
+    for (int k = 0; k < 2; ++k) {
+        store.analyzeData(QString());
+        copied.analyzeData(QString());
+        QCOMPARE(evaluated(store), evaluated(copied));
+    }
+    // The extreme: the written speed, or the step's scaled one; scaled by 2 twice.
+    QCOMPARE(store.m_MarkerInfo.m_dMaxSpeed, write == QLatin1String("step")          ? 50.0
+                                             : write == QLatin1String("modulo step") ? 25.0
+                                                                                     : 225.0);
+}
