@@ -16,7 +16,10 @@ const char* const s_szBrakeClosingTime = "1217";
 
 } // namespace
 
-QoPekTcSafeBrakeControl::QoPekTcSafeBrakeControl(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
+QoPekTcSafeBrakeControl::QoPekTcSafeBrakeControl(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts)
+    : QoPekTcCommon(pParent, info(), pLayouts)
+{
+}
 
 const QoPekTcTypeInfo& QoPekTcSafeBrakeControl::info()
 {

@@ -9,7 +9,7 @@ class QoPekTest;
 class QoPekTcSafeBrakeControl : public QoPekTcCommon
 {
 public:
-    explicit QoPekTcSafeBrakeControl(QoPekTest* pParent);
+    explicit QoPekTcSafeBrakeControl(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts = nullptr);
     static const QoPekTcTypeInfo& info();
 
 protected:

@@ -8,7 +8,10 @@
 
 using namespace QoPekTcConfig;
 
-QoPekTcBrakeTest::QoPekTcBrakeTest(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
+QoPekTcBrakeTest::QoPekTcBrakeTest(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts)
+    : QoPekTcCommon(pParent, info(), pLayouts)
+{
+}
 
 const QoPekTcTypeInfo& QoPekTcBrakeTest::info()
 {

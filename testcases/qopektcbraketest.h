@@ -9,7 +9,7 @@ class QoPekTest;
 class QoPekTcBrakeTest : public QoPekTcCommon
 {
 public:
-    explicit QoPekTcBrakeTest(QoPekTest* pParent);
+    explicit QoPekTcBrakeTest(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts = nullptr);
     static const QoPekTcTypeInfo& info();
 
 protected:

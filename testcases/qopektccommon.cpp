@@ -211,12 +211,18 @@ void QoPekTcVerdict::fail(const QString& szMessage, const QString& szConcerns)
 
 // ---------------------------------------------------------------- test case
 
-QoPekTcCommon::QoPekTcCommon(QoPekTest* pParent, const QoPekTcTypeInfo& info) : QoPekTestBase(pParent), m_info(info)
+QoPekTcCommon::QoPekTcCommon(QoPekTest* pParent, const QoPekTcTypeInfo& info, QoPekTcSectionLayouts* pLayouts)
+    : QoPekTestBase(pParent), m_info(info)
 {
     if (!pParent)
         return;
-    m_pXmlSessionData = new QoPekTcResultSection(pParent, m_info);
-    m_pXmlTemplateData = new QoPekTcTemplateSection(pParent, m_info);
+    if (pLayouts) {
+        m_pXmlSessionData = pLayouts->newResultSection(pParent, info);
+        m_pXmlTemplateData = pLayouts->newTemplateSection(pParent, info);
+    } else {
+        m_pXmlSessionData = new QoPekTcResultSection(pParent, m_info);
+        m_pXmlTemplateData = new QoPekTcTemplateSection(pParent, m_info);
+    }
     // Roots keep their key; an instance gets a new one.
     createTestKey(instanceCounters()[m_info.szTypKey]);
 }
@@ -751,6 +757,12 @@ QoPekTcResultSection::QoPekTcResultSection(QoPekTest* pTest, const QoPekTcTypeIn
     addXmlElement(P + QStringLiteral("ResultText"), QString(), QString(), -1);
 }
 
+QoPekTcResultSection::QoPekTcResultSection(const QoPekTcResultSection& layout, QoPekTest* pTest)
+    : QoPekTcResultSection(layout)
+{
+    m_pTest = pTest;
+}
+
 QoPekTcResultSection::~QoPekTcResultSection() = default;
 
 long QoPekTcResultSection::updateXmlFromData()
@@ -811,6 +823,12 @@ QoPekTcTemplateSection::QoPekTcTemplateSection(QoPekTest* pTest, const QoPekTcTy
         addXmlElement(selection.szTemplateElement, QString(), QString(), -1);
 }
 
+QoPekTcTemplateSection::QoPekTcTemplateSection(const QoPekTcTemplateSection& layout, QoPekTest* pTest)
+    : QoPekTcTemplateSection(layout)
+{
+    m_pTest = pTest;
+}
+
 QoPekTcTemplateSection::~QoPekTcTemplateSection() = default;
 
 long QoPekTcTemplateSection::updateXmlFromData()
@@ -838,4 +856,29 @@ long QoPekTcTemplateSection::updateDataFromXml()
         }
     }
     return 0;
+}
+
+// ---------------------------------------------------------------- section layouts
+
+QoPekTcSectionLayouts::QoPekTcSectionLayouts() = default;
+
+QoPekTcSectionLayouts::~QoPekTcSectionLayouts() = default;
+
+QoPekTcResultSection* QoPekTcSectionLayouts::newResultSection(QoPekTest* pTest, const QoPekTcTypeInfo& info)
+{
+    std::unique_ptr<QoPekTcResultSection>& rpLayout = m_results[ResultKey(&info, pTest->getXmlSessionPrefix())];
+    // Built for the first test of the layout, before anything is set in it.
+    if (!rpLayout)
+        rpLayout.reset(new QoPekTcResultSection(pTest, info));
+    return new QoPekTcResultSection(*rpLayout, pTest);
+}
+
+QoPekTcTemplateSection* QoPekTcSectionLayouts::newTemplateSection(QoPekTest* pTest, const QoPekTcTypeInfo& info)
+{
+    const QoPekPageCmdData& cmd = pTest->getPageCmdDataPtr();
+    std::unique_ptr<QoPekTcTemplateSection>& rpLayout = m_templates[TemplateKey(
+        &info, pTest->getXmlTemplatePrefix(), cmd.m_bHasAxisSelection, cmd.m_szTraceSettingFile.isEmpty())];
+    if (!rpLayout)
+        rpLayout.reset(new QoPekTcTemplateSection(pTest, info));
+    return new QoPekTcTemplateSection(*rpLayout, pTest);
 }

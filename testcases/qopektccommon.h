@@ -14,8 +14,14 @@
 #include <QStringList>
 #include <QVector>
 
+#include <map>
+#include <memory>
+#include <tuple>
+
 class QoPekAxis;
 class QoPekVariantBasedMap;
+class QoPekTcResultSection;
+class QoPekTcTemplateSection;
 
 // A selection step of the test type other than "AxList".
 struct QoPekTcSelection
@@ -130,10 +136,34 @@ QString stopDelayParameter(QoPekTestBase::PekStopReaction eReaction);
 bool isRotaryAxis(const QoPekAxis* pAxis);
 } // namespace QoPekTcConfig
 
+// The sections of each layout (test type, the test's prefixes, the steps of
+// its catalogue entry that add elements), built once: a new test case gets
+// copies, since a list of thousands of instances would otherwise build the
+// same elements thousands of times over.
+class QoPekTcSectionLayouts
+{
+public:
+    QoPekTcSectionLayouts();
+    ~QoPekTcSectionLayouts();
+    QoPekTcSectionLayouts(const QoPekTcSectionLayouts&) = delete;
+    QoPekTcSectionLayouts& operator=(const QoPekTcSectionLayouts&) = delete;
+
+    QoPekTcResultSection* newResultSection(QoPekTest* pTest, const QoPekTcTypeInfo& info);
+    QoPekTcTemplateSection* newTemplateSection(QoPekTest* pTest, const QoPekTcTypeInfo& info);
+
+private:
+    // What the sections' elements follow from; the info is one static table per type.
+    using ResultKey = std::tuple<const QoPekTcTypeInfo*, QString>;
+    using TemplateKey = std::tuple<const QoPekTcTypeInfo*, QString, bool, bool>;
+    std::map<ResultKey, std::unique_ptr<QoPekTcResultSection>> m_results;
+    std::map<TemplateKey, std::unique_ptr<QoPekTcTemplateSection>> m_templates;
+};
+
 class QoPekTcCommon : public QoPekTestBase
 {
 public:
-    QoPekTcCommon(QoPekTest* pParent, const QoPekTcTypeInfo& info);
+    // Without layouts the sections are built element by element.
+    QoPekTcCommon(QoPekTest* pParent, const QoPekTcTypeInfo& info, QoPekTcSectionLayouts* pLayouts = nullptr);
     ~QoPekTcCommon() override;
 
     QoPekTcCommon(const QoPekTcCommon&) = delete;
@@ -239,6 +269,8 @@ class QoPekTcResultSection : public QoPekXmlFileResultBase
 {
 public:
     QoPekTcResultSection(QoPekTest* pTest, const QoPekTcTypeInfo& info);
+    // A copy of a section of the same layout, for another test.
+    QoPekTcResultSection(const QoPekTcResultSection& layout, QoPekTest* pTest);
     ~QoPekTcResultSection() override;
 
     long updateDataFromXml() override;
@@ -253,6 +285,8 @@ class QoPekTcTemplateSection : public QoPekXmlFileTemplateBase
 {
 public:
     QoPekTcTemplateSection(QoPekTest* pTest, const QoPekTcTypeInfo& info);
+    // A copy of a section of the same layout, for another test.
+    QoPekTcTemplateSection(const QoPekTcTemplateSection& layout, QoPekTest* pTest);
     ~QoPekTcTemplateSection() override;
 
     long updateDataFromXml() override;

@@ -9,7 +9,10 @@
 using namespace QoPekTcConfig;
 using namespace QoPekTcRecording;
 
-QoPekTcExternalStops::QoPekTcExternalStops(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
+QoPekTcExternalStops::QoPekTcExternalStops(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts)
+    : QoPekTcCommon(pParent, info(), pLayouts)
+{
+}
 
 const QoPekTcTypeInfo& QoPekTcExternalStops::info()
 {

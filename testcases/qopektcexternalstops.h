@@ -9,7 +9,7 @@ class QoPekTest;
 class QoPekTcExternalStops : public QoPekTcCommon
 {
 public:
-    explicit QoPekTcExternalStops(QoPekTest* pParent);
+    explicit QoPekTcExternalStops(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts = nullptr);
     static const QoPekTcTypeInfo& info();
 
 protected:

@@ -16,7 +16,10 @@ const char* const s_szStopReaction = "9562";
 
 } // namespace
 
-QoPekTcSafelyLimitedPosition::QoPekTcSafelyLimitedPosition(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
+QoPekTcSafelyLimitedPosition::QoPekTcSafelyLimitedPosition(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts)
+    : QoPekTcCommon(pParent, info(), pLayouts)
+{
+}
 
 const QoPekTcTypeInfo& QoPekTcSafelyLimitedPosition::info()
 {

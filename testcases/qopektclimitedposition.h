@@ -9,7 +9,7 @@ class QoPekTest;
 class QoPekTcSafelyLimitedPosition : public QoPekTcCommon
 {
 public:
-    explicit QoPekTcSafelyLimitedPosition(QoPekTest* pParent);
+    explicit QoPekTcSafelyLimitedPosition(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts = nullptr);
     static const QoPekTcTypeInfo& info();
 
 protected:

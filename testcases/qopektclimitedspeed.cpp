@@ -9,7 +9,10 @@
 using namespace QoPekTcConfig;
 using namespace QoPekTcRecording;
 
-QoPekTcSafelyLimitedSpeed::QoPekTcSafelyLimitedSpeed(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
+QoPekTcSafelyLimitedSpeed::QoPekTcSafelyLimitedSpeed(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts)
+    : QoPekTcCommon(pParent, info(), pLayouts)
+{
+}
 
 const QoPekTcTypeInfo& QoPekTcSafelyLimitedSpeed::info()
 {

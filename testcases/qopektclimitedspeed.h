@@ -9,7 +9,7 @@ class QoPekTest;
 class QoPekTcSafelyLimitedSpeed : public QoPekTcCommon
 {
 public:
-    explicit QoPekTcSafelyLimitedSpeed(QoPekTest* pParent);
+    explicit QoPekTcSafelyLimitedSpeed(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts = nullptr);
     static const QoPekTcTypeInfo& info();
 
 protected:

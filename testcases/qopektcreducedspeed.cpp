@@ -9,7 +9,10 @@
 using namespace QoPekTcConfig;
 using namespace QoPekTcRecording;
 
-QoPekTcSafelyReducedSpeed::QoPekTcSafelyReducedSpeed(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
+QoPekTcSafelyReducedSpeed::QoPekTcSafelyReducedSpeed(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts)
+    : QoPekTcCommon(pParent, info(), pLayouts)
+{
+}
 
 const QoPekTcTypeInfo& QoPekTcSafelyReducedSpeed::info()
 {

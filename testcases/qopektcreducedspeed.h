@@ -9,7 +9,7 @@ class QoPekTest;
 class QoPekTcSafelyReducedSpeed : public QoPekTcCommon
 {
 public:
-    explicit QoPekTcSafelyReducedSpeed(QoPekTest* pParent);
+    explicit QoPekTcSafelyReducedSpeed(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts = nullptr);
     static const QoPekTcTypeInfo& info();
     // "SGLevel" lists all four levels; its current index is the selected level less one.
     long getSelectList(const QString& szStepTyp, QStringList& list, int* p_iCurIdx) override;

@@ -102,7 +102,10 @@ QoPekTcSafeLogicRecording QoPekTcSafeLogicRecording::read(const QString& szFile)
     return recording;
 }
 
-QoPekTcSafeLogicInputsOutputs::QoPekTcSafeLogicInputsOutputs(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
+QoPekTcSafeLogicInputsOutputs::QoPekTcSafeLogicInputsOutputs(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts)
+    : QoPekTcCommon(pParent, info(), pLayouts)
+{
+}
 
 const QoPekTcTypeInfo& QoPekTcSafeLogicInputsOutputs::info()
 {

@@ -30,7 +30,7 @@ struct QoPekTcSafeLogicRecording
 class QoPekTcSafeLogicInputsOutputs : public QoPekTcCommon
 {
 public:
-    explicit QoPekTcSafeLogicInputsOutputs(QoPekTest* pParent);
+    explicit QoPekTcSafeLogicInputsOutputs(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts = nullptr);
     static const QoPekTcTypeInfo& info();
 
     // How long the logic may take to follow an input, and an output terminal the logic.

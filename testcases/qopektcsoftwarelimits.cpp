@@ -9,7 +9,10 @@
 using namespace QoPekTcConfig;
 using namespace QoPekTcRecording;
 
-QoPekTcSafeSoftwareLimits::QoPekTcSafeSoftwareLimits(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
+QoPekTcSafeSoftwareLimits::QoPekTcSafeSoftwareLimits(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts)
+    : QoPekTcCommon(pParent, info(), pLayouts)
+{
+}
 
 const QoPekTcTypeInfo& QoPekTcSafeSoftwareLimits::info()
 {

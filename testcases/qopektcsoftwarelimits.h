@@ -9,7 +9,7 @@ class QoPekTest;
 class QoPekTcSafeSoftwareLimits : public QoPekTcCommon
 {
 public:
-    explicit QoPekTcSafeSoftwareLimits(QoPekTest* pParent);
+    explicit QoPekTcSafeSoftwareLimits(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts = nullptr);
     static const QoPekTcTypeInfo& info();
     bool isModuloCheckNecessary() const override;
 

@@ -9,7 +9,10 @@
 using namespace QoPekTcConfig;
 using namespace QoPekTcRecording;
 
-QoPekTcSafeSpeedMonitor::QoPekTcSafeSpeedMonitor(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
+QoPekTcSafeSpeedMonitor::QoPekTcSafeSpeedMonitor(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts)
+    : QoPekTcCommon(pParent, info(), pLayouts)
+{
+}
 
 const QoPekTcTypeInfo& QoPekTcSafeSpeedMonitor::info()
 {

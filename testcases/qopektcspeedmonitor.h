@@ -9,7 +9,7 @@ class QoPekTest;
 class QoPekTcSafeSpeedMonitor : public QoPekTcCommon
 {
 public:
-    explicit QoPekTcSafeSpeedMonitor(QoPekTest* pParent);
+    explicit QoPekTcSafeSpeedMonitor(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts = nullptr);
     static const QoPekTcTypeInfo& info();
 
 protected:

@@ -10,7 +10,10 @@
 using namespace QoPekTcConfig;
 using namespace QoPekTcRecording;
 
-QoPekTcSafeStandstill::QoPekTcSafeStandstill(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
+QoPekTcSafeStandstill::QoPekTcSafeStandstill(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts)
+    : QoPekTcCommon(pParent, info(), pLayouts)
+{
+}
 
 const QoPekTcTypeInfo& QoPekTcSafeStandstill::info()
 {

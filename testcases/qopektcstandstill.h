@@ -9,7 +9,7 @@ class QoPekTest;
 class QoPekTcSafeStandstill : public QoPekTcCommon
 {
 public:
-    explicit QoPekTcSafeStandstill(QoPekTest* pParent);
+    explicit QoPekTcSafeStandstill(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts = nullptr);
     static const QoPekTcTypeInfo& info();
     bool isModuloCheckNecessary() const override;
 

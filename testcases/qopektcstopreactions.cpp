@@ -9,7 +9,10 @@
 using namespace QoPekTcConfig;
 using namespace QoPekTcRecording;
 
-QoPekTcSafeStopReactions::QoPekTcSafeStopReactions(QoPekTest* pParent) : QoPekTcCommon(pParent, info()) {}
+QoPekTcSafeStopReactions::QoPekTcSafeStopReactions(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts)
+    : QoPekTcCommon(pParent, info(), pLayouts)
+{
+}
 
 const QoPekTcTypeInfo& QoPekTcSafeStopReactions::info()
 {

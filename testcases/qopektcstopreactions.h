@@ -9,7 +9,7 @@ class QoPekTest;
 class QoPekTcSafeStopReactions : public QoPekTcCommon
 {
 public:
-    explicit QoPekTcSafeStopReactions(QoPekTest* pParent);
+    explicit QoPekTcSafeStopReactions(QoPekTest* pParent, QoPekTcSectionLayouts* pLayouts = nullptr);
     static const QoPekTcTypeInfo& info();
 
 protected:

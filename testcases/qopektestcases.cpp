@@ -1,5 +1,6 @@
 // The test-case library: gives each test of a known type its test case.
 
+#include "qopektccommon.h"
 #include "qopektest.h"
 #include "qopektestcasesifc.h"
 #include "qopektesttypes.h"
@@ -11,9 +12,13 @@ class QoPekTestCases : public QoPekTestCasesIfc
 public:
     void createTestCase(QoPekTest* pTest) override
     {
-        if (QoPekTestBase* pTestCase = qopekCreateTestCase(pTest))
+        if (QoPekTestBase* pTestCase = qopekCreateTestCase(pTest, &m_layouts))
             pTest->setTestBasePtr(pTestCase);
     }
+
+private:
+    // The layouts of this logic's tests; they go with this object, before the library.
+    QoPekTcSectionLayouts m_layouts;
 };
 
 } // namespace

@@ -252,6 +252,7 @@ QoPekXmlTplElement* QoPekXmlFileBase::findElement(const QString& name) const
 void QoPekXmlFileBase::copyElementsFrom(const QoPekXmlFileBase& other)
 {
     m_vecXmlElements.reserve(other.m_vecXmlElements.size());
+    m_mapXmlElements.reserve(other.m_vecXmlElements.size());
     for (const QoPekXmlTplElement* pSource : other.m_vecXmlElements) {
         if (!pSource)
             continue;
