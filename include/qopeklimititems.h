@@ -65,6 +65,8 @@ public:
     bool isItemVisible() const;
     bool getErrorFlag() const;
     QString getTextId() const;
+    // Compared in place: the items of a test are searched by text id for every value saved.
+    bool hasTextId(const QString& szTextId) const;
 
     // Fills every pointer that is not null; an unset value or limit gives "".
     void getData(QString* pszTextId, QString* pszValue, QString* pszUnit, QString* pszLimit) const;

@@ -45,6 +45,31 @@ public:
     QString getTestPrefix(const QString& key);
 
 protected:
+    // Names "<prefix><tail>" to look elements up with, composed in one buffer
+    // that keeps its room: a section sets dozens of values a save, and each
+    // name built anew costs an allocation. A name is valid until the next one.
+    class ElementNames
+    {
+    public:
+        explicit ElementNames(const QString& szPrefix) : m_iPrefix(szPrefix.size())
+        {
+            m_szName.reserve(m_iPrefix + 48);
+            m_szName.append(szPrefix);
+        }
+        const QString& operator()(QLatin1String tail) { return compose(tail); }
+        const QString& operator()(const QString& tail) { return compose(tail); }
+
+    private:
+        template <class Tail> const QString& compose(const Tail& tail)
+        {
+            m_szName.resize(m_iPrefix);
+            m_szName.append(tail);
+            return m_szName;
+        }
+        int m_iPrefix;
+        QString m_szName;
+    };
+
     // attributeSpec: "-name value" pieces, e.g. "-textid True"; an existing
     // name is refused (still 0).
     long addXmlElement(const QString& name, const QString& value, const QString& attributeSpec, int type);

@@ -768,10 +768,10 @@ QoPekTcResultSection::~QoPekTcResultSection() = default;
 long QoPekTcResultSection::updateXmlFromData()
 {
     updateXmlFromDataCommon(m_szNotTestedElement);
-    setXmlValue(getTestPrefix(QString()) + QStringLiteral("ResultText"), m_pTest->getTestResultText());
+    ElementNames named(getTestPrefix(QString()));
+    setXmlValue(named(QLatin1String("ResultText")), m_pTest->getTestResultText());
     if (m_info.bDriveChecksum)
         updateChecksumDrive(QString());
-    const QString P = getTestPrefix(QString());
     QoPekTcCommon* pTestCase = testCaseOf(m_pTest);
     for (const QoPekTcSelection& selection : m_info.selections) {
         // What was asked for: it is what the certificate names, also when this
@@ -779,11 +779,11 @@ long QoPekTcResultSection::updateXmlFromData()
         QString szSelected;
         if (pTestCase)
             pTestCase->getSelection(selection.szStepTyp, szSelected, true);
-        setXmlValue(P + selection.szSessionElement, szSelected);
+        setXmlValue(named(selection.szSessionElement), szSelected);
     }
     for (const QoPekTcLimitElement& limit : m_info.limitElements) {
-        updateXmlFromLimitItemValue(limit.szTextId, P + limit.szValueElement, true, true);
-        updateXmlFromLimitItemLimit(limit.szTextId, P + limit.szLimitElement);
+        updateXmlFromLimitItemValue(limit.szTextId, named(limit.szValueElement), true, true);
+        updateXmlFromLimitItemLimit(limit.szTextId, named(limit.szLimitElement));
     }
     return 0;
 }

@@ -275,6 +275,21 @@ namespace {
 
 const QString s_szUnit = QStringLiteral("unit");
 const QString s_szErrorFlag = QStringLiteral("errorFlag");
+const QString s_szTrue = QStringLiteral("True");
+const QString s_szFalse = QStringLiteral("False");
+
+// The first attribute of that name; only attributes the element was created with.
+void setAttribute(QoPekXmlTplElement* pElement, const QString& szName, const QString& szValue)
+{
+    for (QoPekXmlAttribute& attribute : pElement->m_attributes) {
+        if (attribute.m_szName == szName) {
+            attribute.m_szValue = szValue;
+            return;
+        }
+    }
+    PEK_TRC1("QoPekXmlFileBase::setXmlAttribute : Error: attribute not found");
+    PEK_TRC1("QoPekXmlFileBase::setXmlAttribute : name=%s, attribute=%s", PEK_CZ(pElement->m_szName), PEK_CZ(szName));
+}
 
 } // namespace
 
@@ -295,15 +310,22 @@ void QoPekXmlFileBase::updateXmlFromLimitItemValue(const QString& szItemTextId, 
     } else {
         PEK_TRC1("QoPekXmlFileBase::updateXmlFromLimitItemValue ERROR: item %s not found", PEK_CZ(szItemTextId));
     }
+    // The element is looked up once for the value and both attributes.
+    QoPekXmlTplElement* pElement = findElement(szXmlName);
+    if (!pElement) {
+        PEK_TRC1("QoPekXmlFileBase::updateXmlFromLimitItemValue : Error: Element %s not found", PEK_CZ(szXmlName));
+        return;
+    }
     if (bUnitAsAttribute) {
-        setXmlValue(szXmlName, szValue, s_szUnit, szUnit);
+        pElement->m_szValue = szValue;
+        setAttribute(pElement, s_szUnit, szUnit);
     } else {
         if (!szUnit.isEmpty())
             szValue += QLatin1Char(' ') + szUnit;
-        setXmlValue(szXmlName, szValue);
+        pElement->m_szValue = szValue;
     }
     if (bErrorFlag)
-        setXmlAttribute(szXmlName, s_szErrorFlag, bError ? QStringLiteral("True") : QStringLiteral("False"));
+        setAttribute(pElement, s_szErrorFlag, bError ? s_szTrue : s_szFalse);
 }
 
 void QoPekXmlFileBase::updateLimitItemValueFromXml(const QString& szItemTextId, const QString& szXmlName,

@@ -102,14 +102,16 @@ long QoPekXmlFileResultBase::updateXmlFromDataCommon(const QString& szNotTestedE
         return 0;
     }
     const QString P = getTestPrefix(QString());
+    ElementNames named(P);
+    ElementNames success(m_szSuccessPrefix);
     setXmlValue(QStringLiteral("CreatedByTemplate"), yesNo(m_pTest->getCreatedByTemplate()));
 
     const StateFlags flags = stateFlags(m_pTest->getTestState());
     setXmlValue(QStringLiteral("NotTested"), yesNo(flags.bNotTested));
     setXmlValue(QStringLiteral("Disabled"), yesNo(flags.bDisabled));
     setXmlValue(QStringLiteral("AutomatedTestet"), yesNo(flags.bAutomated));
-    setXmlValue(m_szSuccessPrefix + QStringLiteral("Success"), yesNo(flags.bSuccess));
-    setXmlValue(m_szSuccessPrefix + QStringLiteral("SuccessText"), QLatin1String(flags.szSuccessText));
+    setXmlValue(success(QLatin1String("Success")), yesNo(flags.bSuccess));
+    setXmlValue(success(QLatin1String("SuccessText")), QLatin1String(flags.szSuccessText));
 
     if (!m_pTest->isDefaultTimeLimit())
         setXmlValue(QStringLiteral("TraceRecordingTime"), QString::number(m_pTest->getTimeLimit(), 'g', 6));
@@ -122,17 +124,17 @@ long QoPekXmlFileResultBase::updateXmlFromDataCommon(const QString& szNotTestedE
     }
 
     setXmlValue(QStringLiteral("Key"), m_pTest->getKey());
-    setXmlValue(P + QStringLiteral("TestDescription"), m_pTest->getTestNameText());
-    setXmlValue(P + QStringLiteral("TestDateTime"), m_pTest->getTestFinishedTime());
+    setXmlValue(named(QLatin1String("TestDescription")), m_pTest->getTestNameText());
+    setXmlValue(named(QLatin1String("TestDateTime")), m_pTest->getTestFinishedTime());
     setXmlValue(m_szConditionPrefix + QStringLiteral("Condition"), m_pTest->getTriggerConditionText());
 
     const QoPekAlarmResultData* pAlarms = m_pTest->getAlarmResultData();
     if (!P.isEmpty() && pAlarms) {
-        setXmlValue(P + QStringLiteral("Alarms"), pAlarms->m_szAlarms);
-        setXmlValue(P + QStringLiteral("FailAlarms"), pAlarms->m_szFailAlarms);
-        setXmlValue(P + QStringLiteral("MissingAlarms"), pAlarms->m_szMissingAlarms);
+        setXmlValue(named(QLatin1String("Alarms")), pAlarms->m_szAlarms);
+        setXmlValue(named(QLatin1String("FailAlarms")), pAlarms->m_szFailAlarms);
+        setXmlValue(named(QLatin1String("MissingAlarms")), pAlarms->m_szMissingAlarms);
     }
-    setXmlValue(P + QStringLiteral("Graph"), m_pTest->getTraceGraphFile());
+    setXmlValue(named(QLatin1String("Graph")), m_pTest->getTraceGraphFile());
 
     // Offline the values read from the last session stay.
     QoPekTestBase* pTestBase = m_pTest->getTestBasePtr();
@@ -142,8 +144,8 @@ long QoPekXmlFileResultBase::updateXmlFromDataCommon(const QString& szNotTestedE
         QString szDriveName;
         pTestBase->getSessionSelection(szDriveId, szAxisName, szDriveName);
         setXmlValue(QStringLiteral("DriveId"), szDriveId);
-        setXmlValue(P + QStringLiteral("AxisName"), szAxisName);
-        setXmlValue(P + QStringLiteral("DriveIdentifier"), szDriveName);
+        setXmlValue(named(QLatin1String("AxisName")), szAxisName);
+        setXmlValue(named(QLatin1String("DriveIdentifier")), szDriveName);
         pTestBase->setSessionSelection(szDriveId, szAxisName, szDriveName, false);
     }
     PEK_TRC1("<-QoPekXmlFileResultBase::updateXmlFromDataCommon, lError=0x%lX", 0L);

@@ -307,19 +307,20 @@ void QoPekLogicPriv::writeDbGLFunctionBlocks(const QVector<QoPekStringBasedMap*>
 void QoPekLogicPriv::writeDbGLParameterList(const QMap<QString, QoPekDbGLParameterList>& lists)
 {
     QoPekXmlUtils& xml = m_XmlUtils;
-    auto leaf = [&xml](const char* szName, const QString& szValue) {
-        xml.writeElement(QoPekXmlUtils::PEK_XML_LEAF, QLatin1String(szName), s_iTypeNone, szValue, false);
+    // Names as QStrings of static data: thousands of parameters are written.
+    auto leaf = [&xml](const QString& szName, const QString& szValue) {
+        xml.writeElement(QoPekXmlUtils::PEK_XML_LEAF, szName, s_iTypeNone, szValue, false);
     };
     for (const QoPekDbGLParameterList& list : lists) {
         xml.writeElement(QoPekXmlUtils::PEK_XML_START_TAG, s_szListParameterDrv, s_iTypeNone, QString(), false);
-        leaf("ListParameterDbGLAxisSpindle", list.axisSpindle);
-        leaf("ListParameterDbGLCUIdentifier", list.cuIdentifier);
-        leaf("ListParameterDbGLDriveIdentifier", list.driveIdentifier);
-        leaf("ListParameterMtnFctDriveIdentifier", list.mtnFctDriveIdentifier);
+        leaf(QStringLiteral("ListParameterDbGLAxisSpindle"), list.axisSpindle);
+        leaf(QStringLiteral("ListParameterDbGLCUIdentifier"), list.cuIdentifier);
+        leaf(QStringLiteral("ListParameterDbGLDriveIdentifier"), list.driveIdentifier);
+        leaf(QStringLiteral("ListParameterMtnFctDriveIdentifier"), list.mtnFctDriveIdentifier);
         for (const QoPekDbGLParameter& parameter : list.parameters) {
             xml.writeElement(QoPekXmlUtils::PEK_XML_START_TAG, s_szListParameter, s_iTypeNone, QString(), false);
-            leaf("ListParameterDescription", parameter.description);
-            leaf("ListParameterNumber", parameter.number);
+            leaf(QStringLiteral("ListParameterDescription"), parameter.description);
+            leaf(QStringLiteral("ListParameterNumber"), parameter.number);
             xml.writeElementWithAttributes(QoPekXmlUtils::PEK_XML_LEAF, QStringLiteral("ListParameterValue"),
                                            parameter.attributes, parameter.value, false);
             xml.writeElement(QoPekXmlUtils::PEK_XML_END_TAG, s_szListParameter, 0, QString(), false);
@@ -422,16 +423,16 @@ void QoPekLogicPriv::saveXmlSessionAlarm(QoPekTest* pTest)
     QVector<QoPekAlarmItem> alarms;
     pAlarms->getAlarmList(alarms);
     QoPekXmlUtils& xml = m_XmlUtils;
-    auto leaf = [&xml](const char* szName, const QString& szValue) {
-        xml.writeElement(QoPekXmlUtils::PEK_XML_LEAF, QLatin1String(szName), s_iTypeNone, szValue, false);
+    auto leaf = [&xml](const QString& szName, const QString& szValue) {
+        xml.writeElement(QoPekXmlUtils::PEK_XML_LEAF, szName, s_iTypeNone, szValue, false);
     };
     for (const QoPekAlarmItem& alarm : qAsConst(alarms)) {
         xml.writeElement(QoPekXmlUtils::PEK_XML_START_TAG, s_szAlarmInformation, s_iTypeNone, QString(), false);
-        leaf("Number", QString::number(alarm.m_lAlarmNumber));
-        leaf("Text", alarm.m_szAlarmText);
-        leaf("Type", QString::number(alarm.m_iAlarmType));
-        leaf("Device", alarm.m_szDevice);
-        leaf("Enabled", alarm.m_bEnabled ? QStringLiteral("1") : QStringLiteral("0"));
+        leaf(QStringLiteral("Number"), QString::number(alarm.m_lAlarmNumber));
+        leaf(QStringLiteral("Text"), alarm.m_szAlarmText);
+        leaf(QStringLiteral("Type"), QString::number(alarm.m_iAlarmType));
+        leaf(QStringLiteral("Device"), alarm.m_szDevice);
+        leaf(QStringLiteral("Enabled"), alarm.m_bEnabled ? QStringLiteral("1") : QStringLiteral("0"));
         xml.writeElement(QoPekXmlUtils::PEK_XML_END_TAG, s_szAlarmInformation, 0, QString(), false);
     }
 }

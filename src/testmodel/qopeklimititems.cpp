@@ -136,6 +136,11 @@ QString QoPekLimitItem::getTextId() const
     return m_szTextId;
 }
 
+bool QoPekLimitItem::hasTextId(const QString& szTextId) const
+{
+    return m_szTextId == szTextId;
+}
+
 void QoPekLimitItem::getData(QString* pszTextId, QString* pszValue, QString* pszUnit, QString* pszLimit) const
 {
     if (pszTextId)

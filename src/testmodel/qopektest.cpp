@@ -1085,7 +1085,7 @@ void QoPekTest::removeResultsFiles()
 QoPekLimitItem* QoPekTest::getLimitItem(const QString& szTextId, bool bOnlyVisible)
 {
     for (QoPekLimitItem* pItem : qAsConst(m_pPriv->m_PageResultData.m_LimitItems)) {
-        if (pItem && pItem->getTextId() == szTextId && (!bOnlyVisible || pItem->isItemVisible()))
+        if (pItem && pItem->hasTextId(szTextId) && (!bOnlyVisible || pItem->isItemVisible()))
             return pItem;
     }
     return nullptr;
@@ -1095,7 +1095,7 @@ void QoPekTest::getLimitItems(const QString& szTextId, QVector<QoPekLimitItem*>&
 {
     rItems.clear();
     for (QoPekLimitItem* pItem : qAsConst(m_pPriv->m_PageResultData.m_LimitItems)) {
-        if (pItem && pItem->getTextId() == szTextId)
+        if (pItem && pItem->hasTextId(szTextId))
             rItems.append(pItem);
     }
 }
