@@ -18,6 +18,7 @@
 #include <qosimcontrol.h>
 #include <qosimmachine.h>
 
+#include <QDomDocument>
 #include <QtTest>
 
 #include <memory>
@@ -121,7 +122,26 @@ private:
 };
 
 const QString s_szMachineA = QStringLiteral(QOPEK_SOURCE_DIR "/data/sim/machine.xml");
-const QString s_szMachineB = QStringLiteral(QOPEK_TEST_DATA_DIR "/sim/machine_series2.xml");
+const QString s_szSerialB = QStringLiteral("T-K5L-004712");
+
+// A second machine of the series: the shipped machine with another serial
+// number, written as "machine_series2.xml" into szFolder. "" or why not.
+QString writeSecondMachineOfTheSeries(const QString& szFolder, QString* pszPath)
+{
+    QFile shipped(s_szMachineA);
+    if (!shipped.open(QIODevice::ReadOnly))
+        return shipped.errorString();
+    QDomDocument doc;
+    QString szError;
+    if (!doc.setContent(&shipped, &szError))
+        return szError;
+    QDomElement control = doc.documentElement().firstChildElement(QStringLiteral("control"));
+    if (control.isNull() || control.attribute(QStringLiteral("serial")) == s_szSerialB)
+        return QStringLiteral("no <control> with another serial number in ") + s_szMachineA;
+    control.setAttribute(QStringLiteral("serial"), s_szSerialB);
+    *pszPath = szFolder + QStringLiteral("/machine_series2.xml");
+    return writeFile(*pszPath, doc.toByteArray()) ? QString() : QStringLiteral("cannot write ") + *pszPath;
+}
 
 } // namespace
 
@@ -129,7 +149,17 @@ class TstQoPekLogicTemplate : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_machines;
+    QString m_szMachineB;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_machines.isValid());
+        const QString szError = writeSecondMachineOfTheSeries(m_machines.path(), &m_szMachineB);
+        QVERIFY2(szError.isEmpty(), qPrintable(szError));
+    }
+
     void roundTripToASecondMachine()
     {
         const QTemporaryDir shared;
@@ -160,10 +190,10 @@ private Q_SLOTS:
             written.contains("\n<PEKCustomizingTemplate>\n  <VersionInfo>\n    <FormatVersion>2.0</FormatVersion>\n"));
         QVERIFY(written.contains("<TemplateName>Series mill</TemplateName>"));
 
-        Control b(s_szMachineB);
+        Control b(m_szMachineB);
         QVERIFY(b.start());
         const QString szFolderB = b.folder();
-        QVERIFY(szFolderB.endsWith(QStringLiteral("T-K5L-004712")));
+        QVERIFY(szFolderB.endsWith(s_szSerialB));
         QVERIFY(writeFile(szFolderB + QStringLiteral("/old_result.xml"), "<old/>\n"));
         QCOMPARE(b.logic->loadTemplate(szTemplate), 0L);
         QCOMPARE(b.errors(), QStringList());
@@ -193,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(b.listSpec(), szListB);
 
         // Unloading gives the catalogue's list back and drops the custom template.
-        Control fresh(s_szMachineB);
+        Control fresh(m_szMachineB);
         QVERIFY(fresh.start());
         b.logic->unloadTemplate(true);
         QVERIFY(!b.logic->isTemplateActive());
@@ -262,7 +292,7 @@ private Q_SLOTS:
             QCOMPARE(a.logic->saveTemplate(szFile, bRootTags), 0L);
             QString lint;
             QVERIFY2(xmllintAccepts(szFile, &lint), qPrintable(lint));
-            Control b(s_szMachineB);
+            Control b(m_szMachineB);
             QVERIFY(b.start());
             QCOMPARE(b.logic->loadTemplate(szFile), 0L);
             // The root tags' element is read as one more instance with the default texts.
