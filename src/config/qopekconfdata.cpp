@@ -52,13 +52,14 @@ constexpr int s_iLastDriveAccType = 21;
 bool isSplTestReleaseSet()
 {
     static const QRegularExpression fiveDigits(QStringLiteral("^\\d{5}$"));
-    const QString szCode = qopekReadIniUntraced(QStringLiteral("installation"), QStringLiteral("ForceSPLTestsCode"),
-                                                QoPekIniAreas::InstallationOnly, QoPekIniSemicolon::StartsComment);
+    const QString szCode = QoPekIniFileUntraced::read(
+        QStringLiteral("installation"), QStringLiteral("ForceSPLTestsCode"), QoPekIniFileUntraced::InstallationOnly,
+        QoPekIniFileUntraced::SemicolonStartsComment);
     if (!fiveDigits.match(szCode).hasMatch())
         return false;
-    return qopekReadIniUntraced(QStringLiteral("debug"), QStringLiteral("ForceSPLTests"), QoPekIniAreas::All,
-                                QoPekIniSemicolon::StartsComment)
-        == szCode;
+    return QoPekIniFileUntraced::read(QStringLiteral("debug"), QStringLiteral("ForceSPLTests"),
+                                      QoPekIniFileUntraced::AllAreas,
+                                      QoPekIniFileUntraced::SemicolonStartsComment) == szCode;
 }
 
 template <typename T> void deleteMember(T*& pMember)

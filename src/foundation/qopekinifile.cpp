@@ -24,18 +24,16 @@ QString cutAtComment(const QString& value)
 
 } // namespace
 
-QString qopekReadIniUntraced(const QString& section, const QString& entry, QoPekIniAreas areas,
-                             QoPekIniSemicolon semicolon)
+QString QoPekIniFileUntraced::read(const QString& section, const QString& entry, Areas areas, Semicolon semicolon)
 {
     QoHmiSettingsQt settings;
     QVariant value;
-    const long lError = areas == QoPekIniAreas::InstallationOnly
-                            ? settings.readInstallationEntry(iniKey(section), entry, value)
-                            : settings.readConfigEntry(iniKey(section), entry, value);
+    const long lError = areas == InstallationOnly ? settings.readInstallationEntry(iniKey(section), entry, value)
+                                                  : settings.readConfigEntry(iniKey(section), entry, value);
     if (lError < 0 || !value.isValid())
         return QString();
     const QString szText = value.toString();
-    return (semicolon == QoPekIniSemicolon::StartsComment ? cutAtComment(szText) : szText).trimmed();
+    return (semicolon == SemicolonStartsComment ? cutAtComment(szText) : szText).trimmed();
 }
 
 QoPekIniFile::QoPekIniFile()

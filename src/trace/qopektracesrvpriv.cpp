@@ -20,8 +20,8 @@ QString PEK_SESS_PASSWORD()
 {
     // Untraced, whole (a ";" belongs to the password) and from the
     // installation's areas only: a user's own ini never holds the password.
-    return qopekReadIniUntraced(QStringLiteral("installation"), QStringLiteral("TraceClientPassword"),
-                                QoPekIniAreas::InstallationOnly, QoPekIniSemicolon::PartOfValue);
+    return QoPekIniFileUntraced::read(QStringLiteral("installation"), QStringLiteral("TraceClientPassword"),
+                                      QoPekIniFileUntraced::InstallationOnly, QoPekIniFileUntraced::SemicolonInValue);
 }
 
 namespace {

@@ -162,20 +162,21 @@ private Q_SLOTS:
 
         HmiTree tree;
         QVERIFY(tree.writeIni(area, "[installation]\nkey=" + rawValue + "\nother=2\n"));
-        const QoPekIniAreas areas = installationOnly ? QoPekIniAreas::InstallationOnly : QoPekIniAreas::All;
+        const QoPekIniFileUntraced::Areas areas =
+            installationOnly ? QoPekIniFileUntraced::InstallationOnly : QoPekIniFileUntraced::AllAreas;
         QoTrc::setDefaultBits(0x7FFFFFFF);
         if (QoTrc* host = QoTrc::qoTrcObj())
             host->setBits(0x7FFFFFFF);
         QoTrc::clearCapture();
-        QCOMPARE(qopekReadIniUntraced(QStringLiteral("installation"), QStringLiteral("key"), areas,
-                                      QoPekIniSemicolon::StartsComment),
+        QCOMPARE(QoPekIniFileUntraced::read(QStringLiteral("installation"), QStringLiteral("key"), areas,
+                                            QoPekIniFileUntraced::SemicolonStartsComment),
                  cut);
-        QCOMPARE(qopekReadIniUntraced(QStringLiteral("installation"), QStringLiteral("key"), areas,
-                                      QoPekIniSemicolon::PartOfValue),
+        QCOMPARE(QoPekIniFileUntraced::read(QStringLiteral("installation"), QStringLiteral("key"), areas,
+                                            QoPekIniFileUntraced::SemicolonInValue),
                  whole);
         QCOMPARE(QoTrc::capturedLines(), QStringList());
-        QCOMPARE(qopekReadIniUntraced(QStringLiteral("installation"), QStringLiteral("absent"), areas,
-                                      QoPekIniSemicolon::PartOfValue),
+        QCOMPARE(QoPekIniFileUntraced::read(QStringLiteral("installation"), QStringLiteral("absent"), areas,
+                                            QoPekIniFileUntraced::SemicolonInValue),
                  QString());
     }
 
@@ -196,13 +197,14 @@ private Q_SLOTS:
 
         HmiTree tree;
         QVERIFY(tree.writeIni(QStringLiteral("oem"), "[installation]\nkey=value\n"));
-        const QoPekIniAreas areas = installationOnly ? QoPekIniAreas::InstallationOnly : QoPekIniAreas::All;
+        const QoPekIniFileUntraced::Areas areas =
+            installationOnly ? QoPekIniFileUntraced::InstallationOnly : QoPekIniFileUntraced::AllAreas;
         QoSim::control().injectFault(call, QoSim::code32(0x80001234u), 1);
-        QCOMPARE(qopekReadIniUntraced(QStringLiteral("installation"), QStringLiteral("key"), areas,
-                                      QoPekIniSemicolon::PartOfValue),
+        QCOMPARE(QoPekIniFileUntraced::read(QStringLiteral("installation"), QStringLiteral("key"), areas,
+                                            QoPekIniFileUntraced::SemicolonInValue),
                  QString());
-        QCOMPARE(qopekReadIniUntraced(QStringLiteral("installation"), QStringLiteral("key"), areas,
-                                      QoPekIniSemicolon::PartOfValue),
+        QCOMPARE(QoPekIniFileUntraced::read(QStringLiteral("installation"), QStringLiteral("key"), areas,
+                                            QoPekIniFileUntraced::SemicolonInValue),
                  QStringLiteral("value"));
     }
 
