@@ -279,11 +279,15 @@ const QString s_szTrue = QStringLiteral("True");
 const QString s_szFalse = QStringLiteral("False");
 
 // The first attribute of that name; only attributes the element was created with.
+// Sections copied from one another share their attribute lists: an equal value
+// is left as it is, so the list is not copied for it.
 void setAttribute(QoPekXmlTplElement* pElement, const QString& szName, const QString& szValue)
 {
-    for (QoPekXmlAttribute& attribute : pElement->m_attributes) {
-        if (attribute.m_szName == szName) {
-            attribute.m_szValue = szValue;
+    const QVector<QoPekXmlAttribute>& attributes = pElement->m_attributes;
+    for (int i = 0; i < attributes.size(); ++i) {
+        if (attributes.at(i).m_szName == szName) {
+            if (attributes.at(i).m_szValue != szValue)
+                pElement->m_attributes[i].m_szValue = szValue;
             return;
         }
     }

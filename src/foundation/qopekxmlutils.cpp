@@ -376,12 +376,26 @@ template <const char* (*reference)(ushort)>
 Q_ALWAYS_INLINE char* copyText(char* o, const QChar* p, int n, ushort& pending)
 {
     const QChar* const pEnd = p + n;
+    bool bAfterBlock = false;
     while (p != pEnd) {
         // Plain ASCII, the bulk of every file, eight units at a time.
-        if (!pending && pEnd - p >= 8 && putPlainBlock<reference>(o, p)) {
-            p += 8;
-            continue;
+        if (!pending) {
+            const std::ptrdiff_t left = pEnd - p;
+            if (left >= 8) {
+                if (putPlainBlock<reference>(o, p)) {
+                    p += 8;
+                    bAfterBlock = true;
+                    continue;
+                }
+            } else if (bAfterBlock) {
+                // The tail as the last eight units: the block before wrote the
+                // units they share as the same bytes.
+                char* oBack = o - (8 - left);
+                if (putPlainBlock<reference>(oBack, pEnd - 8))
+                    return oBack;
+            }
         }
+        bAfterBlock = false;
         const QChar* const pStop = pEnd - p > 8 ? p + 8 : pEnd;
         while (p != pStop) {
             const ushort u = p->unicode();
@@ -469,10 +483,10 @@ Q_ALWAYS_INLINE void putSpaces(QoPekXmlUtilsPriv* d, int n)
 
 // The line written since uLineStart goes to the trace; without an open file it
 // is dropped again (the failed open was reported).
-void traceAndKeepLine(QoPekXmlUtilsPriv* d, std::size_t uLineStart, ushort uPending)
+Q_ALWAYS_INLINE void traceAndKeepLine(QoPekXmlUtilsPriv* d, std::size_t uLineStart, ushort uPending)
 {
     PEK_TRC2("%s", PEK_CZ(QString::fromUtf8(d->m_out.data() + uLineStart, int(d->m_uOutSize - uLineStart))));
-    if (!d->m_pFile) {
+    if (Q_UNLIKELY(!d->m_pFile)) {
         d->m_uOutSize = uLineStart;
         d->m_uPendingHigh = uPending;
     }
@@ -765,7 +779,9 @@ void QoPekXmlUtils::writeTag(int mode, const QString& name, const QString* pType
                 pending = 0;
                 *o++ = '?';
             }
-            std::memset(o, ' ', std::size_t(iIndent));
+            // Eight at a time: the markup's room takes what goes beyond the indent.
+            for (int i = 0; i < iIndent; i += 8)
+                std::memcpy(o + i, "        ", 8);
             o += iIndent;
         }
         if (mode == PEK_XML_END_TAG) {
@@ -774,7 +790,12 @@ void QoPekXmlUtils::writeTag(int mode, const QString& name, const QString* pType
             o = copyAscii(o, ">\n", pending);
         } else {
             o = copyAscii(o, "<", pending);
+            // The name begins after markup, so with nothing pending: its bytes
+            // and the half it may leave pending are those of the end tag's name.
+            const char* const pName = o;
             o = copyRaw(o, name, pending);
+            const std::size_t uNameBytes = std::size_t(o - pName);
+            const ushort uNamePending = pending;
             if (pTypeText)
                 o = copyRaw(o, *pTypeText, pending);
             if (pAttributes) {
@@ -800,7 +821,9 @@ void QoPekXmlUtils::writeTag(int mode, const QString& name, const QString* pType
                     o = copyText<textReference>(o, value.constData(), value.size(), pending);
                 }
                 o = copyAscii(o, "</", pending);
-                o = copyRaw(o, name, pending);
+                std::memcpy(o, pName, uNameBytes);
+                o += uNameBytes;
+                pending = uNamePending;
                 o = copyAscii(o, ">\n", pending);
             }
         }

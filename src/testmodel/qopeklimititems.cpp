@@ -138,7 +138,8 @@ QString QoPekLimitItem::getTextId() const
 
 bool QoPekLimitItem::hasTextId(const QString& szTextId) const
 {
-    return m_szTextId == szTextId;
+    // Most ids of a test differ in length.
+    return m_szTextId.size() == szTextId.size() && m_szTextId == szTextId;
 }
 
 void QoPekLimitItem::getData(QString* pszTextId, QString* pszValue, QString* pszUnit, QString* pszLimit) const

@@ -226,6 +226,15 @@ private Q_SLOTS:
                                                    u"cdefghijklmnop"))}
             << QByteArray("a?abcdefghijklmnopb\xF0\x9F\x98\x80"
                           "cdefghijklmnop");
+        // The last units after a block go out as one more block over the block's end,
+        // unless one of them needs escaping; an end tag repeats its start tag's name
+        // as written there, a half left pending at its end included.
+        QTest::newRow("tails after blocks and names ending in a half")
+            << WriterCalls{el(2, "NineUnits", 1, "abcdefgh<"), el(2, "Tail1234567", 1, "abcdefghij&"),
+                           el(2, QString::fromUtf16(u"LongName\xD800"), 1, "0123456789"),
+                           at(2, QString::fromUtf16(u"N\xD800"), {QoPekXmlAttribute("a", "12345678\"")}, "v")}
+            << QByteArray("<NineUnits>abcdefgh&lt;</NineUnits>\n<Tail1234567>abcdefghij&amp;</Tail1234567>\n"
+                          "<LongName?>0123456789</LongName?>\n<N? a=\"12345678&quot;\">v</N?>\n");
         QTest::newRow("line feeds in a value are kept")
             << WriterCalls{el(2, "A", 1, "one\ntwo")} << QByteArray("<A>one\ntwo</A>\n");
 
