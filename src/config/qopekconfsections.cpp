@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <climits>
 #include <iterator>
 #include <map>
@@ -36,7 +37,7 @@ template <typename T, int N> constexpr int rowCount(const T (&)[N])
 // The stored value as text, without display formatting; empty when absent.
 QString plainText(const QoPekVariantBasedMap* pSource, const QString& szKey)
 {
-    return pSource->getData(szKey).toString();
+    return qopekValueText(pSource->getData(szKey));
 }
 
 bool isValidValue(const QoPekVariantBasedMap* pSource, const QString& szKey)
@@ -71,7 +72,7 @@ QString dottedValues(const QoPekVariantBasedMap* pSource, const QStringList& key
 {
     QStringList parts;
     for (const QVariant& value : valuesOf(pSource, keys))
-        parts.append(value.toString());
+        parts.append(qopekValueText(value));
     return parts.join(QLatin1Char('.'));
 }
 
@@ -190,8 +191,17 @@ const KeyPairs& cachedKeyPairs(const void* pTable, int iCount, const char* szPre
     QMutexLocker lock(&s_mutex);
     const auto key = std::make_tuple(pTable, iCount, std::string(szPrefix ? szPrefix : ""));
     auto it = s_cache.find(key);
-    if (it == s_cache.end())
-        it = s_cache.emplace(key, make()).first;
+    if (it == s_cache.end()) {
+        // Copied in element order: each text goes in after the one before, and
+        // the source keys, written alike, are mostly found next to each other.
+        // Rows of one element keep their order, so the result is the same.
+        KeyPairs pairs = make();
+        std::stable_sort(pairs.begin(), pairs.end(),
+                         [](const QPair<QString, QString>& a, const QPair<QString, QString>& b) {
+                             return a.first < b.first;
+                         });
+        it = s_cache.emplace(key, pairs).first;
+    }
     return it->second;
 }
 
@@ -565,7 +575,7 @@ void planDriveTexts(QoPekDrive* pDrive, const QString& szPrefix, QMap<QString, Q
     texts.insert(szPrefix + QStringLiteral("Drive_r9870_0to3"), dottedValues(pDrive, s_9870));
     QStringList p9890;
     for (const QVariant& value : valuesOf(pDrive, s_9890))
-        p9890.append(value.toString());
+        p9890.append(qopekValueText(value));
     if (p9890.count(QStringLiteral("0")) == p9890.size())
         p9890 = QStringList{s_szNotApplicable, s_szNotApplicable, s_szNotApplicable};
     texts.insert(szPrefix + QStringLiteral("Drive_r9890_0to2"), p9890.join(QLatin1Char('.')));

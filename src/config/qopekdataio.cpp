@@ -571,7 +571,7 @@ void QoPekDataIO::findAttributes(long lHandle, const QStringList& names, QoPekVa
         const long lNumber = parameterNumberOf(name);
         const long lUnitNr = d->m_MdText->GetUnitNr(lNumber);
         if (lUnitNr != s_lNoUnit)
-            attributes.append(QStringLiteral("unit"), QString::number(lUnitNr));
+            attributes.append(QStringLiteral("unit"), qopekNumberText(lUnitNr));
         if (!bAddress)
             continue;
         const QVariant value = valueIt == values.end() ? QVariant() : *valueIt;
@@ -585,9 +585,9 @@ void QoPekDataIO::findAttributes(long lHandle, const QStringList& names, QoPekVa
             continue;
         }
         const unsigned uDisplayType = pDescription->usDisplayType;
-        attributes.append(QStringLiteral("displaytype"), QString::number(uDisplayType));
+        attributes.append(QStringLiteral("displaytype"), qopekNumberText(uDisplayType));
         if (isDouble(value) && uDisplayType == 1)
-            attributes.append(QStringLiteral("decimalplaces"), QString::number((pDescription->ulFormat >> 8) & 0x7u));
+            attributes.append(QStringLiteral("decimalplaces"), qopekNumberText((pDescription->ulFormat >> 8) & 0x7u));
     }
 }
 
@@ -610,7 +610,7 @@ void QoPekDataIO::findAttributes(QOACX_AREA area, QOLIST_ENUM list, QomdAccEnum 
         const long lNumber = numberIt == numberOf.end() ? 0 : *numberIt;
         const long lUnitNr = d->m_MdText->GetUnitNr(lNumber);
         if (lUnitNr != s_lNoUnit)
-            attributes.append(QStringLiteral("unit"), QString::number(lUnitNr));
+            attributes.append(QStringLiteral("unit"), qopekNumberText(lUnitNr));
         const QVariant value = valueIt == values.end() ? QVariant() : *valueIt;
         const QoacxStructTeaType* pDescription = d->m_Md->AcxGetTeaElemNr(accType, lNumber, lUnit);
         if (!pDescription) {
@@ -619,7 +619,7 @@ void QoPekDataIO::findAttributes(QOACX_AREA area, QOLIST_ENUM list, QomdAccEnum 
             continue;
         }
         const unsigned uDisplayType = pDescription->ucDisplayType;
-        attributes.append(QStringLiteral("displaytype"), QString::number(uDisplayType));
+        attributes.append(QStringLiteral("displaytype"), qopekNumberText(uDisplayType));
         if (isDouble(value) && uDisplayType == 1)
             attributes.append(QStringLiteral("decimalplaces"), QStringLiteral("-1"));
     }

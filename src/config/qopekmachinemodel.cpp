@@ -1,4 +1,5 @@
 #include "qopekmachinemodel.h"
+#include "qopekvaluemaps_p.h"
 
 #include "../foundation/qopektrace_p.h"
 
@@ -442,7 +443,7 @@ QString QoPekAxis::readStopGroupValues()
         QStringLiteral("$MA_SAFE_EXT_STOP_INPUT[0]"), QStringLiteral("$MA_SAFE_EXT_STOP_INPUT[1]"),
         QStringLiteral("$MA_SAFE_EXT_STOP_INPUT[2]"), QStringLiteral("$MA_SAFE_EXT_STOP_INPUT[3]")};
     for (const QString& szInput : s_aszInputs) {
-        m_stopGroupKey += getData(szInput).toString();
+        m_stopGroupKey += qopekValueText(getData(szInput));
         m_stopGroupKey += QLatin1Char('|');
     }
     PEK_TRC2("readStopGroupValues AX%ld=%s", static_cast<long>(m_axisNumber), PEK_CZ(m_stopGroupKey));

@@ -73,6 +73,7 @@ QString integerText(qlonglong value, bool bNegative)
 // below 1e5 in magnitude ("2.5", "-17", "0.125"), as QString::number(value,
 // 'g', QLocale::FloatingPointShortest) writes it: false for any other value.
 // Such a text is the only one of that length that reads back as the value.
+// Whole numbers share the integer texts.
 bool shortDecimalText(double dValue, QString& rszText)
 {
     if (!(dValue > -1e5 && dValue < 1e5))
@@ -80,21 +81,26 @@ bool shortDecimalText(double dValue, QString& rszText)
     static const double s_adScale[] = {1.0, 10.0, 100.0, 1000.0};
     for (int iDecimals = 0; iDecimals < 4; ++iDecimals) {
         const double dScaled = dValue * s_adScale[iDecimals];
-        const double dDigits = std::nearbyint(dScaled);
+        // Below 1e8 in magnitude: the cut to an integer is exact where dScaled is whole.
+        const qint64 llDigits = static_cast<qint64>(dScaled);
+        const double dDigits = static_cast<double>(llDigits);
         if (dDigits != dScaled || dDigits / s_adScale[iDecimals] != dValue)
             continue;
         // Zero keeps its sign; a last digit 0 means a shorter text reads back too.
-        if (dDigits == 0 || (iDecimals > 0 && std::fmod(dDigits, 10.0) == 0))
+        if (llDigits == 0 || (iDecimals > 0 && llDigits % 10 == 0))
             return false;
-        const bool bNegative = dDigits < 0;
-        qulonglong ullDigits = static_cast<qulonglong>(bNegative ? -dDigits : dDigits);
+        const bool bNegative = llDigits < 0;
+        qulonglong ullDigits = static_cast<qulonglong>(bNegative ? -llDigits : llDigits);
+        if (iDecimals == 0) {
+            rszText = integerText(llDigits, bNegative);
+            return true;
+        }
         char buffer[24];
         char* const pEnd = buffer + sizeof buffer;
         char* p = pEnd;
         for (int i = 0; i < iDecimals; ++i, ullDigits /= 10)
             *--p = static_cast<char>('0' + ullDigits % 10);
-        if (iDecimals > 0)
-            *--p = '.';
+        *--p = '.';
         p -= writeDigits(p, ullDigits);
         if (bNegative)
             *--p = '-';
@@ -103,6 +109,22 @@ bool shortDecimalText(double dValue, QString& rszText)
     }
     return false;
 }
+
+QString plainValueText(const QVariant& value);
+
+} // namespace
+
+QString qopekNumberText(qlonglong value)
+{
+    return integerText(value, value < 0);
+}
+
+QString qopekValueText(const QVariant& value)
+{
+    return plainValueText(value);
+}
+
+namespace {
 
 // QVariant::toString() of a value, with the integer types and short doubles
 // written directly: the sections copy thousands of them per read.

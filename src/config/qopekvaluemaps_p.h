@@ -6,6 +6,7 @@
 
 #include "qopekvaluemaps.h"
 
+#include <cstring>
 #include <iterator>
 
 // "#", the text of a value that could not be read, in value-text lists and
@@ -15,6 +16,13 @@ inline const QString& qopekNotReadText()
     static const QString s_szText = QStringLiteral("#");
     return s_szText;
 }
+
+// QString::number(value); the small numbers of a machine's flags, counts and
+// attribute values share one text each.
+QString qopekNumberText(qlonglong value);
+// QVariant::toString() of a value, the numbers written without a conversion
+// through the locale's machinery.
+QString qopekValueText(const QVariant& value);
 
 // The maps of a value map, for the reader and the sections.
 class QoPekValueMapAccess
@@ -74,37 +82,89 @@ private:
     typename Map::iterator m_next;
 };
 
-// Finds like QMap::constFind; the two keys after the last one found are
-// compared first. The map must not change while the finder is in use.
+// The order of QString's comparison operators, by which QMap sorts its keys
+// (UTF-16 code units, a prefix first), compared in place: negative, zero or
+// positive.
+inline int qopekKeyOrder(const QString& a, const QString& b)
+{
+    const int iLength = qMin(a.size(), b.size());
+    const QChar* pA = a.constData();
+    const QChar* pB = b.constData();
+    int i = 0;
+    // Keys share long beginnings ("$MA_SAFE_"): four code units at a time up to the first difference.
+    for (; i + 4 <= iLength; i += 4) {
+        quint64 ullA, ullB;
+        std::memcpy(&ullA, pA + i, sizeof ullA);
+        std::memcpy(&ullB, pB + i, sizeof ullB);
+        if (ullA != ullB)
+            break;
+    }
+    for (; i < iLength; ++i) {
+        if (pA[i] != pB[i])
+            return pA[i].unicode() < pB[i].unicode() ? -1 : 1;
+    }
+    return a.size() - b.size();
+}
+
+// Finds like QMap::constFind. Keys asked in map order, found or not, are
+// looked for from the place of the last one: a walk over a few keys, each
+// compared once, instead of a search from the root. The map must not change
+// while the finder is in use.
 template <typename T> class QoPekOrderedFind
 {
 public:
     typedef QMap<QString, T> Map;
 
-    explicit QoPekOrderedFind(const Map& map) : m_map(map), m_next(map.constEnd()) {}
+    explicit QoPekOrderedFind(const Map& map) : m_map(map), m_next(map.constEnd()), m_before(map.constEnd()) {}
 
     typename Map::const_iterator find(const QString& szKey)
     {
-        typename Map::const_iterator it = m_next;
-        for (int i = 0; it != m_map.constEnd(); ++it) {
-            if (it.key() == szKey) {
-                m_next = std::next(it);
-                return it;
+        const typename Map::const_iterator end = m_map.constEnd();
+        // Every key before m_next is at most m_before's; the first key is
+        // searched from the root.
+        if (m_bPlaced && (m_before == end || qopekKeyOrder(m_before.key(), szKey) < 0)) {
+            typename Map::const_iterator it = m_next;
+            for (int i = 0; i < s_iWalk && it != end; ++i, ++it) {
+                const int iOrder = qopekKeyOrder(it.key(), szKey);
+                if (iOrder == 0)
+                    return found(it);
+                if (iOrder > 0)
+                    return missed(it);
             }
-            if (++i == 2)
-                break;
+            if (it == end)
+                return missed(it);
         }
-        it = m_map.constFind(szKey);
-        if (it != m_map.constEnd())
-            m_next = std::next(it);
-        return it;
+        const typename Map::const_iterator it = m_map.lowerBound(szKey);
+        if (it != end && qopekKeyOrder(it.key(), szKey) == 0)
+            return found(it);
+        return missed(it);
     }
 
     typename Map::const_iterator end() const { return m_map.constEnd(); }
 
 private:
+    typename Map::const_iterator found(typename Map::const_iterator it)
+    {
+        m_bPlaced = true;
+        m_before = it;
+        m_next = std::next(it);
+        return it;
+    }
+
+    // The key would stand before it.
+    typename Map::const_iterator missed(typename Map::const_iterator it)
+    {
+        m_bPlaced = true;
+        m_next = it;
+        m_before = it == m_map.constBegin() ? m_map.constEnd() : std::prev(it);
+        return m_map.constEnd();
+    }
+
+    static constexpr int s_iWalk = 4;
     const Map& m_map;
     typename Map::const_iterator m_next;
+    typename Map::const_iterator m_before;
+    bool m_bPlaced = false;
 };
 
 // Copies display texts of one source (none: every text is "#") into a
