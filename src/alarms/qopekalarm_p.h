@@ -1,6 +1,7 @@
 #pragma once
 // Private part of the alarm collector and the alarm-list lock.
 
+#include "../foundation/qopekinternal_p.h"
 #include "qopekalarm.h"
 #include "qopekalarmitem.h"
 
@@ -13,9 +14,9 @@ class QoAeQAlarmPtrList;
 // The process-wide recursive lock of the alarm list. Lock order: it is taken
 // before the configuration lock (the device name of an alarm is looked up in
 // the configuration while it is held), never after it.
-QOPEKLOGIC_EXPORT QMutex& qopekAlarmListLock();
+QOPEKLOGIC_INTERNAL QMutex& qopekAlarmListLock();
 
-class QOPEKLOGIC_EXPORT QoPekAlarmPriv
+class QOPEKLOGIC_INTERNAL QoPekAlarmPriv
 {
 public:
     explicit QoPekAlarmPriv(QoPekAlarm* pOwner);

@@ -1,6 +1,7 @@
 #pragma once
 // Private part of the configuration data and the configuration lock.
 
+#include "../foundation/qopekinternal_p.h"
 #include "qopekconfdata.h"
 #include "qopekconfsections_p.h"
 #include "qopektestbase.h"
@@ -21,10 +22,10 @@ class QoMdText;
 // sections, not while it waits for the drives or reads the control; the
 // model queries that walk the lists, and the readers of the model on other
 // threads, take it.
-QOPEKLOGIC_EXPORT QMutex& qopekConfigDataLock();
+QOPEKLOGIC_INTERNAL QMutex& qopekConfigDataLock();
 
 // Takes the configuration lock for a scope and says so in the trace.
-class QOPEKLOGIC_EXPORT QoPekConfigLock
+class QOPEKLOGIC_INTERNAL QoPekConfigLock
 {
 public:
     QoPekConfigLock();
@@ -36,7 +37,7 @@ private:
     QMutexLocker m_locker;
 };
 
-class QOPEKLOGIC_EXPORT QoPekConfigDataPriv
+class QOPEKLOGIC_INTERNAL QoPekConfigDataPriv
 {
 public:
     explicit QoPekConfigDataPriv(QoPekConfigData* pQ);

@@ -2,7 +2,7 @@
 // Texts of the trace service's session states and result codes, for the
 // trace lines and the error details of a failed trace start.
 
-#include "qopeklogic_export.h"
+#include "../foundation/qopekinternal_p.h"
 
 #include <QString>
 
@@ -15,11 +15,11 @@ struct QoPekTraceErrorEntry
 };
 
 // The name of a session state, "unknown" outside 1 to 8.
-QOPEKLOGIC_EXPORT QString getTraceStateText(int iState);
+QOPEKLOGIC_INTERNAL QString getTraceStateText(int iState);
 // The table's text of a code; else the class key and "(0x<CODE>)".
-QOPEKLOGIC_EXPORT QString getTraceErrorText(long lCode);
+QOPEKLOGIC_INTERNAL QString getTraceErrorText(long lCode);
 // The key of the code's class (the code masked with 0x7FF00000); empty when it has none.
-QOPEKLOGIC_EXPORT QString getTraceErrorClassText(long lCode);
+QOPEKLOGIC_INTERNAL QString getTraceErrorClassText(long lCode);
 
 // The whole table, sorted by code, for its checks.
-QOPEKLOGIC_EXPORT const QoPekTraceErrorEntry* traceErrorTable(int* count);
+QOPEKLOGIC_INTERNAL const QoPekTraceErrorEntry* traceErrorTable(int* count);

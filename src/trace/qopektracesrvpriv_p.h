@@ -3,6 +3,7 @@
 // the control's trace service, setup rewriting and the recorded-trace file.
 // It is at the same time the store of the recorded signals.
 
+#include "../foundation/qopekinternal_p.h"
 #include "qopektracesrv.h"
 #include "qopektracesrvsignalinfos.h"
 
@@ -15,17 +16,17 @@
 class QoPekTraceSettings;
 
 // Names the library uses with the trace service.
-QOPEKLOGIC_EXPORT extern const QString PEK_SESS_NAME;         // base name of the library's session
-QOPEKLOGIC_EXPORT extern const QString PEK_SESS_CLIENT;       // client name, and the creator of the library's sessions
-QOPEKLOGIC_EXPORT extern const QString PEK_CAPTURE_SETUP_TAG; // element names in the recorded-trace file
-QOPEKLOGIC_EXPORT extern const QString PEK_DISPLAY_SETUP_TAG;
-QOPEKLOGIC_EXPORT extern const QString PEK_TRACE_FILE_VERSION;
-QOPEKLOGIC_EXPORT extern const QString PEK_SETUP_V2_SUFFIX;
+QOPEKLOGIC_INTERNAL extern const QString PEK_SESS_NAME;         // base name of the library's session
+QOPEKLOGIC_INTERNAL extern const QString PEK_SESS_CLIENT;       // client name, and the creator of the library's sessions
+QOPEKLOGIC_INTERNAL extern const QString PEK_CAPTURE_SETUP_TAG; // element names in the recorded-trace file
+QOPEKLOGIC_INTERNAL extern const QString PEK_DISPLAY_SETUP_TAG;
+QOPEKLOGIC_INTERNAL extern const QString PEK_TRACE_FILE_VERSION;
+QOPEKLOGIC_INTERNAL extern const QString PEK_SETUP_V2_SUFFIX;
 // The client password: an installation setting ([installation] "TraceClientPassword"
 // of the ini file), without a built-in value. Never written to a trace line, a text or a file.
-QOPEKLOGIC_EXPORT QString PEK_SESS_PASSWORD();
+QOPEKLOGIC_INTERNAL QString PEK_SESS_PASSWORD();
 
-class QOPEKLOGIC_EXPORT QoPekTraceSrvPriv : public QObject, public QoPekTraceSrvSignalInfos
+class QOPEKLOGIC_INTERNAL QoPekTraceSrvPriv : public QObject, public QoPekTraceSrvSignalInfos
 {
     Q_OBJECT
 public:
