@@ -112,6 +112,8 @@ private slots:
     void slpMovingAtStart();
     void markersBAndC_data();
     void markersBAndC();
+    void cMarkerOfASignalAgainstTheMotion_data();
+    void cMarkerOfASignalAgainstTheMotion();
     void sbtTestTime_data();
     void sbtTestTime();
     void sbtTorqueExtremeBeforeItsFirstChange();
@@ -622,6 +624,40 @@ void tst_QoPekTraceEvaluation::markersBAndC()
     QCOMPARE(m.m_dMaxSpeed, sign * 120.0);
     QCOMPARE(m.m_dErrorPosition, sign * errorPosition);
     QCOMPARE(m.m_dMarker_time[1], markerB >= 0 ? 0.004 * markerB : -10.0);
+}
+
+// C is the row after the signal's farthest point in the direction of motion,
+// also when the signal lies on the other side of zero (e.g. a speed recorded
+// with the other sign): there it is the point nearest to zero.
+void tst_QoPekTraceEvaluation::cMarkerOfASignalAgainstTheMotion_data()
+{
+    QTest::addColumn<bool>("negative");
+    QTest::newRow("plus direction, signal negative") << false;
+    QTest::newRow("minus direction, signal positive") << true;
+}
+
+void tst_QoPekTraceEvaluation::cMarkerOfASignalAgainstTheMotion()
+{
+    QFETCH(bool, negative);
+    const int n = 200;
+    const double sign = negative ? -1.0 : 1.0;
+    QoPekTraceSettings settings;
+    settings.m_bDirIsPositive = !negative;
+    settings.m_iMarker_Y_SignalId = 0;
+    settings.m_dMarker_Y_Value = sign * 10.0;
+    settings.m_iMarker_C_SignalId = 1;
+    settings.m_iMarker_C2_SignalId = 1;
+    settings.m_iPositionSignalId = 0;
+    settings.m_iSpeedSignalId = 1;
+    QoPekTraceSrvSignalInfos store;
+    // The signal falls towards zero from the wrong side: 190 at B down to 2.
+    loadTraceRecording(store,
+                       {traceColumn(n, [=](int r) { return sign * r; }),
+                        traceColumn(n, [=](int r) { return -sign * (200.0 - r); })},
+                       settings, QStringLiteral("SG"));
+    store.analyzeData(QString());
+    QCOMPARE(store.m_MarkerInfo.m_iMarker_idx[1], 10);
+    QCOMPARE(store.m_MarkerInfo.m_iMarker_idx[2], n - 1);
 }
 
 void tst_QoPekTraceEvaluation::sbtTestTime_data()
