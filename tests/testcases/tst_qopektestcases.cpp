@@ -19,14 +19,17 @@
 #include "qopekstatusitembase.h"
 #include "qopektest.h"
 #include "qopektestbase.h"
+#include "qopektestcasesifc.h"
 #include "qopektracesettings.h"
 #include "qopektracesrvsignalinfos.h"
 #include "qopekxmlfileresultbase.h"
+#include "qopekxmlfiletemplatebase.h"
 #include "qosimmachine.h"
 #include "qosimmd.h"
 #include "qosimscenario.h"
 
 #include <QFile>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -90,7 +93,26 @@ public:
     }
 };
 
+// A section's elements as text, in file order: name, value and attributes.
+QStringList elementsOf(QoPekXmlFileBase* pSection)
+{
+    QVector<QoPekXmlTplElement*> elements;
+    pSection->getXmlElements(elements);
+    QStringList list;
+    for (const QoPekXmlTplElement* pElement : qAsConst(elements)) {
+        QString line = pElement->m_szName + QLatin1Char('=') + pElement->m_szValue;
+        for (const QoPekXmlAttribute& attribute : pElement->m_attributes)
+            line += QLatin1Char(' ') + attribute.m_szName + QLatin1Char('=') + attribute.m_szValue;
+        list << line;
+    }
+    return list;
+}
+
+enum class TestChange { None, SessionPrefix, TemplatePrefix, NoAxisStep, NoTrace };
+
 } // namespace
+
+Q_DECLARE_METATYPE(TestChange)
 
 class TstQoPekTestCases : public QObject
 {
@@ -213,8 +235,8 @@ private Q_SLOTS:
         QTest::newRow("SSM without the function") << "SSM" << false << Values{{"9501", 3}} << Values{} << "" << none;
         QTest::newRow("SBC, terminals") << "SBC" << false << Values{{"9602", 1}, {"9601", 1}} << Values{} << "SubType"
                                         << QStringList{"B_CU_SBC"};
-        QTest::newRow("SBC, safe fieldbus with encoder") << "SBC" << false << Values{{"9602", 1}, {"9601", 13}} << Values{}
-                                                     << "SubType" << QStringList{"E_PS_ENC_SBC"};
+        QTest::newRow("SBC, safe fieldbus with encoder") << "SBC" << false << Values{{"9602", 1}, {"9601", 13}}
+                                                         << Values{} << "SubType" << QStringList{"E_PS_ENC_SBC"};
         QTest::newRow("SBC, KX31 without encoder")
             << "SBC" << false << Values{{"9602", 1}, {"9506", 1}} << Values{} << "SubType" << QStringList{"E_KX31_SBC"};
         QTest::newRow("SBC without brake control") << "SBC" << false << Values{} << Values{} << "SubType" << none;
@@ -759,6 +781,90 @@ private Q_SLOTS:
         pSection->setXmlValue(element, QStringLiteral("read back"));
         pSection->updateDataFromXml();
         QCOMPARE(pTest->getTestResultText(), QStringLiteral("read back"));
+    }
+
+    // A test case's sections hold the elements built for its test, though the
+    // library builds them once per layout: a test whose prefixes or steps
+    // differ from the type's other tests gets its own, and what was set in an
+    // earlier test's sections is not in a later one's.
+    void sectionsBuiltForTheirTest_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<TestChange>("change");
+        for (const char* szKey : {"SBH", "SLS"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 as the type's").arg(szKey))) << szKey << TestChange::None;
+            QTest::newRow(qPrintable(QStringLiteral("%1 session prefix").arg(szKey)))
+                << szKey << TestChange::SessionPrefix;
+            QTest::newRow(qPrintable(QStringLiteral("%1 template prefix").arg(szKey)))
+                << szKey << TestChange::TemplatePrefix;
+            QTest::newRow(qPrintable(QStringLiteral("%1 without axis step").arg(szKey)))
+                << szKey << TestChange::NoAxisStep;
+            QTest::newRow(qPrintable(QStringLiteral("%1 without trace").arg(szKey))) << szKey << TestChange::NoTrace;
+        }
+    }
+
+    void sectionsBuiltForTheirTest()
+    {
+        QFETCH(QString, key);
+        QFETCH(TestChange, change);
+        QoPekTest* pRoot = root(key);
+        QVERIFY(pRoot);
+        QVERIFY(pRoot->getPageCmdDataPtr().m_bHasAxisSelection);
+        QVERIFY(!pRoot->getPageCmdDataPtr().m_szTraceSettingFile.isEmpty());
+        QLibrary library(QStringLiteral(QOPEK_TESTCASES_PLUGIN));
+        auto create = reinterpret_cast<QoPekTestCasesCreator>(library.resolve("qo_create_qopektestcases"));
+        QVERIFY(create);
+        // Declared before the tests: their test cases go first.
+        std::unique_ptr<QoPekTestCasesIfc> pUsed(create());
+        std::unique_ptr<QoPekTestCasesIfc> pFresh(create());
+        const auto newTest = [&](QoPekTestCasesIfc* pTestCases, TestChange eChange) {
+            auto pTest = std::make_unique<QoPekTest>(pRoot);
+            QoPekPageCmdData& cmd = pTest->getPageCmdDataPtr();
+            if (eChange == TestChange::SessionPrefix)
+                pTest->setXmlSessionPrefix(QStringLiteral("Other"));
+            else if (eChange == TestChange::TemplatePrefix)
+                pTest->setXmlTemplatePrefix(QStringLiteral("Other"));
+            else if (eChange == TestChange::NoAxisStep)
+                cmd.m_bHasAxisSelection = false;
+            else if (eChange == TestChange::NoTrace)
+                cmd.m_szTraceSettingFile.clear();
+            pTestCases->createTestCase(pTest.get());
+            return pTest;
+        };
+        const auto sessionOf = [](const std::unique_ptr<QoPekTest>& pTest) {
+            return elementsOf(pTest->getTestBasePtr()->getXmlSessionDataPtr());
+        };
+        const auto templateOf = [](const std::unique_ptr<QoPekTest>& pTest) {
+            return elementsOf(pTest->getTestBasePtr()->getXmlTemplateDataPtr());
+        };
+
+        // The type's own tests before, and their reference from a library that has built none.
+        const std::unique_ptr<QoPekTest> pFirst = newTest(pUsed.get(), TestChange::None);
+        const std::unique_ptr<QoPekTest> pTypeReference = newTest(pFresh.get(), TestChange::None);
+        QCOMPARE(sessionOf(pFirst), sessionOf(pTypeReference));
+        QCOMPARE(templateOf(pFirst), templateOf(pTypeReference));
+        QVector<QoPekXmlTplElement*> elements;
+        for (QoPekXmlFileBase* pSection :
+             {static_cast<QoPekXmlFileBase*>(pFirst->getTestBasePtr()->getXmlSessionDataPtr()),
+              static_cast<QoPekXmlFileBase*>(pFirst->getTestBasePtr()->getXmlTemplateDataPtr())}) {
+            pSection->getXmlElements(elements);
+            for (QoPekXmlTplElement* pElement : qAsConst(elements))
+                pSection->setXmlValue(pElement->m_szName, QStringLiteral("set in the first"));
+        }
+
+        const std::unique_ptr<QoPekTest> pTest = newTest(pUsed.get(), change);
+        const std::unique_ptr<QoPekTest> pReference = newTest(pFresh.get(), change);
+        QCOMPARE(sessionOf(pTest), sessionOf(pReference));
+        QCOMPARE(templateOf(pTest), templateOf(pReference));
+        if (change != TestChange::None) {
+            const bool bSessionChanged = change == TestChange::SessionPrefix;
+            QCOMPARE(sessionOf(pTest) != sessionOf(pTypeReference), bSessionChanged);
+            QCOMPARE(templateOf(pTest) != templateOf(pTypeReference), !bSessionChanged);
+        }
+        // The type's layout stays as it was.
+        const std::unique_ptr<QoPekTest> pLater = newTest(pUsed.get(), TestChange::None);
+        QCOMPARE(sessionOf(pLater), sessionOf(pTypeReference));
+        QCOMPARE(templateOf(pLater), templateOf(pTypeReference));
     }
 
     // On each shipped machine the types its configuration supports are
