@@ -31,7 +31,7 @@ const QString s_szNoSelectionText = QStringLiteral("---");
 const double s_dDriveBaseCycle = 0.000125; // seconds per step of the sample-rate factor
 const int s_iHlaDriveTypeId = 70;
 const long s_lDriveAlarmOffset = 200000; // a drive message n is collected as alarm 200000 + n
-const long s_lLiveValueNoNumber = -7; // a live position value of the trace that is no number
+const long s_lLiveValueNoNumber = -7;    // a live position value of the trace that is no number
 
 // A code as the 32-bit value it is, for trace lines.
 unsigned long traceCode(long lCode)
@@ -599,9 +599,9 @@ void QoPekTestBase::resolveDrives() const
     if (ulGeneration == m_ulDriveGeneration)
         return;
     m_ulDriveGeneration = ulGeneration;
-    const QVector<QoPekDrive*> drives =
-        QoPekConfigData::getExistingInstance() ? QoPekConfigData::getExistingInstance()->getDrives()
-                                               : QVector<QoPekDrive*>();
+    const QVector<QoPekDrive*> drives = QoPekConfigData::getExistingInstance()
+                                            ? QoPekConfigData::getExistingInstance()->getDrives()
+                                            : QVector<QoPekDrive*>();
     const auto find = [&drives](const QString& szId) -> QoPekDrive* {
         for (QoPekDrive* pDrive : drives) {
             if (pDrive && !szId.isEmpty() && pDrive->getIdString() == szId)
@@ -828,16 +828,36 @@ bool QoPekTestBase::getIsTestedIn(const QString& szTypKey, QoPekDrive* pDrive)
     return false;
 }
 
+namespace {
+
+// "yyyy.MM.dd_HH:mm:ss:" of a second in local time, made again only when the
+// second changes: a session load creates thousands of keys within one.
+QString localSecondText(qint64 llSecsSinceEpoch)
+{
+    thread_local qint64 t_llSecond = std::numeric_limits<qint64>::min();
+    thread_local QString t_szText;
+    if (llSecsSinceEpoch != t_llSecond) {
+        t_szText = QDateTime::fromSecsSinceEpoch(llSecsSinceEpoch).toString(QStringLiteral("yyyy.MM.dd_HH:mm:ss:"));
+        t_llSecond = llSecsSinceEpoch;
+    }
+    return t_szText;
+}
+
+} // namespace
+
 void QoPekTestBase::createTestKey(int& iInstanceCounter)
 {
     if (!m_pParent || m_pParent->getIsRootItem())
         return;
     ++iInstanceCounter;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString szKey =
-        QStringLiteral("T%1_%2_%3_%4_%5")
-            .arg(m_pParent->getTypKeyNum(), QString::number(iInstanceCounter), m_pParent->getTypKey(),
-                 now.toString(QStringLiteral("yyyy.MM.dd")), now.toString(QStringLiteral("HH:mm:ss:zzz")));
+    // "T<num>_<counter>_<type>_yyyy.MM.dd_HH:mm:ss:zzz" in local time.
+    const qint64 llNow = QDateTime::currentMSecsSinceEpoch();
+    const qint64 llSecond = llNow / 1000 - (llNow % 1000 < 0 ? 1 : 0);
+    const int iMillisecond = int(llNow - llSecond * 1000);
+    const QString szKey = QLatin1Char('T') + m_pParent->getTypKeyNum() + QLatin1Char('_') +
+                          QString::number(iInstanceCounter) + QLatin1Char('_') + m_pParent->getTypKey() +
+                          QLatin1Char('_') + localSecondText(llSecond) +
+                          QString::number(iMillisecond).rightJustified(3, QLatin1Char('0'));
     m_pParent->setKey(szKey);
     PEK_TRC1("QoPekTestBase::createTestKey, key=%s", PEK_CZ(szKey));
 }

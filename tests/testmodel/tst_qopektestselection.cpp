@@ -14,6 +14,7 @@
 #include <qosimcontrol.h>
 
 #include <QRegularExpression>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -251,7 +252,7 @@ private Q_SLOTS:
         QCOMPARE(testCase.getCurrentDrive(), pSpindle);
         QCOMPARE(testCase.getDriveHandle(), driveKept ? 0x500103L : 0L);
         QCOMPARE(testCase.currentId(), QStringLiteral("3.4:5")); // the selection's id stays
-        testCase.setSelection(s_axList, 0); // by index in the list shown before
+        testCase.setSelection(s_axList, 0);                      // by index in the list shown before
         QCOMPARE(testCase.getSelectedDrive(), pX1);
         QCOMPARE(testCase.getAxisNumber(), 12);
         testCase.setSelection(s_axList, 1);
@@ -553,8 +554,7 @@ private Q_SLOTS:
         addTest(QStringLiteral("SBH"), false, QStringLiteral("AX2"), nullptr); // no closing bar
         addTest(QStringLiteral("SBH"), false, QStringLiteral("AX4|"), nullptr);
 
-        QCOMPARE(pFirst->getAllAlreadyTestedAxisList(QStringLiteral("SBH")),
-                 (QStringList{"AX1", "AX2", "AX3", "AX4"}));
+        QCOMPARE(pFirst->getAllAlreadyTestedAxisList(QStringLiteral("SBH")), (QStringList{"AX1", "AX2", "AX3", "AX4"}));
         QCOMPARE(pFirst->getAllAlreadyTestedAxisList(QStringLiteral("sbh")), QStringList());
         QVERIFY(pFirst->getIsTestedIn(QStringLiteral("SBH"), own.x1));  // the caller itself counts
         QVERIFY(!pFirst->getIsTestedIn(QStringLiteral("SBH"), own.y1)); // only the root runs on it
@@ -578,9 +578,11 @@ private Q_SLOTS:
         auto* pCase = new DriveTestCase(&test);
         test.setTestBasePtr(pCase);
         iCounter = 0;
+        const QDateTime createdFrom = QDateTime::currentDateTime();
         const QDate before = QDate::currentDate();
         pCase->createTestKey(iCounter);
         const QDate after = QDate::currentDate();
+        const QDateTime createdTo = QDateTime::currentDateTime();
         QCOMPARE(iCounter, 1);
         const QRegularExpression pattern(
             QStringLiteral("\\AT7_1_SBH_(\\d{4}\\.\\d{2}\\.\\d{2})_\\d{2}:\\d{2}:\\d{2}:\\d{3}\\z"));
@@ -591,9 +593,20 @@ private Q_SLOTS:
                 date == after.toString(QStringLiteral("yyyy.MM.dd")));
         QCOMPARE(test.getReplacedTestNameText(QStringLiteral("SBH %4")), QStringLiteral("SBH 1"));
 
+        // The key holds the local time it was made at, to the millisecond.
+        const auto timeOf = [](const QString& szKey) {
+            return QDateTime::fromString(szKey.section(QLatin1Char('_'), 3), QStringLiteral("yyyy.MM.dd_HH:mm:ss:zzz"));
+        };
+        QVERIFY2(createdFrom <= timeOf(test.getKey()) && timeOf(test.getKey()) <= createdTo, qPrintable(test.getKey()));
+
+        // Also in the next second.
+        QThread::msleep(1001 - QTime::currentTime().msec());
+        const QDateTime secondFrom = QDateTime::currentDateTime();
         pCase->createTestKey(iCounter);
+        const QDateTime secondTo = QDateTime::currentDateTime();
         QCOMPARE(iCounter, 2);
         QVERIFY(test.getKey().startsWith(QLatin1String("T7_2_SBH_")));
+        QVERIFY2(secondFrom <= timeOf(test.getKey()) && timeOf(test.getKey()) <= secondTo, qPrintable(test.getKey()));
     }
 };
 
