@@ -10,8 +10,38 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 class QoPekLimitItem;
 class QoPekTest;
+
+// A section's elements by name. Copies of a section share the names (one
+// table for all the sections of a test type) until one of them adds or
+// removes an element.
+class QOPEKLOGIC_EXPORT QoPekXmlElementIndex
+{
+public:
+    QoPekXmlTplElement* value(const QString& name, QoPekXmlTplElement* pDefault = nullptr) const;
+    bool contains(const QString& name) const;
+    int size() const;
+    // Replaces the element of an existing name.
+    void insert(const QString& name, QoPekXmlTplElement* pElement);
+    // False, and nothing changes, for an existing name.
+    bool insertNew(const QString& name, QoPekXmlTplElement* pElement);
+    int remove(const QString& name);
+    void clear();
+    void reserve(int iSize);
+
+private:
+    friend class QoPekXmlFileBase;
+    // The elements are exactly these, in this order.
+    bool holdsInOrder(const QVector<QoPekXmlTplElement*>& elements) const;
+    // The names of other for the elements that stand in place of its own.
+    void shareNamesWith(const QoPekXmlElementIndex& other, const QVector<QoPekXmlTplElement*>& elements);
+
+    QHash<QString, int> m_slots;             // name to its place in m_elements
+    QVector<QoPekXmlTplElement*> m_elements; // one per name
+};
 
 class QOPEKLOGIC_EXPORT QoPekXmlFileBase
 {
@@ -97,11 +127,16 @@ protected:
     QString m_szProcedurePrefix;
     QString m_szTestPrefix;
     // Looked up for every value a section sets or reads: hashed, no order needed.
-    QHash<QString, QoPekXmlTplElement*> m_mapXmlElements;
+    QoPekXmlElementIndex m_mapXmlElements;
 
 private:
     QoPekLimitItem* findLimitItem(const QString& szItemTextId) const;
     QoPekXmlTplElement* findElement(const QString& name) const;
     void copyElementsFrom(const QoPekXmlFileBase& other);
     void deleteElements();
+    bool isInElementBlock(const QoPekXmlTplElement* pElement) const;
+
+    // A copy's elements, made in one piece; they go with the block.
+    std::unique_ptr<QoPekXmlTplElement[]> m_pElementBlock;
+    int m_iElementBlockSize = 0;
 };

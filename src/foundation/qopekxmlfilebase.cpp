@@ -189,17 +189,15 @@ long QoPekXmlFileBase::addXmlElement(const QString& name, const QString& value, 
 {
     PEK_TRC1("->QoPekXmlFileBase::addXmlElement, name=%s, attributes=%s, type=%d", PEK_CZ(name), PEK_CZ(attributeSpec),
              type);
-    // One lookup: the entry is made here, an existing one (even without an element) refuses.
-    const int iSize = m_mapXmlElements.size();
-    QoPekXmlTplElement*& rpSlot = m_mapXmlElements[name];
-    if (m_mapXmlElements.size() == iSize) {
-        PEK_TRC1("<-QoPekXmlFileBase::addXmlElement: elem already exist");
-        return 0;
-    }
+    // One lookup: an existing entry (even one without an element) refuses.
     auto* pElement = attributeSpec.isEmpty()
                          ? new QoPekXmlTplElement(0, name, value, type)
                          : new QoPekXmlTplElement(0, name, value, parseAttributeSpec(attributeSpec), type);
-    rpSlot = pElement;
+    if (!m_mapXmlElements.insertNew(name, pElement)) {
+        delete pElement;
+        PEK_TRC1("<-QoPekXmlFileBase::addXmlElement: elem already exist");
+        return 0;
+    }
     m_vecXmlElements.append(pElement);
     PEK_TRC1("<-QoPekXmlFileBase::addXmlElement, lError=0x%lX", 0L);
     return 0;
@@ -209,16 +207,16 @@ long QoPekXmlFileBase::removeXmlElement(const QString& name)
 {
     PEK_TRC1("->QoPekXmlFileBase::removeXmlElement, name=%s", PEK_CZ(name));
     long lError = 0;
-    const auto it = m_mapXmlElements.constFind(name);
-    if (it != m_mapXmlElements.constEnd()) {
-        QoPekXmlTplElement* pElement = it.value();
+    if (m_mapXmlElements.contains(name)) {
+        QoPekXmlTplElement* pElement = m_mapXmlElements.value(name);
         const int iIndex = pElement ? m_vecXmlElements.indexOf(pElement) : -1;
         if (iIndex < 0) {
             lError = -1;
         } else {
             m_vecXmlElements.remove(iIndex);
             m_mapXmlElements.remove(name);
-            delete pElement;
+            if (!isInElementBlock(pElement))
+                delete pElement;
         }
     }
     PEK_TRC1("<-QoPekXmlFileBase::removeXmlElement, name=%s, lError=0x%08X", PEK_CZ(name),
@@ -251,22 +249,126 @@ QoPekXmlTplElement* QoPekXmlFileBase::findElement(const QString& name) const
 
 void QoPekXmlFileBase::copyElementsFrom(const QoPekXmlFileBase& other)
 {
-    m_vecXmlElements.reserve(other.m_vecXmlElements.size());
-    m_mapXmlElements.reserve(other.m_vecXmlElements.size());
+    // Every instance of a test type is such a copy: its elements are made in
+    // one piece, and a section whose names all lead to its elements in order
+    // (as addXmlElement and removeXmlElement keep them) lends its names.
+    int iCount = 0;
+    for (const QoPekXmlTplElement* pSource : other.m_vecXmlElements)
+        iCount += pSource ? 1 : 0;
+    m_pElementBlock.reset(iCount > 0 ? new QoPekXmlTplElement[iCount] : nullptr);
+    m_iElementBlockSize = iCount;
+    m_vecXmlElements.reserve(iCount);
+    int i = 0;
     for (const QoPekXmlTplElement* pSource : other.m_vecXmlElements) {
         if (!pSource)
             continue;
-        auto* pCopy = new QoPekXmlTplElement(*pSource);
+        QoPekXmlTplElement* pCopy = &m_pElementBlock[i++];
+        *pCopy = *pSource;
         m_vecXmlElements.append(pCopy);
-        m_mapXmlElements.insert(pCopy->m_szName, pCopy);
     }
+    if (iCount == other.m_vecXmlElements.size() && other.m_mapXmlElements.holdsInOrder(other.m_vecXmlElements)) {
+        m_mapXmlElements.shareNamesWith(other.m_mapXmlElements, m_vecXmlElements);
+        return;
+    }
+    m_mapXmlElements.reserve(iCount);
+    for (QoPekXmlTplElement* pCopy : qAsConst(m_vecXmlElements))
+        m_mapXmlElements.insert(pCopy->m_szName, pCopy);
 }
 
 void QoPekXmlFileBase::deleteElements()
 {
-    qDeleteAll(m_vecXmlElements);
+    for (QoPekXmlTplElement* pElement : qAsConst(m_vecXmlElements)) {
+        if (!isInElementBlock(pElement))
+            delete pElement;
+    }
     m_vecXmlElements.clear();
     m_mapXmlElements.clear();
+    m_pElementBlock.reset();
+    m_iElementBlockSize = 0;
+}
+
+bool QoPekXmlFileBase::isInElementBlock(const QoPekXmlTplElement* pElement) const
+{
+    const std::less<const QoPekXmlTplElement*> before;
+    const QoPekXmlTplElement* pFirst = m_pElementBlock.get();
+    return pFirst && !before(pElement, pFirst) && before(pElement, pFirst + m_iElementBlockSize);
+}
+
+// ---------------------------------------------------------------- element index
+
+QoPekXmlTplElement* QoPekXmlElementIndex::value(const QString& name, QoPekXmlTplElement* pDefault) const
+{
+    const auto it = m_slots.constFind(name);
+    return it == m_slots.constEnd() ? pDefault : m_elements.at(it.value());
+}
+
+bool QoPekXmlElementIndex::contains(const QString& name) const
+{
+    return m_slots.contains(name);
+}
+
+int QoPekXmlElementIndex::size() const
+{
+    return m_slots.size();
+}
+
+void QoPekXmlElementIndex::insert(const QString& name, QoPekXmlTplElement* pElement)
+{
+    const auto it = m_slots.constFind(name);
+    if (it != m_slots.constEnd())
+        m_elements[it.value()] = pElement;
+    else
+        insertNew(name, pElement);
+}
+
+bool QoPekXmlElementIndex::insertNew(const QString& name, QoPekXmlTplElement* pElement)
+{
+    const int iSize = m_slots.size();
+    int& rSlot = m_slots[name];
+    if (m_slots.size() == iSize)
+        return false;
+    rSlot = m_elements.size();
+    m_elements.append(pElement);
+    return true;
+}
+
+int QoPekXmlElementIndex::remove(const QString& name)
+{
+    const auto it = m_slots.find(name);
+    if (it == m_slots.end())
+        return 0;
+    const int iSlot = it.value();
+    m_slots.erase(it);
+    m_elements.remove(iSlot);
+    for (int& rSlot : m_slots) {
+        if (rSlot > iSlot)
+            --rSlot;
+    }
+    return 1;
+}
+
+void QoPekXmlElementIndex::clear()
+{
+    m_slots.clear();
+    m_elements.clear();
+}
+
+void QoPekXmlElementIndex::reserve(int iSize)
+{
+    m_slots.reserve(iSize);
+    m_elements.reserve(iSize);
+}
+
+bool QoPekXmlElementIndex::holdsInOrder(const QVector<QoPekXmlTplElement*>& elements) const
+{
+    return m_elements == elements;
+}
+
+void QoPekXmlElementIndex::shareNamesWith(const QoPekXmlElementIndex& other,
+                                          const QVector<QoPekXmlTplElement*>& elements)
+{
+    m_slots = other.m_slots;
+    m_elements = elements;
 }
 
 // ---------------------------------------------------------------- limit items

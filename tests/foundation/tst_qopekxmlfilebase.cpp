@@ -98,10 +98,7 @@ class TstQoPekXmlFileBase : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QoTrc::setCaptureEnabled(true);
-    }
+    void initTestCase() { QoTrc::setCaptureEnabled(true); }
     void cleanup() { traceOff(); }
 
     void attributeSpecification_data()
@@ -339,6 +336,66 @@ private Q_SLOTS:
         target.removeXmlElement(QStringLiteral("A"));
         QCOMPARE(dump(target), QStringLiteral("B=b{}"));
         QCOMPARE(dump(source), QStringLiteral("A=a{textid=True} B=b{}"));
+    }
+
+    // The instances of a test type are copies of one section: each finds its
+    // own elements by name, also after it or another copy added or removed some.
+    void copiesFindTheirOwnElements()
+    {
+        Section source(s_someTest);
+        for (const char* name : {"A", "B", "C", "D"})
+            source.addXmlElement(QString::fromLatin1(name), QString::fromLatin1(name).toLower(), QString(), -1);
+        Section first(source);
+        Section second(source);
+        QCOMPARE(first.removeXmlElement(QStringLiteral("B")), 0L);
+        first.addXmlElement(QStringLiteral("E"), QStringLiteral("e"), QString(), -1);
+        for (const char* name : {"A", "C", "D", "E"})
+            QCOMPARE(first.setXmlValue(QString::fromLatin1(name), QStringLiteral("first %1").arg(name)), 0L);
+        QCOMPARE(dump(first), QStringLiteral("A=first A{} C=first C{} D=first D{} E=first E{}"));
+        QCOMPARE(first.m_mapXmlElements.size(), 4);
+        QVERIFY(!first.isExistingElement(QStringLiteral("B")));
+        QCOMPARE(dump(second), QStringLiteral("A=a{} B=b{} C=c{} D=d{}"));
+        QVERIFY(!second.isExistingElement(QStringLiteral("E")));
+        QCOMPARE(second.getXmlValue(QStringLiteral("B")), QStringLiteral("b"));
+        QCOMPARE(dump(source), QStringLiteral("A=a{} B=b{} C=c{} D=d{}"));
+
+        // A copy of the changed copy, and elements removed that came with a copy.
+        Section third(first);
+        QCOMPARE(third.getXmlValue(QStringLiteral("E")), QStringLiteral("first E"));
+        for (const char* name : {"A", "D", "E"})
+            QCOMPARE(third.removeXmlElement(QString::fromLatin1(name)), 0L);
+        QCOMPARE(third.setXmlValue(QStringLiteral("C"), QStringLiteral("third C")), 0L);
+        third.addXmlElement(QStringLiteral("A"), QStringLiteral("again"), QString(), -1);
+        QCOMPARE(dump(third), QStringLiteral("C=third C{} A=again{}"));
+        QCOMPARE(third.m_mapXmlElements.value(QStringLiteral("A")), third.m_vecXmlElements.at(1));
+        second = third;
+        QCOMPARE(dump(second), QStringLiteral("C=third C{} A=again{}"));
+        QCOMPARE(dump(first), QStringLiteral("A=first A{} C=first C{} D=first D{} E=first E{}"));
+
+        // Names without an element in the list are not copied.
+        source.m_mapXmlElements.insert(QStringLiteral("Hollow"), nullptr);
+        source.m_vecXmlElements.append(nullptr);
+        Section fourth(source);
+        source.m_vecXmlElements.removeLast();
+        source.m_mapXmlElements.remove(QStringLiteral("Hollow"));
+        QVERIFY(!fourth.isExistingElement(QStringLiteral("Hollow")));
+        QCOMPARE(dump(fourth), QStringLiteral("A=a{} B=b{} C=c{} D=d{}"));
+        QCOMPARE(fourth.m_mapXmlElements.value(QStringLiteral("D")), fourth.m_vecXmlElements.at(3));
+        QoPekXmlTplElement stray(0, QStringLiteral("Stray"), QString(), -1);
+        source.m_mapXmlElements.insert(QStringLiteral("Stray"), &stray);
+        Section fifth(source);
+        source.m_mapXmlElements.remove(QStringLiteral("Stray"));
+        QVERIFY(!fifth.isExistingElement(QStringLiteral("Stray")));
+        QCOMPARE(fifth.m_mapXmlElements.size(), 4);
+        QCOMPARE(dump(fifth), QStringLiteral("A=a{} B=b{} C=c{} D=d{}"));
+        // A name set to another element leads to that one; a copy takes the list's.
+        QoPekXmlTplElement* pA = source.m_mapXmlElements.value(QStringLiteral("A"));
+        source.m_mapXmlElements.insert(QStringLiteral("A"), &stray);
+        QCOMPARE(source.m_mapXmlElements.value(QStringLiteral("A")), &stray);
+        QCOMPARE(source.m_mapXmlElements.size(), 4);
+        Section sixth(source);
+        source.m_mapXmlElements.insert(QStringLiteral("A"), pA);
+        QCOMPARE(sixth.getXmlValue(QStringLiteral("A")), QStringLiteral("a"));
     }
 
     void sectionBases()
