@@ -898,7 +898,7 @@ void tst_QoPekTraceEvaluation::columnsKeptAsTheRowsArrive_data()
     QTest::addColumn<QString>("typKey");
     QTest::addColumn<qulonglong>("bitMask");
     for (const char* key : {"SSM", "SBT", "SBC", "SG"}) {
-        for (const char* cells : {"int", "uint", "double", "string", "int and uint", "gaps", "short rows"}) {
+        for (const char* cells : {"int", "uint", "double", "float", "string", "int and uint", "gaps", "short rows"}) {
             QTest::addRow("%s, %s", key, cells) << QString::fromLatin1(cells) << QString::fromLatin1(key) << 4ull;
             // Bit 40: an int's bits as QVariant gives them as unsigned, 32 of them.
             if (qstrcmp(cells, "int") == 0 || qstrcmp(cells, "uint") == 0)
@@ -923,6 +923,8 @@ void tst_QoPekTraceEvaluation::columnsKeptAsTheRowsArrive()
             return uint(i);
         if (cells == QLatin1String("double"))
             return double(i) + 0.25;
+        if (cells == QLatin1String("float"))
+            return float(i) + 0.25f;
         if (cells == QLatin1String("string"))
             return QString::number(i);
         if (cells == QLatin1String("gaps") && r % 7 == 3)
@@ -943,8 +945,9 @@ void tst_QoPekTraceEvaluation::columnsKeptAsTheRowsArrive()
                              : (r >= 100 && r < 200) ? 6
                              : r < 50                ? 0x8001
                                                      : 1;
-        const double dTorque = (r > 110 && r < 210) ? 40.0 + r % 3 : 2.0;
-        QVector<QVariant> row{dSpeed, cell(r, iBits), dTorque, cell(r, iWord)};
+        // Beyond the int range: an int wraps, a uint holds it.
+        const qint64 iTorque = (r > 110 && r < 210) ? 3000000000ll + r % 3 : 2;
+        QVector<QVariant> row{dSpeed, cell(r, iBits), cell(r, iTorque), cell(r, iWord)};
         // Later portions reach a column that earlier rows lack: a position on a
         // modulo axis, wrapping every 51 rows.
         if (r >= 200)
@@ -981,11 +984,31 @@ void tst_QoPekTraceEvaluation::columnsKeptAsTheRowsArrive()
     copied.m_vecLogTime = times;
     copied.m_vecSignalIds = ids;
     copied.setTypKey(typKey);
+    // The value signals read as QVariant converts each cell: as from doubles.
+    QoPekTraceSrvSignalInfos doubles;
+    doubles.setMarkerSettings(settings);
+    doubles.setSignalDescriptorInXML(traceDescriptor(5));
+    for (QVector<QVariant> row : rows) {
+        for (QVariant& v : row) {
+            bool bOk = false;
+            const double d = v.toDouble(&bOk);
+            v = bOk ? QVariant(d) : QVariant();
+        }
+        doubles.m_vecLogData.append(row);
+    }
+    doubles.m_vecLogTime = times;
+    doubles.m_vecSignalIds = ids;
+    doubles.setTypKey(typKey);
     // Twice: the first evaluation rewrote the scaled columns.
     for (int k = 0; k < 2; ++k) {
         kept.analyzeData(szDisplay);
         copied.analyzeData(szDisplay);
-        QCOMPARE(evaluated(kept), evaluated(copied));
+        doubles.analyzeData(szDisplay);
+        const QStringList keptResults = evaluated(kept);
+        QCOMPARE(keptResults, evaluated(copied));
+        const QStringList doubleResults = evaluated(doubles);
+        for (int iSig : {0, 2})
+            QCOMPARE(keptResults.at(iSig), doubleResults.at(iSig));
     }
 }
 
