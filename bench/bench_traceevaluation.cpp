@@ -305,7 +305,6 @@ void BM_EvaluateModulo(benchmark::State& state)
 
 #define QOPEK_EVAL_BENCH(fn) BENCHMARK(fn)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)
 QOPEK_EVAL_BENCH(BM_MinMaxBaseline);
-QOPEK_EVAL_BENCH(BM_Arrival);
 QOPEK_EVAL_BENCH(BM_EvaluateSBH);
 QOPEK_EVAL_BENCH(BM_EvaluateSBC);
 QOPEK_EVAL_BENCH(BM_EvaluateSLP);
@@ -313,6 +312,9 @@ QOPEK_EVAL_BENCH(BM_EvaluateSBT);
 QOPEK_EVAL_BENCH(BM_EvaluateSSM);
 QOPEK_EVAL_BENCH(BM_EvaluateOther);
 QOPEK_EVAL_BENCH(BM_EvaluateModulo);
+// Last: its many copies scatter the heap, and rows made after them would be
+// slower to walk, for the baseline more than for the evaluation.
+QOPEK_EVAL_BENCH(BM_Arrival);
 
 } // namespace
 
