@@ -75,30 +75,20 @@ public:
     QString getTestPrefix(const QString& key);
 
 protected:
-    // Names "<prefix><tail>" to look elements up with, composed in one buffer
-    // that keeps its room: a section sets dozens of values a save, and each
-    // name built anew costs an allocation. A name is valid until the next one.
-    class ElementNames
-    {
-    public:
-        explicit ElementNames(const QString& szPrefix) : m_iPrefix(szPrefix.size())
-        {
-            m_szName.reserve(m_iPrefix + 48);
-            m_szName.append(szPrefix);
-        }
-        const QString& operator()(QLatin1String tail) { return compose(tail); }
-        const QString& operator()(const QString& tail) { return compose(tail); }
-
-    private:
-        template <class Tail> const QString& compose(const Tail& tail)
-        {
-            m_szName.resize(m_iPrefix);
-            m_szName.append(tail);
-            return m_szName;
-        }
-        int m_iPrefix;
-        QString m_szName;
-    };
+    // The element named prefix + tail, remembered under iSlot once found: a
+    // section sets the same elements on every save, and a remembered element
+    // costs no name and no lookup. Each section numbers the names it sets so
+    // from 0 (few and dense); removing an element or setting the prefixes
+    // drops what was remembered. Null, and nothing remembered, when there is no such element.
+    QoPekXmlTplElement* slotElement(int iSlot, const QString& szPrefix, QLatin1String tail);
+    QoPekXmlTplElement* slotElement(int iSlot, const QString& szPrefix, const QString& tail);
+    // setXmlValue() on the element of the slot.
+    void setSlotValue(int iSlot, const QString& szPrefix, QLatin1String tail, const QString& value);
+    // updateXmlFromLimitItemValue() with the unit and the error flag in
+    // attributes, and updateXmlFromLimitItemLimit(), on the elements given:
+    // the item is looked up once.
+    void updateXmlFromLimitItem(const QString& szItemTextId, QoPekXmlTplElement* pValueElement,
+                                QoPekXmlTplElement* pLimitElement);
 
     // attributeSpec: "-name value" pieces, e.g. "-textid True"; an existing
     // name is refused (still 0).
@@ -130,6 +120,7 @@ protected:
     QoPekXmlElementIndex m_mapXmlElements;
 
 private:
+    template <class Tail> QoPekXmlTplElement* slotElementOf(int iSlot, const QString& szPrefix, const Tail& tail);
     QoPekLimitItem* findLimitItem(const QString& szItemTextId) const;
     QoPekXmlTplElement* findElement(const QString& name) const;
     void copyElementsFrom(const QoPekXmlFileBase& other);
@@ -139,4 +130,7 @@ private:
     // A copy's elements, made in one piece; they go with the block.
     std::unique_ptr<QoPekXmlTplElement[]> m_pElementBlock;
     int m_iElementBlockSize = 0;
+
+    // The elements of slotElement(); emptied when an element goes.
+    QVector<QoPekXmlTplElement*> m_slotElements;
 };

@@ -14,6 +14,9 @@ public:
     ~QoPekXmlFileResultBase() override;
 
 protected:
+    // The slots updateXmlFromDataCommon() takes; a section's own begin after them.
+    static constexpr int s_iCommonResultSlots = 18;
+
     // The twenty common elements; the prefixes must be set before.
     void addCommonXmlResultElements();
     // The element named szNotTestedElemName is kept exactly while the test

@@ -768,8 +768,10 @@ QoPekTcResultSection::~QoPekTcResultSection() = default;
 long QoPekTcResultSection::updateXmlFromData()
 {
     updateXmlFromDataCommon(m_szNotTestedElement);
-    ElementNames named(getTestPrefix(QString()));
-    setXmlValue(named(QLatin1String("ResultText")), m_pTest->getTestResultText());
+    const QString P = getTestPrefix(QString());
+    // Slots: the result text, each selection, each limit's value and limit element.
+    int iSlot = s_iCommonResultSlots;
+    setSlotValue(iSlot++, P, QLatin1String("ResultText"), m_pTest->getTestResultText());
     if (m_info.bDriveChecksum)
         updateChecksumDrive(QString());
     QoPekTcCommon* pTestCase = testCaseOf(m_pTest);
@@ -779,11 +781,14 @@ long QoPekTcResultSection::updateXmlFromData()
         QString szSelected;
         if (pTestCase)
             pTestCase->getSelection(selection.szStepTyp, szSelected, true);
-        setXmlValue(named(selection.szSessionElement), szSelected);
+        if (QoPekXmlTplElement* pElement = slotElement(iSlot, P, selection.szSessionElement))
+            pElement->m_szValue = szSelected;
+        ++iSlot;
     }
     for (const QoPekTcLimitElement& limit : m_info.limitElements) {
-        updateXmlFromLimitItemValue(limit.szTextId, named(limit.szValueElement), true, true);
-        updateXmlFromLimitItemLimit(limit.szTextId, named(limit.szLimitElement));
+        QoPekXmlTplElement* pValue = slotElement(iSlot++, P, limit.szValueElement);
+        QoPekXmlTplElement* pLimit = slotElement(iSlot++, P, limit.szLimitElement);
+        updateXmlFromLimitItem(limit.szTextId, pValue, pLimit);
     }
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "qopektest.h"
 #include "qopektrace_p.h"
 
+#include <algorithm>
+
 namespace {
 
 // "-name value-name value": the text before the first "-" is dropped; in each
@@ -215,6 +217,7 @@ long QoPekXmlFileBase::removeXmlElement(const QString& name)
         } else {
             m_vecXmlElements.remove(iIndex);
             m_mapXmlElements.remove(name);
+            m_slotElements.clear();
             if (!isInElementBlock(pElement))
                 delete pElement;
         }
@@ -231,6 +234,7 @@ bool QoPekXmlFileBase::isExistingElement(const QString& name) const
 
 void QoPekXmlFileBase::setTestPrefix(const QString& name, bool bConditionWithTest, bool bSuccessWithTest)
 {
+    m_slotElements.clear();
     m_szConditionPrefix = name;
     m_szSuccessPrefix = name;
     m_szProcedurePrefix = name;
@@ -245,6 +249,48 @@ QoPekXmlTplElement* QoPekXmlFileBase::findElement(const QString& name) const
 {
     // An entry without an element counts as missing.
     return m_mapXmlElements.value(name, nullptr);
+}
+
+template <class Tail>
+QoPekXmlTplElement* QoPekXmlFileBase::slotElementOf(int iSlot, const QString& szPrefix, const Tail& tail)
+{
+    if (iSlot < 0)
+        return nullptr;
+    if (iSlot < m_slotElements.size()) {
+        if (QoPekXmlTplElement* pElement = m_slotElements.at(iSlot))
+            return pElement;
+    }
+    // The name is composed in a buffer that keeps its room: the first save
+    // after the instances were made looks every name up.
+    static thread_local QString s_szName;
+    s_szName.resize(0);
+    s_szName.append(szPrefix);
+    s_szName.append(tail);
+    QoPekXmlTplElement* pElement = findElement(s_szName);
+    if (!pElement) {
+        PEK_TRC1("QoPekXmlFileBase::slotElement : Error: Element %s not found", PEK_CZ(s_szName));
+        return nullptr;
+    }
+    if (iSlot >= m_slotElements.size())
+        m_slotElements.resize(std::max(iSlot + 1, 32));
+    m_slotElements[iSlot] = pElement;
+    return pElement;
+}
+
+QoPekXmlTplElement* QoPekXmlFileBase::slotElement(int iSlot, const QString& szPrefix, QLatin1String tail)
+{
+    return slotElementOf(iSlot, szPrefix, tail);
+}
+
+QoPekXmlTplElement* QoPekXmlFileBase::slotElement(int iSlot, const QString& szPrefix, const QString& tail)
+{
+    return slotElementOf(iSlot, szPrefix, tail);
+}
+
+void QoPekXmlFileBase::setSlotValue(int iSlot, const QString& szPrefix, QLatin1String tail, const QString& value)
+{
+    if (QoPekXmlTplElement* pElement = slotElement(iSlot, szPrefix, tail))
+        pElement->m_szValue = value;
 }
 
 void QoPekXmlFileBase::copyElementsFrom(const QoPekXmlFileBase& other)
@@ -277,6 +323,7 @@ void QoPekXmlFileBase::copyElementsFrom(const QoPekXmlFileBase& other)
 
 void QoPekXmlFileBase::deleteElements()
 {
+    m_slotElements.clear();
     for (QoPekXmlTplElement* pElement : qAsConst(m_vecXmlElements)) {
         if (!isInElementBlock(pElement))
             delete pElement;
@@ -397,30 +444,17 @@ void setAttribute(QoPekXmlTplElement* pElement, const QString& szName, const QSt
     PEK_TRC1("QoPekXmlFileBase::setXmlAttribute : name=%s, attribute=%s", PEK_CZ(pElement->m_szName), PEK_CZ(szName));
 }
 
-} // namespace
-
-QoPekLimitItem* QoPekXmlFileBase::findLimitItem(const QString& szItemTextId) const
-{
-    return m_pTest ? m_pTest->getLimitItem(szItemTextId, false) : nullptr;
-}
-
-void QoPekXmlFileBase::updateXmlFromLimitItemValue(const QString& szItemTextId, const QString& szXmlName,
-                                                   bool bUnitAsAttribute, bool bErrorFlag)
+// A limit item's value into its element, the unit in the text ("12.5 mm") or
+// in the attribute unit, and the error flag in the attribute errorFlag; an
+// item that is missing gives an empty value and unit and no error.
+void setLimitValue(QoPekXmlTplElement* pElement, const QoPekLimitItem* pItem, bool bUnitAsAttribute, bool bErrorFlag)
 {
     QString szValue;
     QString szUnit;
     bool bError = false;
-    if (const QoPekLimitItem* pItem = findLimitItem(szItemTextId)) {
+    if (pItem) {
         pItem->getData(nullptr, &szValue, &szUnit, nullptr);
         bError = pItem->getErrorFlag();
-    } else {
-        PEK_TRC1("QoPekXmlFileBase::updateXmlFromLimitItemValue ERROR: item %s not found", PEK_CZ(szItemTextId));
-    }
-    // The element is looked up once for the value and both attributes.
-    QoPekXmlTplElement* pElement = findElement(szXmlName);
-    if (!pElement) {
-        PEK_TRC1("QoPekXmlFileBase::updateXmlFromLimitItemValue : Error: Element %s not found", PEK_CZ(szXmlName));
-        return;
     }
     if (bUnitAsAttribute) {
         pElement->m_szValue = szValue;
@@ -432,6 +466,48 @@ void QoPekXmlFileBase::updateXmlFromLimitItemValue(const QString& szItemTextId, 
     }
     if (bErrorFlag)
         setAttribute(pElement, s_szErrorFlag, bError ? s_szTrue : s_szFalse);
+}
+
+QString limitText(const QoPekLimitItem* pItem)
+{
+    QString szLimit;
+    if (pItem)
+        pItem->getData(nullptr, nullptr, nullptr, &szLimit);
+    return szLimit;
+}
+
+} // namespace
+
+QoPekLimitItem* QoPekXmlFileBase::findLimitItem(const QString& szItemTextId) const
+{
+    return m_pTest ? m_pTest->getLimitItem(szItemTextId, false) : nullptr;
+}
+
+void QoPekXmlFileBase::updateXmlFromLimitItemValue(const QString& szItemTextId, const QString& szXmlName,
+                                                   bool bUnitAsAttribute, bool bErrorFlag)
+{
+    const QoPekLimitItem* pItem = findLimitItem(szItemTextId);
+    if (!pItem)
+        PEK_TRC1("QoPekXmlFileBase::updateXmlFromLimitItemValue ERROR: item %s not found", PEK_CZ(szItemTextId));
+    // The element is looked up once for the value and both attributes.
+    QoPekXmlTplElement* pElement = findElement(szXmlName);
+    if (!pElement) {
+        PEK_TRC1("QoPekXmlFileBase::updateXmlFromLimitItemValue : Error: Element %s not found", PEK_CZ(szXmlName));
+        return;
+    }
+    setLimitValue(pElement, pItem, bUnitAsAttribute, bErrorFlag);
+}
+
+void QoPekXmlFileBase::updateXmlFromLimitItem(const QString& szItemTextId, QoPekXmlTplElement* pValueElement,
+                                              QoPekXmlTplElement* pLimitElement)
+{
+    const QoPekLimitItem* pItem = findLimitItem(szItemTextId);
+    if (!pItem)
+        PEK_TRC1("QoPekXmlFileBase::updateXmlFromLimitItem ERROR: item %s not found", PEK_CZ(szItemTextId));
+    if (pValueElement)
+        setLimitValue(pValueElement, pItem, true, true);
+    if (pLimitElement)
+        pLimitElement->m_szValue = limitText(pItem);
 }
 
 void QoPekXmlFileBase::updateLimitItemValueFromXml(const QString& szItemTextId, const QString& szXmlName,
@@ -464,12 +540,10 @@ void QoPekXmlFileBase::updateLimitItemValueFromXml(const QString& szItemTextId, 
 
 void QoPekXmlFileBase::updateXmlFromLimitItemLimit(const QString& szItemTextId, const QString& szXmlName)
 {
-    QString szLimit;
-    if (const QoPekLimitItem* pItem = findLimitItem(szItemTextId))
-        pItem->getData(nullptr, nullptr, nullptr, &szLimit);
-    else
+    const QoPekLimitItem* pItem = findLimitItem(szItemTextId);
+    if (!pItem)
         PEK_TRC1("QoPekXmlFileBase::updateXmlFromLimitItemLimit ERROR: item %s not found", PEK_CZ(szItemTextId));
-    setXmlValue(szXmlName, szLimit);
+    setXmlValue(szXmlName, limitText(pItem));
 }
 
 void QoPekXmlFileBase::updateLimitItemLimitFromXml(const QString& szItemTextId, const QString& szXmlName)

@@ -56,6 +56,29 @@ QoPekTestStatusEnum stateFromFlags(const QString& szSuccess, const QString& szDi
     return QOPEKTEST_NOT_RUN;
 }
 
+// The slots of the common elements a save sets.
+enum CommonSlot : int {
+    SlotCreatedByTemplate,
+    SlotNotTested,
+    SlotDisabled,
+    SlotAutomatedTestet,
+    SlotSuccess,
+    SlotSuccessText,
+    SlotTraceRecordingTime,
+    SlotKey,
+    SlotTestDescription,
+    SlotTestDateTime,
+    SlotCondition,
+    SlotAlarms,
+    SlotFailAlarms,
+    SlotMissingAlarms,
+    SlotGraph,
+    SlotDriveId,
+    SlotAxisName,
+    SlotDriveIdentifier,
+    CommonSlotCount
+};
+
 } // namespace
 
 QoPekXmlFileResultBase::QoPekXmlFileResultBase(QoPekTest* pTest) : QoPekXmlFileBase(pTest) {}
@@ -102,19 +125,21 @@ long QoPekXmlFileResultBase::updateXmlFromDataCommon(const QString& szNotTestedE
         return 0;
     }
     const QString P = getTestPrefix(QString());
-    ElementNames named(P);
-    ElementNames success(m_szSuccessPrefix);
-    setXmlValue(QStringLiteral("CreatedByTemplate"), yesNo(m_pTest->getCreatedByTemplate()));
+    const QString none;
+    auto set = [this](CommonSlot eSlot, const QString& szPrefix, const char* szTail, const QString& value) {
+        setSlotValue(eSlot, szPrefix, QLatin1String(szTail), value);
+    };
+    set(SlotCreatedByTemplate, none, "CreatedByTemplate", yesNo(m_pTest->getCreatedByTemplate()));
 
     const StateFlags flags = stateFlags(m_pTest->getTestState());
-    setXmlValue(QStringLiteral("NotTested"), yesNo(flags.bNotTested));
-    setXmlValue(QStringLiteral("Disabled"), yesNo(flags.bDisabled));
-    setXmlValue(QStringLiteral("AutomatedTestet"), yesNo(flags.bAutomated));
-    setXmlValue(success(QLatin1String("Success")), yesNo(flags.bSuccess));
-    setXmlValue(success(QLatin1String("SuccessText")), QLatin1String(flags.szSuccessText));
+    set(SlotNotTested, none, "NotTested", yesNo(flags.bNotTested));
+    set(SlotDisabled, none, "Disabled", yesNo(flags.bDisabled));
+    set(SlotAutomatedTestet, none, "AutomatedTestet", yesNo(flags.bAutomated));
+    set(SlotSuccess, m_szSuccessPrefix, "Success", yesNo(flags.bSuccess));
+    set(SlotSuccessText, m_szSuccessPrefix, "SuccessText", QLatin1String(flags.szSuccessText));
 
     if (!m_pTest->isDefaultTimeLimit())
-        setXmlValue(QStringLiteral("TraceRecordingTime"), QString::number(m_pTest->getTimeLimit(), 'g', 6));
+        set(SlotTraceRecordingTime, none, "TraceRecordingTime", QString::number(m_pTest->getTimeLimit(), 'g', 6));
 
     if (flags.bNotTested) {
         if (!isExistingElement(szNotTestedElemName))
@@ -123,18 +148,18 @@ long QoPekXmlFileResultBase::updateXmlFromDataCommon(const QString& szNotTestedE
         removeXmlElement(szNotTestedElemName);
     }
 
-    setXmlValue(QStringLiteral("Key"), m_pTest->getKey());
-    setXmlValue(named(QLatin1String("TestDescription")), m_pTest->getTestNameText());
-    setXmlValue(named(QLatin1String("TestDateTime")), m_pTest->getTestFinishedTime());
-    setXmlValue(m_szConditionPrefix + QStringLiteral("Condition"), m_pTest->getTriggerConditionText());
+    set(SlotKey, none, "Key", m_pTest->getKey());
+    set(SlotTestDescription, P, "TestDescription", m_pTest->getTestNameText());
+    set(SlotTestDateTime, P, "TestDateTime", m_pTest->getTestFinishedTime());
+    set(SlotCondition, m_szConditionPrefix, "Condition", m_pTest->getTriggerConditionText());
 
     const QoPekAlarmResultData* pAlarms = m_pTest->getAlarmResultData();
     if (!P.isEmpty() && pAlarms) {
-        setXmlValue(named(QLatin1String("Alarms")), pAlarms->m_szAlarms);
-        setXmlValue(named(QLatin1String("FailAlarms")), pAlarms->m_szFailAlarms);
-        setXmlValue(named(QLatin1String("MissingAlarms")), pAlarms->m_szMissingAlarms);
+        set(SlotAlarms, P, "Alarms", pAlarms->m_szAlarms);
+        set(SlotFailAlarms, P, "FailAlarms", pAlarms->m_szFailAlarms);
+        set(SlotMissingAlarms, P, "MissingAlarms", pAlarms->m_szMissingAlarms);
     }
-    setXmlValue(named(QLatin1String("Graph")), m_pTest->getTraceGraphFile());
+    set(SlotGraph, P, "Graph", m_pTest->getTraceGraphFile());
 
     // Offline the values read from the last session stay.
     QoPekTestBase* pTestBase = m_pTest->getTestBasePtr();
@@ -143,11 +168,12 @@ long QoPekXmlFileResultBase::updateXmlFromDataCommon(const QString& szNotTestedE
         QString szAxisName;
         QString szDriveName;
         pTestBase->getSessionSelection(szDriveId, szAxisName, szDriveName);
-        setXmlValue(QStringLiteral("DriveId"), szDriveId);
-        setXmlValue(named(QLatin1String("AxisName")), szAxisName);
-        setXmlValue(named(QLatin1String("DriveIdentifier")), szDriveName);
+        set(SlotDriveId, none, "DriveId", szDriveId);
+        set(SlotAxisName, P, "AxisName", szAxisName);
+        set(SlotDriveIdentifier, P, "DriveIdentifier", szDriveName);
         pTestBase->setSessionSelection(szDriveId, szAxisName, szDriveName, false);
     }
+    static_assert(CommonSlotCount == s_iCommonResultSlots, "the sections' own slots begin after the common ones");
     PEK_TRC1("<-QoPekXmlFileResultBase::updateXmlFromDataCommon, lError=0x%lX", 0L);
     return 0;
 }

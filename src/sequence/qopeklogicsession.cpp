@@ -203,8 +203,12 @@ long QoPekLogicPriv::saveOnlineSession(const QString& szFileName)
     xml.writeLine(QString());
     if (!xml.closeFile())
         return QOPEK_ERR_FILE_NOT_WRITABLE;
-    // Offline, the per-control folder is found again through this name.
-    QoPekIniFile::WriteQopekIni(QStringLiteral("offline"), QStringLiteral("LastNcuDir"), getSerialNumber());
+    // Offline, the per-control folder is found again through this name. The
+    // ini file is rewritten (and synced to disk) only when the name changes:
+    // the session is saved after every test.
+    const QString szSerialNumber = getSerialNumber();
+    if (QoPekIniFile::ReadQopekIni(QStringLiteral("offline"), QStringLiteral("LastNcuDir")) != szSerialNumber)
+        QoPekIniFile::WriteQopekIni(QStringLiteral("offline"), QStringLiteral("LastNcuDir"), szSerialNumber);
     return 0;
 }
 

@@ -29,7 +29,9 @@ public:
     using QoPekXmlFileBase::m_szTestPrefix;
     using QoPekXmlFileBase::m_vecXmlElements;
     using QoPekXmlFileBase::removeXmlElement;
+    using QoPekXmlFileBase::setSlotValue;
     using QoPekXmlFileBase::setTestPrefix;
+    using QoPekXmlFileBase::slotElement;
 };
 
 class ResultSection : public QoPekXmlFileResultBase
@@ -260,6 +262,47 @@ private Q_SLOTS:
         QVERIFY(section.isExistingElement(QStringLiteral("Stray")));
         section.m_mapXmlElements.remove(QStringLiteral("Stray"));
         QCOMPARE(dump(section), QStringLiteral("A=a{} C=c{} B=again{}"));
+    }
+
+    // A remembered element is forgotten when elements are removed or the
+    // prefixes change: the slot then finds the element the name has now, never
+    // one that was removed (or one of the section a copy came from).
+    void slotsFollowTheElements()
+    {
+        Section section;
+        section.setTestPrefix(QStringLiteral("P"), false, false);
+        for (const char* name : {"PA", "PB", "QA"})
+            section.addXmlElement(QString::fromLatin1(name), QString(), QString(), -1);
+        const QString P = section.getTestPrefix(QString());
+        QCOMPARE(section.slotElement(0, P, QLatin1String("A")), section.m_vecXmlElements.at(0));
+        section.setSlotValue(1, P, QLatin1String("B"), QStringLiteral("b"));
+        QCOMPARE(section.slotElement(1, P, QStringLiteral("B")), section.m_vecXmlElements.at(1));
+        QCOMPARE(section.slotElement(2, P, QLatin1String("Missing")), nullptr);
+        QCOMPARE(section.slotElement(-1, P, QLatin1String("A")), nullptr);
+        QCOMPARE(dump(section), QStringLiteral("PA={} PB=b{} QA={}"));
+
+        // (Another element comes first, so that it may take the removed one's memory.)
+        section.removeXmlElement(QStringLiteral("PA"));
+        QCOMPARE(section.slotElement(0, P, QLatin1String("A")), nullptr);
+        section.addXmlElement(QStringLiteral("PX"), QString(), QString(), -1);
+        section.addXmlElement(QStringLiteral("PA"), QString(), QString(), -1);
+        section.setSlotValue(0, P, QLatin1String("A"), QStringLiteral("new"));
+        QCOMPARE(dump(section), QStringLiteral("PB=b{} QA={} PX={} PA=new{}"));
+        section.removeXmlElement(QStringLiteral("PX"));
+
+        section.setTestPrefix(QStringLiteral("Q"), false, false);
+        section.setSlotValue(0, section.getTestPrefix(QString()), QLatin1String("A"), QStringLiteral("q"));
+        QCOMPARE(dump(section), QStringLiteral("PB=b{} QA=q{} PA=new{}"));
+
+        // A copy remembers nothing of its source; an assigned section forgets what it had.
+        Section copy(section);
+        copy.setSlotValue(0, QStringLiteral("Q"), QLatin1String("A"), QStringLiteral("copy"));
+        QCOMPARE(dump(section), QStringLiteral("PB=b{} QA=q{} PA=new{}"));
+        QCOMPARE(dump(copy), QStringLiteral("PB=b{} QA=copy{} PA=new{}"));
+        section = copy;
+        section.setSlotValue(0, QStringLiteral("Q"), QLatin1String("A"), QStringLiteral("assigned"));
+        QCOMPARE(dump(copy), QStringLiteral("PB=b{} QA=copy{} PA=new{}"));
+        QCOMPARE(dump(section), QStringLiteral("PB=b{} QA=assigned{} PA=new{}"));
     }
 
     void getXmlElementsReplacesTheVector()
