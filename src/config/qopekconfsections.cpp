@@ -563,22 +563,36 @@ QoPekCtrlDrvDev::~QoPekCtrlDrvDev() = default;
 
 namespace {
 
-// The texts a plan shows of a drive, under the plan's prefix ("ConfigNcGL", "ConfigDbGL").
-void planDriveTexts(QoPekDrive* pDrive, const QString& szPrefix, QMap<QString, QString>& texts)
+// The element keys of a plan's drive texts under its prefix ("ConfigNcGL",
+// "ConfigDbGL"), made once per plan type.
+struct PlanDriveKeys
+{
+    explicit PlanDriveKeys(const QString& szPrefix)
+        : p148(szPrefix + QStringLiteral("Drive_r0148"))
+        , p9770(szPrefix + QStringLiteral("Drive_r9770_0to3"))
+        , p9870(szPrefix + QStringLiteral("Drive_r9870_0to3"))
+        , p9890(szPrefix + QStringLiteral("Drive_r9890_0to2"))
+    {
+    }
+    const QString p148, p9770, p9870, p9890;
+};
+
+// The texts a plan shows of a drive.
+void planDriveTexts(QoPekDrive* pDrive, const PlanDriveKeys& keys, QMap<QString, QString>& texts)
 {
     static const QStringList s_9770 = indexedKeys("9770", 4);
     static const QStringList s_9870 = indexedKeys("9870", 4);
     static const QStringList s_9890 = indexedKeys("9890", 3);
     const QString szP148 = plainText(pDrive, QStringLiteral("148"));
-    texts.insert(szPrefix + QStringLiteral("Drive_r0148"), szP148 == QLatin1String("0") ? s_szNotApplicable : szP148);
-    texts.insert(szPrefix + QStringLiteral("Drive_r9770_0to3"), dottedValues(pDrive, s_9770));
-    texts.insert(szPrefix + QStringLiteral("Drive_r9870_0to3"), dottedValues(pDrive, s_9870));
+    texts.insert(keys.p148, szP148 == QLatin1String("0") ? s_szNotApplicable : szP148);
+    texts.insert(keys.p9770, dottedValues(pDrive, s_9770));
+    texts.insert(keys.p9870, dottedValues(pDrive, s_9870));
     QStringList p9890;
     for (const QVariant& value : valuesOf(pDrive, s_9890))
         p9890.append(qopekValueText(value));
     if (p9890.count(QStringLiteral("0")) == p9890.size())
         p9890 = QStringList{s_szNotApplicable, s_szNotApplicable, s_szNotApplicable};
-    texts.insert(szPrefix + QStringLiteral("Drive_r9890_0to2"), p9890.join(QLatin1Char('.')));
+    texts.insert(keys.p9890, p9890.join(QLatin1Char('.')));
 }
 
 } // namespace
@@ -602,10 +616,8 @@ QoPekConfigurationPlanNcGL::QoPekConfigurationPlanNcGL(QoPekAxis* pAxis) : QoPek
     if (!pDrive)
         return;
     copyData(QStringLiteral("ConfigNcGLDrive_r0128"), pDrive, QStringLiteral("128"));
-    QMap<QString, QString> texts;
-    planDriveTexts(pDrive, QStringLiteral("ConfigNcGL"), texts);
-    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
-        setText(it.key(), it.value());
+    static const PlanDriveKeys s_keys(QStringLiteral("ConfigNcGL"));
+    planDriveTexts(pDrive, s_keys, m_data);
     copyData(QStringLiteral("ConfigNcGLDrive_r9780"), pDrive, QStringLiteral("9780"));
     copyData(QStringLiteral("ConfigNcGLDrive_r9880"), pDrive, QStringLiteral("9880"));
 }
@@ -642,14 +654,12 @@ QoPekConfigurationPlanDbGL::QoPekConfigurationPlanDbGL(QoPekDrive* pDrive) : QoP
     if (pCU)
         copyData(QStringLiteral("ConfigDbGLCU_r0018"), pCU, QStringLiteral("18"));
     copyData(QStringLiteral("ConfigDbGLDrive_r0128"), pDrive, QStringLiteral("128"));
-    QMap<QString, QString> texts;
-    planDriveTexts(pDrive, QStringLiteral("ConfigDbGL"), texts);
+    static const PlanDriveKeys s_keys(QStringLiteral("ConfigDbGL"));
+    planDriveTexts(pDrive, s_keys, m_data);
     static const QStringList s_9590 = indexedKeys("9590", 4);
     static const QStringList s_9390 = indexedKeys("9390", 4);
-    texts.insert(QStringLiteral("ConfigDbGLDrive_r9590_0to3"), dottedValues(pDrive, s_9590));
-    texts.insert(QStringLiteral("ConfigDbGLDrive_r9390_0to3"), dottedValues(pDrive, s_9390));
-    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
-        setText(it.key(), it.value());
+    setText(QStringLiteral("ConfigDbGLDrive_r9590_0to3"), dottedValues(pDrive, s_9590));
+    setText(QStringLiteral("ConfigDbGLDrive_r9390_0to3"), dottedValues(pDrive, s_9390));
     copyRows(s_lastRows, rowCount(s_lastRows), pDrive);
 }
 

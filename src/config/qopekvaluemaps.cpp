@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -126,6 +127,31 @@ QString qopekValueText(const QVariant& value)
 
 namespace {
 
+// QString::number(dValue, 'g', QLocale::FloatingPointShortest). The texts of
+// the doubles written last are kept by their bits and shared: the drives and
+// axes of a machine carry the same values over and over.
+QString doubleText(double dValue)
+{
+    struct Written
+    {
+        quint64 ullBits = 0;
+        QString szText;
+    };
+    static constexpr int s_iKept = 32;
+    thread_local Written s_written[s_iKept];
+    quint64 ullBits = 0;
+    std::memcpy(&ullBits, &dValue, sizeof ullBits);
+    Written& written = s_written[(ullBits ^ (ullBits >> 23) ^ (ullBits >> 45)) % s_iKept];
+    if (!written.szText.isNull() && written.ullBits == ullBits)
+        return written.szText;
+    QString szText;
+    if (!shortDecimalText(dValue, szText))
+        szText = QString::number(dValue, 'g', QLocale::FloatingPointShortest);
+    written.ullBits = ullBits;
+    written.szText = szText;
+    return szText;
+}
+
 // QVariant::toString() of a value, with the integer types and short doubles
 // written directly: the sections copy thousands of them per read.
 QString plainValueText(const QVariant& value)
@@ -143,13 +169,8 @@ QString plainValueText(const QVariant& value)
     }
     case QMetaType::ULongLong:
         return QString::number(value.toULongLong());
-    case QMetaType::Double: {
-        const double dValue = value.toDouble();
-        QString szText;
-        if (shortDecimalText(dValue, szText))
-            return szText;
-        return QString::number(dValue, 'g', QLocale::FloatingPointShortest);
-    }
+    case QMetaType::Double:
+        return doubleText(value.toDouble());
     default:
         return value.toString();
     }

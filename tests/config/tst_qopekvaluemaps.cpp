@@ -53,8 +53,10 @@ private Q_SLOTS:
     void copyDataNullSource();
     void plainTexts_data();
     void plainTexts();
+    void plainTextsOfManyValues();
     void orderedInsertAndFind_data();
     void orderedInsertAndFind();
+    void orderedFindFromItsPlace();
     void isEqual_data();
     void isEqual();
     void isEqualNull();
@@ -204,8 +206,9 @@ void tst_QoPekValueMaps::plainTexts_data()
     QTest::newRow("unsigned long long max") << QVariant(std::numeric_limits<qulonglong>::max());
     QTest::newRow("bool") << QVariant(true);
     QTest::newRow("text") << QVariant(QStringLiteral("2026-01-02 12:00:00"));
-    const double adValues[] = {2.5,    -0.125,  0.001,   99999.999, -83886.07, 1e5,  100000.0, 1234567.0,
-                               0.0,    -0.0,    1e-7,    0.1 + 0.2, 2000.0,    -17.0, 1.0 / 3,  83886.0};
+    const double adValues[] = {2.5,    -0.125,  0.001,   99999.999, -83886.07, 1e5,   100000.0, 1234567.0,
+                               0.0,    -0.0,    1e-7,    0.1 + 0.2, 2000.0,    -17.0, 1.0 / 3,  83886.0,
+                               0.3,    -0.7,    1.1,     4.35,      255.0,     256.0, -255.0,   -4096.0};
     for (double dValue : adValues)
         QTest::newRow(qPrintable(QStringLiteral("double %1").arg(dValue, 0, 'g', 17))) << QVariant(dValue);
     QTest::newRow("nan") << QVariant(std::numeric_limits<double>::quiet_NaN());
@@ -220,6 +223,26 @@ void tst_QoPekValueMaps::plainTexts()
     TestSection section;
     section.copyData(QStringLiteral("key"), &source, QStringLiteral("9501"));
     QCOMPARE(section.getData(QStringLiteral("key")), value.toString());
+}
+
+// Texts of values written before are shared, never handed to another value:
+// many values, each written again after the others, keep their own texts.
+void tst_QoPekValueMaps::plainTextsOfManyValues()
+{
+    QoPekVariantBasedMap source;
+    QVector<QVariant> values;
+    for (int i = 0; i < 200; ++i)
+        values << QVariant(i * 0.5 - 20) << QVariant(i * 1.25) << QVariant(1e6 + i) << QVariant(-i);
+    for (int i = 0; i < values.size(); ++i)
+        source.setData(QString::number(i), values.at(i));
+    TestSection section;
+    for (int iRound = 0; iRound < 2; ++iRound) {
+        for (int i = 0; i < values.size(); ++i) {
+            const int iKey = iRound == 0 ? i : values.size() - 1 - i;
+            section.copyData(QStringLiteral("key"), &source, QString::number(iKey));
+            QCOMPARE(section.getData(QStringLiteral("key")), values.at(iKey).toString());
+        }
+    }
 }
 
 // The bulk inserter and finder give what QMap's own insert and find give,
@@ -261,6 +284,38 @@ void tst_QoPekValueMaps::orderedInsertAndFind()
         if (it != finder.end())
             QCOMPARE(it.key(), key);
     }
+}
+
+// Keys asked one after the other, forward with gaps of every width, keys
+// that are not there, and backwards: the finder gives what QMap's find gives.
+// The keys share long beginnings and differ in any place.
+void tst_QoPekValueMaps::orderedFindFromItsPlace()
+{
+    QMap<QString, QVariant> map;
+    QStringList keys;
+    for (const char* szStem : {"$MA_SAFE_POS_LIMIT", "$MA_SAFE_VELO_LIMIT", "$MB_SAFE", "9328", "9329"})
+        for (int i = 0; i < 12; i += 2)
+            keys << QStringLiteral("%1[%2]").arg(QLatin1String(szStem)).arg(i);
+    for (const QString& key : qAsConst(keys))
+        map.insert(key, key);
+    QStringList lookups;
+    for (int iGap = 1; iGap < 8; ++iGap)
+        for (int i = 0; i < keys.size(); i += iGap)
+            lookups << keys.at(i) << keys.at(i) + QLatin1Char('0');
+    lookups << QStringLiteral("$") << QStringLiteral("~") << keys.first() << QStringLiteral("93281");
+    for (int i = keys.size() - 1; i >= 0; i -= 3)
+        lookups << keys.at(i) << keys.at(i).left(keys.at(i).size() - 1);
+    QoPekOrderedFind<QVariant> finder(map);
+    for (const QString& key : qAsConst(lookups)) {
+        const auto it = finder.find(key);
+        QCOMPARE(it == finder.end(), !map.contains(key));
+        if (it != finder.end())
+            QCOMPARE(it.key(), key);
+    }
+    const QMap<QString, QVariant> none;
+    QoPekOrderedFind<QVariant> empty(none);
+    QVERIFY(empty.find(keys.first()) == empty.end());
+    QVERIFY(empty.find(keys.last()) == empty.end());
 }
 
 void tst_QoPekValueMaps::isEqual_data()
