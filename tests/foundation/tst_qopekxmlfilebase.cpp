@@ -286,9 +286,10 @@ private Q_SLOTS:
         QCOMPARE(section.slotElement(0, P, QLatin1String("A")), nullptr);
         section.addXmlElement(QStringLiteral("PX"), QString(), QString(), -1);
         section.addXmlElement(QStringLiteral("PA"), QString(), QString(), -1);
-        section.setSlotValue(0, P, QLatin1String("A"), QStringLiteral("new"));
-        QCOMPARE(dump(section), QStringLiteral("PB=b{} QA={} PX={} PA=new{}"));
+        section.setSlotValue(0, P, QLatin1String("A"), QStringLiteral("x"));
+        QCOMPARE(dump(section), QStringLiteral("PB=b{} QA={} PX={} PA=x{}"));
         section.removeXmlElement(QStringLiteral("PX"));
+        section.setSlotValue(0, P, QLatin1String("A"), QStringLiteral("new"));
 
         section.setTestPrefix(QStringLiteral("Q"), false, false);
         section.setSlotValue(0, section.getTestPrefix(QString()), QLatin1String("A"), QStringLiteral("q"));
