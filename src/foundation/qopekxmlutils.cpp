@@ -481,6 +481,19 @@ Q_ALWAYS_INLINE void putSpaces(QoPekXmlUtilsPriv* d, int n)
     d->setEnd(o + n);
 }
 
+// Whether a value may hold references to unescape first; inline, as most
+// values are short or empty.
+Q_ALWAYS_INLINE bool hasAmpersand(const QString& text)
+{
+    const QChar* const p = text.constData();
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        if (p[i].unicode() == '&')
+            return true;
+    }
+    return false;
+}
+
 // The line written since uLineStart goes to the trace; without an open file it
 // is dropped again (the failed open was reported).
 Q_ALWAYS_INLINE void traceAndKeepLine(QoPekXmlUtilsPriv* d, std::size_t uLineStart, ushort uPending)
@@ -814,7 +827,7 @@ void QoPekXmlUtils::writeTag(int mode, const QString& name, const QString* pType
                 o = copyAscii(o, ">", pending);
                 if (bSuppressed)
                     o = copyAscii(o, "[Suppressed]", pending);
-                if (value.contains(QLatin1Char('&'))) {
+                if (hasAmpersand(value)) {
                     const QString plain = unescapeText(value);
                     o = copyText<textReference>(o, plain.constData(), plain.size(), pending);
                 } else {
@@ -859,7 +872,7 @@ void QoPekXmlUtils::writeTag(int mode, const QString& name, const QString* pType
             if (bSuppressed)
                 putAscii(d, "[Suppressed]");
             // Unescaped first, so that references already in the value are not escaped twice.
-            if (value.contains(QLatin1Char('&'))) {
+            if (hasAmpersand(value)) {
                 const QString plain = unescapeText(value);
                 putText<textReference>(d, plain.constData(), plain.size());
             } else {
