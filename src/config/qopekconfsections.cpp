@@ -835,8 +835,6 @@ QoPekFunctionsPerAxisDbGL::QoPekFunctionsPerAxisDbGL(QoPekDrive* pDrive) : QoPek
     if (pDrive->getCU())
         setText(QStringLiteral("FctDbGLCUIdentifier"), pDrive->getCU()->getName());
     setText(QStringLiteral("FctDbGLDriveIdentifier"), pDrive->getIdentifier());
-    setText(QStringLiteral("FctDbGLTabGLMtnFctDriveIdentifier"), pDrive->getIdentifier());
-    setText(QStringLiteral("FctDbGLTabGLDrvFctDriveIdentifier"), pDrive->getIdentifier());
 
     copyKeys(szPrefix, s_dbGlRun1, rowCount(s_dbGlRun1), pDrive);
     static const QStringList s_9328 = indexedKeys("9328", 12);
@@ -854,6 +852,9 @@ QoPekFunctionsPerAxisDbGL::QoPekFunctionsPerAxisDbGL(QoPekDrive* pDrive) : QoPek
         for (const char* szKey : s_dbGlKolt2Keys)
             setTextId(QLatin1String(szPrefix) + QLatin1String(szKey), QStringLiteral("NO_Kolt-2"));
     }
+    // Set last: the texts before sort before these, and each of them goes in at the end of the map.
+    setText(QStringLiteral("FctDbGLTabGLMtnFctDriveIdentifier"), pDrive->getIdentifier());
+    setText(QStringLiteral("FctDbGLTabGLDrvFctDriveIdentifier"), pDrive->getIdentifier());
 }
 
 QoPekFunctionsPerAxisDbGL::~QoPekFunctionsPerAxisDbGL() = default;
