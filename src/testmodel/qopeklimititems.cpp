@@ -10,6 +10,7 @@
 #include "qopektestbase.h"
 
 #include <cmath>
+#include <typeinfo>
 #include <cstdint>
 #include <limits>
 
@@ -543,6 +544,23 @@ QoPekLimitItem* QoPekLimitItemFactory::copyLimitItem(const QoPekLimitItem* pItem
 {
     if (!pItem)
         return nullptr;
+    // Every instance copies its type's items: the classes of this library by
+    // their exact type first, one compare each.
+    const std::type_info& type = typeid(*pItem);
+    if (type == typeid(QoPekLimitItem))
+        return new QoPekLimitItem(*pItem);
+    if (type == typeid(QoPekLimitItemParam))
+        return new QoPekLimitItemParam(static_cast<const QoPekLimitItemParam&>(*pItem));
+    if (type == typeid(QoPekLimitItemSelection))
+        return new QoPekLimitItemSelection(static_cast<const QoPekLimitItemSelection&>(*pItem));
+    if (type == typeid(QoPekLimitItemStatus))
+        return new QoPekLimitItemStatus(static_cast<const QoPekLimitItemStatus&>(*pItem));
+    if (type == typeid(QoPekLimitItemAxisMdValue))
+        return new QoPekLimitItemAxisMdValue(static_cast<const QoPekLimitItemAxisMdValue&>(*pItem));
+    if (type == typeid(QoPekLimitSbtBrake))
+        return new QoPekLimitSbtBrake(static_cast<const QoPekLimitSbtBrake&>(*pItem));
+    if (type == typeid(QoPekLimitSbtSelect))
+        return new QoPekLimitSbtSelect(static_cast<const QoPekLimitSbtSelect&>(*pItem));
     // Subclasses before their bases, so that a copy keeps the most derived class.
     if (auto p = dynamic_cast<const QoPekLimitSbtBrake*>(pItem))
         return new QoPekLimitSbtBrake(*p);

@@ -854,10 +854,17 @@ void QoPekTestBase::createTestKey(int& iInstanceCounter)
     const qint64 llNow = QDateTime::currentMSecsSinceEpoch();
     const qint64 llSecond = llNow / 1000 - (llNow % 1000 < 0 ? 1 : 0);
     const int iMillisecond = int(llNow - llSecond * 1000);
-    const QString szKey = QLatin1Char('T') + m_pParent->getTypKeyNum() + QLatin1Char('_') +
-                          QString::number(iInstanceCounter) + QLatin1Char('_') + m_pParent->getTypKey() +
-                          QLatin1Char('_') + localSecondText(llSecond) +
-                          QString::number(iMillisecond).rightJustified(3, QLatin1Char('0'));
+    const QString szTypKeyNum = m_pParent->getTypKeyNum();
+    const QString szTypKey = m_pParent->getTypKey();
+    const QString szCounter = QString::number(iInstanceCounter);
+    const QString szSecond = localSecondText(llSecond);
+    QString szKey;
+    szKey.reserve(szTypKeyNum.size() + szCounter.size() + szTypKey.size() + szSecond.size() + 7);
+    szKey.append(QLatin1Char('T')).append(szTypKeyNum).append(QLatin1Char('_')).append(szCounter);
+    szKey.append(QLatin1Char('_')).append(szTypKey).append(QLatin1Char('_')).append(szSecond);
+    szKey.append(QLatin1Char('0' + iMillisecond / 100))
+        .append(QLatin1Char('0' + iMillisecond / 10 % 10))
+        .append(QLatin1Char('0' + iMillisecond % 10));
     m_pParent->setKey(szKey);
     PEK_TRC1("QoPekTestBase::createTestKey, key=%s", PEK_CZ(szKey));
 }

@@ -234,12 +234,12 @@ private Q_SLOTS:
             << QVariant("10") << QVariant("SBC") << 0 << false << false << C::QOPEKLIMITCMP_NOT_COMPARABLE;
         QTest::newRow("numeric with unit text")
             << QVariant("10 mm") << QVariant("10") << 0 << false << false << C::QOPEKLIMITCMP_NOT_COMPARABLE;
-        QTest::newRow("numeric nan value") << QVariant("nan") << QVariant("10") << 0 << false << false
-                                           << C::QOPEKLIMITCMP_NOT_COMPARABLE;
-        QTest::newRow("numeric nan limit") << QVariant("1") << QVariant("nan") << 0 << false << false
-                                           << C::QOPEKLIMITCMP_NOT_COMPARABLE;
-        QTest::newRow("numeric infinite value") << QVariant("inf") << QVariant("10") << 0 << false << false
-                                                << C::QOPEKLIMITCMP_NOT_COMPARABLE;
+        QTest::newRow("numeric nan value")
+            << QVariant("nan") << QVariant("10") << 0 << false << false << C::QOPEKLIMITCMP_NOT_COMPARABLE;
+        QTest::newRow("numeric nan limit")
+            << QVariant("1") << QVariant("nan") << 0 << false << false << C::QOPEKLIMITCMP_NOT_COMPARABLE;
+        QTest::newRow("numeric infinite value")
+            << QVariant("inf") << QVariant("10") << 0 << false << false << C::QOPEKLIMITCMP_NOT_COMPARABLE;
         QTest::newRow("german: point still decimal")
             << QVariant("10.5") << QVariant("10") << 0 << false << true << C::QOPEKLIMITCMP_ABOVE_LIMIT;
         QTest::newRow("german: comma is no decimal")
@@ -591,6 +591,28 @@ private Q_SLOTS:
         QVERIFY(ItemSnapshot(*pCopy) == before);
     }
 
+    // An item of a class derived from the library's (a test case's own) is
+    // copied as the nearest class the library knows, its fields kept.
+    void copyOfADerivedClass()
+    {
+        class OwnBrake : public QoPekLimitSbtBrake
+        {
+        };
+        class OwnItem : public QoPekLimitItem
+        {
+        };
+        OwnBrake brake;
+        brake.setTestSelection(QStringLiteral("BrakeList"));
+        std::unique_ptr<QoPekLimitItem> pCopy(QoPekLimitItemFactory::copyLimitItem(&brake));
+        QCOMPARE(QString::fromLatin1(typeid(*pCopy).name()), QString::fromLatin1(typeid(QoPekLimitSbtBrake).name()));
+        QCOMPARE(static_cast<QoPekLimitSbtBrake*>(pCopy.get())->getTestSelection(), QStringLiteral("BrakeList"));
+        OwnItem item;
+        item.setValue(QStringLiteral("12.5"), false);
+        pCopy.reset(QoPekLimitItemFactory::copyLimitItem(&item));
+        QCOMPARE(QString::fromLatin1(typeid(*pCopy).name()), QString::fromLatin1(typeid(QoPekLimitItem).name()));
+        QCOMPARE(ItemSnapshot(*pCopy).value, ItemSnapshot(item).value);
+    }
+
     void copyOfNull()
     {
         QCOMPARE(QoPekLimitItemFactory::copyLimitItem(nullptr), static_cast<QoPekLimitItem*>(nullptr));
@@ -680,7 +702,7 @@ private Q_SLOTS:
         target.append(pShared);
         QoPekLimitItemVector source;
         source.append(pShared);
-        target = source; // reads the shared item before it deletes it
+        target = source;                                        // reads the shared item before it deletes it
         static_cast<QVector<QoPekLimitItem*>&>(source).clear(); // the shared item was the target's
         QCOMPARE(target.size(), 1);
         QVERIFY(target.first() != pShared);
