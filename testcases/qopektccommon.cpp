@@ -745,16 +745,21 @@ QoPekTcResultSection::QoPekTcResultSection(QoPekTest* pTest, const QoPekTcTypeIn
     addXmlElement(QStringLiteral("Procedure") + P, QString(),
                   QStringLiteral("-type TestResultIterated-testtype ") + m_info.szTypKey, -1);
     addCommonXmlResultElements();
-    for (const QoPekTcSelection& selection : m_info.selections)
-        addXmlElement(P + selection.szSessionElement, QString(), QString(), -1);
+    for (const QoPekTcSelection& selection : m_info.selections) {
+        m_selectionElements << P + selection.szSessionElement;
+        addXmlElement(m_selectionElements.last(), QString(), QString(), -1);
+    }
     for (const QoPekTcLimitElement& limit : m_info.limitElements) {
-        addXmlElement(P + limit.szValueElement, QString(), QStringLiteral("-unit -errorFlag False"), -1);
-        addXmlElement(P + limit.szLimitElement, QString(), QString(), -1);
+        m_limitValueElements << P + limit.szValueElement;
+        m_limitLimitElements << P + limit.szLimitElement;
+        addXmlElement(m_limitValueElements.last(), QString(), QStringLiteral("-unit -errorFlag False"), -1);
+        addXmlElement(m_limitLimitElements.last(), QString(), QString(), -1);
     }
     if (m_info.bDriveChecksum)
         addXmlElement(P + QStringLiteral("ChecksumDrive"), QString(), QString(), -1);
     // The verdict's message, as the certificate shows it.
-    addXmlElement(P + QStringLiteral("ResultText"), QString(), QString(), -1);
+    m_szResultTextElement = P + QStringLiteral("ResultText");
+    addXmlElement(m_szResultTextElement, QString(), QString(), -1);
 }
 
 QoPekTcResultSection::QoPekTcResultSection(const QoPekTcResultSection& layout, QoPekTest* pTest)
@@ -796,20 +801,21 @@ long QoPekTcResultSection::updateXmlFromData()
 long QoPekTcResultSection::updateDataFromXml()
 {
     const long lResult = updateDataFromXmlCommon();
-    const QString P = getTestPrefix(QString());
-    m_pTest->setTestResultText(getXmlValue(P + QStringLiteral("ResultText")));
+    m_pTest->setTestResultText(getXmlValue(m_szResultTextElement));
     if (QoPekTcCommon* pTestCase = testCaseOf(m_pTest)) {
-        for (const QoPekTcSelection& selection : m_info.selections) {
-            const QString szSelected = getXmlValue(P + selection.szSessionElement);
+        for (int i = 0; i < m_info.selections.size(); ++i) {
+            const QString& szStepTyp = m_info.selections.at(i).szStepTyp;
+            const QString szSelected = getXmlValue(m_selectionElements.at(i));
             if (szSelected.isEmpty())
-                pTestCase->clearSelection(selection.szStepTyp);
+                pTestCase->clearSelection(szStepTyp);
             else
-                pTestCase->setSelection(selection.szStepTyp, szSelected);
+                pTestCase->setSelection(szStepTyp, szSelected);
         }
     }
-    for (const QoPekTcLimitElement& limit : m_info.limitElements) {
-        updateLimitItemValueFromXml(limit.szTextId, P + limit.szValueElement, true, false, true);
-        updateLimitItemLimitFromXml(limit.szTextId, P + limit.szLimitElement);
+    for (int i = 0; i < m_info.limitElements.size(); ++i) {
+        const QString& szTextId = m_info.limitElements.at(i).szTextId;
+        updateLimitItemValueFromXml(szTextId, m_limitValueElements.at(i), true, false, true);
+        updateLimitItemLimitFromXml(szTextId, m_limitLimitElements.at(i));
     }
     return lResult;
 }

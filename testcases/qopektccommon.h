@@ -279,6 +279,11 @@ public:
 private:
     QoPekTcTypeInfo m_info;
     QString m_szNotTestedElement;
+    // The names of the elements the type's table gives, with the prefix; copies share them.
+    QString m_szResultTextElement;
+    QStringList m_selectionElements;  // per selection of the table
+    QStringList m_limitValueElements; // per limit element of the table
+    QStringList m_limitLimitElements;
 };
 
 class QoPekTcTemplateSection : public QoPekXmlFileTemplateBase
