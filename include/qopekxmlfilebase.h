@@ -109,6 +109,9 @@ protected:
     void updateXmlFromLimitItemLimit(const QString& szItemTextId, const QString& szXmlName);
     // A numeric limit is stored as its absolute value.
     void updateLimitItemLimitFromXml(const QString& szItemTextId, const QString& szXmlName);
+    // Both of the above for a value with the unit and the error flag in
+    // attributes and its limit: the item is looked up once.
+    void updateLimitItemFromXml(const QString& szItemTextId, const QString& szValueName, const QString& szLimitName);
 
     QVector<QoPekXmlTplElement*> m_vecXmlElements;
     QoPekTest* m_pTest;

@@ -813,9 +813,8 @@ long QoPekTcResultSection::updateDataFromXml()
         }
     }
     for (int i = 0; i < m_info.limitElements.size(); ++i) {
-        const QString& szTextId = m_info.limitElements.at(i).szTextId;
-        updateLimitItemValueFromXml(szTextId, m_limitValueElements.at(i), true, false, true);
-        updateLimitItemLimitFromXml(szTextId, m_limitLimitElements.at(i));
+        updateLimitItemFromXml(m_info.limitElements.at(i).szTextId, m_limitValueElements.at(i),
+                               m_limitLimitElements.at(i));
     }
     return lResult;
 }

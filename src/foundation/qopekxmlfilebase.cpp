@@ -476,6 +476,69 @@ QString limitText(const QoPekLimitItem* pItem)
     return szLimit;
 }
 
+// The value of the element, as getXmlValue() gives it.
+QString valueOf(const QoPekXmlTplElement* pElement, const QString& szXmlName)
+{
+    if (!pElement) {
+        PEK_TRC1("QoPekXmlFileBase::getXmlValue : Error: Element not found");
+        PEK_TRC1("QoPekXmlFileBase::getXmlValue : name=%s", PEK_CZ(szXmlName));
+        return QString();
+    }
+    return pElement->m_szValue;
+}
+
+// The last attribute of that name, as getXmlAttribute() gives it.
+bool attributeOf(const QoPekXmlTplElement* pElement, const QString& szName, QString& rValue)
+{
+    rValue.clear();
+    if (!pElement)
+        return false;
+    bool bFound = false;
+    for (const QoPekXmlAttribute& attribute : pElement->m_attributes) {
+        if (attribute.m_szName == szName) {
+            rValue = attribute.m_szValue;
+            bFound = true;
+        }
+    }
+    return bFound;
+}
+
+// A limit item's value read back from its element as setLimitValue() wrote
+// it; for a unit in the text, bSplitUnit.
+void takeLimitValue(QoPekLimitItem* pItem, const QoPekXmlTplElement* pElement, const QString& szXmlName,
+                    bool bUnitAsAttribute, bool bSplitUnit, bool bErrorFlag)
+{
+    const QString szText = valueOf(pElement, szXmlName);
+    if (bUnitAsAttribute) {
+        QString szUnit;
+        if (!attributeOf(pElement, s_szUnit, szUnit) || szUnit.isEmpty())
+            PEK_TRC1("QoPekXmlFileBase::updateLimitItemValueFromXml ERROR: unit for %s not found", PEK_CZ(szXmlName));
+        // Stored as text, whatever it looks like.
+        pItem->setValue(QVariant(szText), szUnit);
+    } else {
+        pItem->setValue(szText, bSplitUnit);
+    }
+    if (bErrorFlag) {
+        QString szFlag;
+        const bool bFound = attributeOf(pElement, s_szErrorFlag, szFlag);
+        if (!bFound || szFlag.isEmpty())
+            PEK_TRC1("QoPekXmlFileBase::updateLimitItemValueFromXml ERROR: errorFlag for %s not found",
+                     PEK_CZ(szXmlName));
+        pItem->setErrorFlag(bFound && szFlag.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+    }
+}
+
+// A numeric limit is stored as its absolute value.
+void takeLimit(QoPekLimitItem* pItem, const QoPekXmlTplElement* pElement, const QString& szXmlName)
+{
+    QString szLimit = valueOf(pElement, szXmlName);
+    bool ok = false;
+    const double dLimit = szLimit.toDouble(&ok);
+    if (ok)
+        szLimit = QString::number(qAbs(dLimit), 'g', 6);
+    pItem->setLimit(QVariant(szLimit));
+}
+
 } // namespace
 
 QoPekLimitItem* QoPekXmlFileBase::findLimitItem(const QString& szItemTextId) const
@@ -518,24 +581,7 @@ void QoPekXmlFileBase::updateLimitItemValueFromXml(const QString& szItemTextId, 
         PEK_TRC1("QoPekXmlFileBase::updateLimitItemValueFromXml ERROR: item %s not found", PEK_CZ(szItemTextId));
         return;
     }
-    const QString szText = getXmlValue(szXmlName);
-    if (bUnitAsAttribute) {
-        QString szUnit;
-        if (!getXmlAttribute(szXmlName, s_szUnit, szUnit) || szUnit.isEmpty())
-            PEK_TRC1("QoPekXmlFileBase::updateLimitItemValueFromXml ERROR: unit for %s not found", PEK_CZ(szXmlName));
-        // Stored as text, whatever it looks like.
-        pItem->setValue(QVariant(szText), szUnit);
-    } else {
-        pItem->setValue(szText, bSplitUnit);
-    }
-    if (bErrorFlag) {
-        QString szFlag;
-        const bool bFound = getXmlAttribute(szXmlName, s_szErrorFlag, szFlag);
-        if (!bFound || szFlag.isEmpty())
-            PEK_TRC1("QoPekXmlFileBase::updateLimitItemValueFromXml ERROR: errorFlag for %s not found",
-                     PEK_CZ(szXmlName));
-        pItem->setErrorFlag(bFound && szFlag.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
-    }
+    takeLimitValue(pItem, findElement(szXmlName), szXmlName, bUnitAsAttribute, bSplitUnit, bErrorFlag);
 }
 
 void QoPekXmlFileBase::updateXmlFromLimitItemLimit(const QString& szItemTextId, const QString& szXmlName)
@@ -553,10 +599,17 @@ void QoPekXmlFileBase::updateLimitItemLimitFromXml(const QString& szItemTextId, 
         PEK_TRC1("QoPekXmlFileBase::updateLimitItemLimitFromXml ERROR: item %s not found", PEK_CZ(szItemTextId));
         return;
     }
-    QString szLimit = getXmlValue(szXmlName);
-    bool ok = false;
-    const double dLimit = szLimit.toDouble(&ok);
-    if (ok)
-        szLimit = QString::number(qAbs(dLimit), 'g', 6);
-    pItem->setLimit(QVariant(szLimit));
+    takeLimit(pItem, findElement(szXmlName), szXmlName);
+}
+
+void QoPekXmlFileBase::updateLimitItemFromXml(const QString& szItemTextId, const QString& szValueName,
+                                              const QString& szLimitName)
+{
+    QoPekLimitItem* pItem = findLimitItem(szItemTextId);
+    if (!pItem) {
+        PEK_TRC1("QoPekXmlFileBase::updateLimitItemFromXml ERROR: item %s not found", PEK_CZ(szItemTextId));
+        return;
+    }
+    takeLimitValue(pItem, findElement(szValueName), szValueName, true, false, true);
+    takeLimit(pItem, findElement(szLimitName), szLimitName);
 }

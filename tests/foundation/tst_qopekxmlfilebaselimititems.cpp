@@ -22,6 +22,7 @@ public:
     long updateDataFromXml() override { return 0; }
     long updateXmlFromData() override { return 0; }
 
+    using QoPekXmlFileBase::updateLimitItemFromXml;
     using QoPekXmlFileBase::updateLimitItemLimitFromXml;
     using QoPekXmlFileBase::updateLimitItemValueFromXml;
     using QoPekXmlFileBase::updateXmlFromLimitItemLimit;
@@ -262,6 +263,38 @@ private Q_SLOTS:
         QCOMPARE(f.value(), QStringLiteral("3"));
         QCOMPARE(f.unit(), QStringLiteral("mm"));
         QCOMPARE(f.limit(), QStringLiteral("4"));
+    }
+
+    // Value, unit, error flag and limit in one: as the two readers give them,
+    // also for an element or an item that is missing.
+    void valueAndLimitTogether()
+    {
+        Fixture f;
+        f.section.setXmlValue(QStringLiteral("ValueAttr"), QStringLiteral("-2.5"), QStringLiteral("unit"),
+                              QStringLiteral("mm"));
+        f.section.setXmlAttribute(QStringLiteral("ValueAttr"), QStringLiteral("errorFlag"), QStringLiteral("true"));
+        f.section.setXmlValue(QStringLiteral("Limit"), QStringLiteral("-7.5"));
+        f.section.updateLimitItemFromXml(QStringLiteral("LIMIT_X"), QStringLiteral("ValueAttr"),
+                                         QStringLiteral("Limit"));
+        QCOMPARE(f.value(), QStringLiteral("-2.5"));
+        QCOMPARE(f.unit(), QStringLiteral("mm"));
+        QVERIFY(f.item->getErrorFlag());
+        QCOMPARE(f.limit(), QStringLiteral("7.5"));
+
+        f.section.updateLimitItemFromXml(QStringLiteral("LIMIT_NONE"), QStringLiteral("ValuePlain"),
+                                         QStringLiteral("ValueText"));
+        QCOMPARE(f.value(), QStringLiteral("-2.5"));
+        QCOMPARE(f.limit(), QStringLiteral("7.5"));
+
+        f.section.updateLimitItemFromXml(QStringLiteral("LIMIT_X"), QStringLiteral("Missing"), QStringLiteral("Limit"));
+        QCOMPARE(f.value(), QString());
+        QCOMPARE(f.unit(), QString());
+        QVERIFY(!f.item->getErrorFlag());
+        QCOMPARE(f.limit(), QStringLiteral("7.5"));
+        f.section.updateLimitItemFromXml(QStringLiteral("LIMIT_X"), QStringLiteral("ValueAttr"),
+                                         QStringLiteral("Missing"));
+        QCOMPARE(f.value(), QStringLiteral("-2.5"));
+        QCOMPARE(f.limit(), QString());
     }
 
     void invisibleItem()
