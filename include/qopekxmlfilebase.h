@@ -38,6 +38,8 @@ private:
     bool holdsInOrder(const QVector<QoPekXmlTplElement*>& elements) const;
     // The names of other for the elements that stand in place of its own.
     void shareNamesWith(const QoPekXmlElementIndex& other, const QVector<QoPekXmlTplElement*>& elements);
+    // The place of the name's element; -1 for none.
+    int slotOf(const QString& name) const;
 
     QHash<QString, int> m_slots;             // name to its place in m_elements
     QVector<QoPekXmlTplElement*> m_elements; // one per name
@@ -72,6 +74,13 @@ public:
                      const QString& attributeValue);
     // Only attributes the element was created with can be set.
     long setXmlAttribute(const QString& name, const QString& attributeName, const QString& value);
+    // A read element's value and attributes onto this section's element of its
+    // name, as setXmlValue() and setXmlAttribute() do; the attributes type and
+    // textid are the file's marks of the element and stay as the section has
+    // them. riNext (0 for a section's first): where in this section's list the
+    // next read element is looked for first; read elements that come in the
+    // list's order are found without a lookup by name.
+    long setReadXmlElement(const QoPekXmlTplElement& read, int& riNext);
     QString getTestPrefix(const QString& key);
 
 protected:

@@ -43,6 +43,29 @@ QVector<QoPekXmlAttribute> parseAttributeSpec(const QString& szAttributes)
     return attributes;
 }
 
+// The first attribute of that name gets the value; false when the element has
+// none. Sections copied from one another share their attribute lists: an equal
+// value is left as it is, so the list is not copied for it.
+bool setFirstAttribute(QoPekXmlTplElement* pElement, const QString& szName, const QString& szValue)
+{
+    const QVector<QoPekXmlAttribute>& attributes = pElement->m_attributes;
+    for (int i = 0; i < attributes.size(); ++i) {
+        if (attributes.at(i).m_szName == szName) {
+            if (attributes.at(i).m_szValue != szValue)
+                pElement->m_attributes[i].m_szValue = szValue;
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a file marks an element with (the writer's element type, a text id)
+// is not the section's to change.
+bool isFileMark(const QString& szAttributeName)
+{
+    return szAttributeName == QLatin1String("type") || szAttributeName == QLatin1String("textid");
+}
+
 } // namespace
 
 QoPekXmlFileBase::QoPekXmlFileBase(QoPekTest* pTest) : m_pTest(pTest)
@@ -161,6 +184,39 @@ long QoPekXmlFileBase::setXmlValue(const QString& name, const QString& value, co
     PEK_TRC1("QoPekXmlFileBase::setXmlValue : Error: attribute not found");
     PEK_TRC1("QoPekXmlFileBase::setXmlValue : name=%s, attribute=%s", PEK_CZ(name), PEK_CZ(attributeName));
     return -1;
+}
+
+long QoPekXmlFileBase::setReadXmlElement(const QoPekXmlTplElement& read, int& riNext)
+{
+    const QString& name = read.m_szName;
+    QoPekXmlTplElement* pElement = m_vecXmlElements.value(riNext, nullptr);
+    if (pElement && pElement->m_szName == name) {
+        ++riNext;
+    } else {
+        pElement = findElement(name);
+        const int iSlot = m_mapXmlElements.slotOf(name);
+        if (pElement && m_vecXmlElements.value(iSlot, nullptr) == pElement)
+            riNext = iSlot + 1;
+    }
+    if (!pElement) {
+        // Traced as the single calls trace it.
+        long lError = setXmlValue(name, read.m_szValue);
+        for (const QoPekXmlAttribute& attribute : read.m_attributes) {
+            if (!isFileMark(attribute.m_szName))
+                lError = setXmlAttribute(name, attribute.m_szName, attribute.m_szValue);
+        }
+        return lError;
+    }
+    pElement->m_szValue = read.m_szValue;
+    long lError = 0;
+    for (const QoPekXmlAttribute& attribute : read.m_attributes) {
+        if (isFileMark(attribute.m_szName) || setFirstAttribute(pElement, attribute.m_szName, attribute.m_szValue))
+            continue;
+        PEK_TRC1("QoPekXmlFileBase::setXmlAttribute : Error: attribute not found");
+        PEK_TRC1("QoPekXmlFileBase::setXmlAttribute : name=%s, attribute=%s", PEK_CZ(name), PEK_CZ(attribute.m_szName));
+        lError = -1;
+    }
+    return lError;
 }
 
 long QoPekXmlFileBase::setXmlAttribute(const QString& name, const QString& attributeName, const QString& value)
@@ -406,6 +462,11 @@ void QoPekXmlElementIndex::reserve(int iSize)
     m_elements.reserve(iSize);
 }
 
+int QoPekXmlElementIndex::slotOf(const QString& name) const
+{
+    return m_slots.value(name, -1);
+}
+
 bool QoPekXmlElementIndex::holdsInOrder(const QVector<QoPekXmlTplElement*>& elements) const
 {
     return m_elements == elements;
@@ -427,19 +488,12 @@ const QString s_szErrorFlag = QStringLiteral("errorFlag");
 const QString s_szTrue = QStringLiteral("True");
 const QString s_szFalse = QStringLiteral("False");
 
-// The first attribute of that name; only attributes the element was created with.
-// Sections copied from one another share their attribute lists: an equal value
-// is left as it is, so the list is not copied for it.
+// The first attribute of that name; only attributes the element was created
+// with, a missing one traced as setXmlAttribute() traces it.
 void setAttribute(QoPekXmlTplElement* pElement, const QString& szName, const QString& szValue)
 {
-    const QVector<QoPekXmlAttribute>& attributes = pElement->m_attributes;
-    for (int i = 0; i < attributes.size(); ++i) {
-        if (attributes.at(i).m_szName == szName) {
-            if (attributes.at(i).m_szValue != szValue)
-                pElement->m_attributes[i].m_szValue = szValue;
-            return;
-        }
-    }
+    if (setFirstAttribute(pElement, szName, szValue))
+        return;
     PEK_TRC1("QoPekXmlFileBase::setXmlAttribute : Error: attribute not found");
     PEK_TRC1("QoPekXmlFileBase::setXmlAttribute : name=%s, attribute=%s", PEK_CZ(pElement->m_szName), PEK_CZ(szName));
 }

@@ -878,6 +878,7 @@ void QoPekLogicPriv::setXmlValues(QoPekXmlFileBase* pSection, const ElementList&
         return;
     QVector<QoPekAlarmItem> alarms;
     bool bAlarms = false;
+    int iNext = 0;
     while (hasLevel(elements, riIdx, iNestingLevel)) {
         const QoPekXmlTplElement* pElement = elements.at(riIdx);
         if (pTest && pElement->m_szName == s_szAlarmInformation) {
@@ -887,10 +888,7 @@ void QoPekLogicPriv::setXmlValues(QoPekXmlFileBase* pSection, const ElementList&
             bAlarms = true;
             continue;
         }
-        pSection->setXmlValue(pElement->m_szName, pElement->m_szValue);
-        for (const QoPekXmlAttribute& attribute : pElement->m_attributes)
-            if (attribute.m_szName != QLatin1String("type") && attribute.m_szName != QLatin1String("textid"))
-                pSection->setXmlAttribute(pElement->m_szName, attribute.m_szName, attribute.m_szValue);
+        pSection->setReadXmlElement(*pElement, iNext);
         ++riIdx;
     }
     if (bAlarms && pTest->getAlarmResultData())
