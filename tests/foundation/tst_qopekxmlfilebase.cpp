@@ -382,6 +382,44 @@ private Q_SLOTS:
         QCOMPARE(dump(source), QStringLiteral("A=a{textid=True} B=b{}"));
     }
 
+    // Read elements go onto the section's elements of their names, in the
+    // list's order or not; the file's marks (type, textid) stay as the section
+    // has them, the other attributes must exist.
+    void readElementsSet()
+    {
+        Section section;
+        section.addXmlElement(QStringLiteral("A"), QString(), QStringLiteral("-textid True"), -1);
+        section.addXmlElement(QStringLiteral("B"), QString(), QStringLiteral("-unit -errorFlag False"), -1);
+        section.addXmlElement(QStringLiteral("C"), QString(), QStringLiteral("-type PNG"), -1);
+        section.addXmlElement(QStringLiteral("D"), QStringLiteral("old"), QString(), -1);
+        const auto read = [](const char* szName, const char* szValue, const QVector<QoPekXmlAttribute>& attributes) {
+            return QoPekXmlTplElement(1, QString::fromLatin1(szName), QString::fromLatin1(szValue), attributes, -1);
+        };
+        traceOn();
+        int iNext = 0;
+        QCOMPARE(section.setReadXmlElement(read("A", "a", {{"textid", "False"}}), iNext), 0L);
+        QCOMPARE(section.setReadXmlElement(read("C", "c", {{"type", "TestResult"}}), iNext), 0L);
+        QCOMPARE(section.setReadXmlElement(read("D", "d", {}), iNext), 0L);
+        QCOMPARE(section.setReadXmlElement(read("B", "b", {{"unit", "mm"}, {"errorFlag", "True"}}), iNext), 0L);
+        QCOMPARE(dump(section), QStringLiteral("A=a{textid=True} B=b{unit=mm;errorFlag=True} C=c{type=PNG} D=d{}"));
+        QCOMPARE(QoTrc::capturedTexts().filter(QStringLiteral("Error")), QStringList());
+
+        // Again from the start, in order; then what the section lacks.
+        iNext = 0;
+        for (const char* szName : {"A", "B", "C", "D"})
+            QCOMPARE(section.setReadXmlElement(read(szName, "again", {}), iNext), 0L);
+        QCOMPARE(section.setReadXmlElement(read("B", "b", {{"errorFlag", "False"}, {"other", "x"}}), iNext), -1L);
+        QVERIFY(traced(QStringLiteral("QoPekXmlFileBase::setXmlAttribute : name=B, attribute=other")));
+        QCOMPARE(section.setReadXmlElement(read("Missing", "m", {{"textid", "True"}, {"unit", "mm"}}), iNext), -1L);
+        QVERIFY(traced(QStringLiteral("QoPekXmlFileBase::setXmlValue : name=Missing")));
+        // Once, for the unit: the text id is the file's mark.
+        QCOMPARE(
+            QoTrc::capturedTexts().filter(QStringLiteral("QoPekXmlFileBase::setXmlAttribute : name=Missing")).size(),
+            1);
+        QCOMPARE(dump(section),
+                 QStringLiteral("A=again{textid=True} B=b{unit=mm;errorFlag=False} C=again{type=PNG} D=again{}"));
+    }
+
     // The instances of a test type are copies of one section: each finds its
     // own elements by name, also after it or another copy added or removed some.
     void copiesFindTheirOwnElements()
