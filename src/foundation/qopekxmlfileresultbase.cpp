@@ -186,6 +186,15 @@ long QoPekXmlFileResultBase::updateDataFromXmlCommon()
         return 0;
     }
     const QString P = getTestPrefix(QString());
+    // "<prefix><tail>" composed in one buffer that keeps its room: a load reads these for every instance.
+    // One name at a time: never two in one expression.
+    QString szComposed;
+    szComposed.reserve(P.size() + 32);
+    auto named = [&szComposed](const QString& szPrefix, QLatin1String tail) -> const QString& {
+        szComposed.resize(0);
+        szComposed.append(szPrefix).append(tail);
+        return szComposed;
+    };
     long lResult = 0;
     const bool bTemplateActive = m_pTest->isTemplateActive();
     QoPekTestBase* pTestBase = m_pTest->getTestBasePtr();
@@ -193,7 +202,7 @@ long QoPekXmlFileResultBase::updateDataFromXmlCommon()
     m_pTest->setCreatedByTemplate(
         getXmlValue(QStringLiteral("CreatedByTemplate")).compare(s_szTrue, Qt::CaseInsensitive) == 0);
     m_pTest->setTestState(stateFromFlags(
-        getXmlValue(m_szSuccessPrefix + QStringLiteral("Success")), getXmlValue(QStringLiteral("Disabled")),
+        getXmlValue(named(m_szSuccessPrefix, QLatin1String("Success"))), getXmlValue(QStringLiteral("Disabled")),
         getXmlValue(QStringLiteral("NotTested")), getXmlValue(QStringLiteral("AutomatedTestet"))));
 
     bool ok = false;
@@ -202,7 +211,7 @@ long QoPekXmlFileResultBase::updateDataFromXmlCommon()
         m_pTest->setTimeLimit(dTimeLimit);
 
     const QString szKey = getXmlValue(QStringLiteral("Key"));
-    const QString szName = getXmlValue(P + QStringLiteral("TestDescription"));
+    const QString szName = getXmlValue(named(P, QLatin1String("TestDescription")));
     if (bTemplateActive) {
         // The session block was laid onto a test of the template that it does not belong to.
         if (szKey != m_pTest->getKey()) {
@@ -218,14 +227,14 @@ long QoPekXmlFileResultBase::updateDataFromXmlCommon()
     }
     m_pTest->setKey(szKey);
     m_pTest->setTestNameText(szName);
-    m_pTest->setTestFinishedTime(getXmlValue(P + QStringLiteral("TestDateTime")));
-    m_pTest->setTriggerConditionText(getXmlValue(m_szConditionPrefix + QStringLiteral("Condition")));
+    m_pTest->setTestFinishedTime(getXmlValue(named(P, QLatin1String("TestDateTime"))));
+    m_pTest->setTriggerConditionText(getXmlValue(named(m_szConditionPrefix, QLatin1String("Condition"))));
 
     if (pTestBase)
         pTestBase->setSessionSelection(getXmlValue(QStringLiteral("DriveId")),
                                        getXmlValue(P + QStringLiteral("AxisName")),
                                        getXmlValue(P + QStringLiteral("DriveIdentifier")), true);
-    m_pTest->setTraceGraphFile(getXmlValue(P + QStringLiteral("Graph")));
+    m_pTest->setTraceGraphFile(getXmlValue(named(P, QLatin1String("Graph"))));
     PEK_TRC1("<-QoPekXmlFileResultBase::updateDataFromXmlCommon, lError=0x%lX", lResult);
     return lResult;
 }
