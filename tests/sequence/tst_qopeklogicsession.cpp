@@ -27,8 +27,11 @@
 
 #include <QtTest>
 
+#include <csignal>
 #include <functional>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -237,6 +240,32 @@ public:
 
 private:
     bool m_bValid = false;
+};
+
+// Holds the process's file-size limit low while it lives, so that writes past
+// it fail as on a full disk (also as root).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool isOk() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
 };
 
 // A logic that has read the default simulated machine, with the shipped
@@ -570,6 +599,10 @@ private Q_SLOTS:
         QTest::newRow("offline, target a directory") << false << "target directory" << lError;
         QTest::newRow("offline, work file a directory") << false << "work directory" << lError;
         QTest::newRow("offline, disk full") << false << "disk full" << lError;
+        // The copy of the configuration part stops after a complete element,
+        // then space is freed: the tests part would be written, the merge
+        // would read as a session and yet lack the rest of the configuration.
+        QTest::newRow("offline, disk full until the tests part") << false << "disk full until the tests part" << lError;
         QTest::newRow("offline, move fails") << false << "move fails" << QoSim::SIM_ERR_IO;
         // Offline without a file there is no configuration part to keep.
         QTest::newRow("offline, folder removed") << false << "folder removed" << 0L;
@@ -586,6 +619,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.logic->saveSession(fixture.file), 0L);
         const QByteArray previous = readFile(fixture.file);
         QString szTarget = fixture.file;
+        rlim_t uFileSizeLimit = 0;
         if (failure == QLatin1String("folder removed")) {
             szTarget = fixture.tree.path(QStringLiteral("other/atcert.xml"));
             QVERIFY(QDir().mkpath(QFileInfo(szTarget).path()));
@@ -611,6 +645,13 @@ private Q_SLOTS:
             // Every write to the work file fails as on a full disk, also as root.
             QVERIFY(QFile::link(QStringLiteral("/dev/full"),
                                 fixture.tree.path(QStringLiteral("session/atcert_offline.xml"))));
+        } else if (failure == QLatin1String("disk full until the tests part")) {
+            // The work file ends just after the first section of the
+            // configuration part; the first report of the tests part frees space.
+            const QByteArray szEnd("</MachineInformation>\n");
+            const int iEnd = previous.indexOf(szEnd);
+            QVERIFY(iEnd > 0 && previous.indexOf("<CtrlDrvDev", iEnd) > iEnd);
+            uFileSizeLimit = static_cast<rlim_t>(iEnd + szEnd.size());
         } else if (failure == QLatin1String("move fails")) {
             QoSim::control().injectFault(QStringLiteral("QoFileSvc::moveFile"), QoSim::SIM_ERR_IO, 1);
         } else {
@@ -625,7 +666,16 @@ private Q_SLOTS:
         fixture.addInstance(QStringLiteral("SBH"), QOPEKTEST_RESULT_OK);
         fixture.callback.calls.clear();
 
-        QCOMPARE(fixture.logic->saveSession(szTarget), expected);
+        std::unique_ptr<FileSizeLimit> pLimit;
+        if (uFileSizeLimit > 0) {
+            pLimit.reset(new FileSizeLimit(uFileSizeLimit));
+            QVERIFY(pLimit->isOk());
+            fixture.callback.onProgress = [&pLimit](const QString&, int) { pLimit.reset(); };
+        }
+        const long lSaved = fixture.logic->saveSession(szTarget);
+        pLimit.reset();
+        fixture.callback.onProgress = nullptr;
+        QCOMPARE(lSaved, expected);
         // The failing save's own target keeps what it held: the previous
         // session, a folder or nothing.
         if (szTarget == fixture.file || failure == QLatin1String("below file"))
@@ -634,7 +684,7 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(szTarget));
         if (failure == QLatin1String("target directory"))
             QCOMPARE(QDir(szTarget).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-        if (failure == QLatin1String("disk full") || failure == QLatin1String("move fails"))
+        if (failure.startsWith(QLatin1String("disk full")) || failure == QLatin1String("move fails"))
             QVERIFY(!QFileInfo::exists(fixture.tree.path(QStringLiteral("session/atcert_offline.xml"))));
         QCOMPARE(QDir(QFileInfo(szTarget).path()).entryList({QStringLiteral("*_offline*")}, QDir::AllEntries),
                  failure == QLatin1String("work directory") ? QStringList{QStringLiteral("atcert_offline.xml")}

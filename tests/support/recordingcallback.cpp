@@ -10,6 +10,8 @@ QString RecordingCallback::getTextForId(const QString& szTextId, int iKind, int 
 void RecordingCallback::setProgress(const QString& szText, int iPercent)
 {
     calls.append(QStringLiteral("setProgress:%1|%2").arg(szText).arg(iPercent));
+    if (onProgress)
+        onProgress(szText, iPercent);
 }
 
 void RecordingCallback::showError(const QString& szTitle, const QString& szText, const QString& szReserved)

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
+
 class RecordingCallback : public QoPekCallbackIfc
 {
 public:
@@ -21,4 +23,6 @@ public:
     QHash<QString, QString> texts;
     // One entry per call: "slot:arg1|arg2|...".
     QStringList calls;
+    // Called after each recorded setProgress, e.g. to change the world mid-save.
+    std::function<void(const QString& szText, int iPercent)> onProgress;
 };
