@@ -1,5 +1,6 @@
 // The XML line writer, its file handling and the element-list reading entry point.
 
+#include "filesizelimit.h"
 #include "qopekxmlutils.h"
 #include "testfiles.h"
 #include "tracecapture.h"
@@ -9,7 +10,6 @@
 #include <QtTest>
 
 #include <csignal>
-#include <sys/resource.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QOPEK_HAVE_ASAN 1
@@ -97,32 +97,6 @@ QString dump(const QVector<QoPekXmlTplElement*>& elements)
     }
     return lines.join(QLatin1Char('\n'));
 }
-
-// Holds the process's file-size limit low while it lives, so that writes past
-// it fail as on a full disk (also as root).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool isOk() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 } // namespace
 

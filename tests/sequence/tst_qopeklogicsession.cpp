@@ -3,6 +3,7 @@
 
 #include "config/qopekconfdata_p.h"
 #include "configmodelbuilder.h"
+#include "filesizelimit.h"
 #include "hmitree.h"
 #include "logicpeer.h"
 #include "qopekalarmitem.h"
@@ -31,7 +32,6 @@
 #include <functional>
 #include <memory>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -240,32 +240,6 @@ public:
 
 private:
     bool m_bValid = false;
-};
-
-// Holds the process's file-size limit low while it lives, so that writes past
-// it fail as on a full disk (also as root).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool isOk() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
 };
 
 // A logic that has read the default simulated machine, with the shipped
