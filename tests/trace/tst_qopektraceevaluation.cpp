@@ -120,6 +120,7 @@ private slots:
     void ssmMarkers_data();
     void ssmMarkers();
     void emptyRecording();
+    void notANumberInAWholeEvaluation_data();
     void notANumberInAWholeEvaluation();
     void shortRecordingsAndMissingSignals_data();
     void shortRecordingsAndMissingSignals();
@@ -804,8 +805,17 @@ void tst_QoPekTraceEvaluation::emptyRecording()
     QCOMPARE(result(store, QoPekTraceData::PEK_MARKER_B_TIME), QStringLiteral("-10.000"));
 }
 
+void tst_QoPekTraceEvaluation::notANumberInAWholeEvaluation_data()
+{
+    QTest::addColumn<bool>("writtenAround");
+    QTest::newRow("as the portions arrived") << false;
+    // A write to the rows outside the store: the evaluation reads the rows again.
+    QTest::newRow("rows written around the store") << true;
+}
+
 void tst_QoPekTraceEvaluation::notANumberInAWholeEvaluation()
 {
+    QFETCH(bool, writtenAround);
     // The speed rises to 50 at row 50; a NaN and infinities on the way are no speed.
     const double inf = std::numeric_limits<double>::infinity();
     QVector<double> speed = traceColumn(100, [](int r) { return r <= 50 ? double(r) : 100.0 - r; });
@@ -819,6 +829,8 @@ void tst_QoPekTraceEvaluation::notANumberInAWholeEvaluation()
     settings.m_dMarker_Y_Value = 40.0;
     QoPekTraceSrvSignalInfos store;
     loadTraceRecording(store, {speed}, settings, QStringLiteral("SG"));
+    if (writtenAround)
+        store.m_vecLogData[20][0] = QVariant(inf);
     store.analyzeData(QString());
     QCOMPARE(store.m_MarkerInfo.m_dMaxSpeed, 50.0);
     QCOMPARE(store.m_MarkerInfo.m_iMarker_idx[1], 40);
