@@ -16,6 +16,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(Q_OS_LINUX)
+#include <fcntl.h>
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -300,7 +304,7 @@ const int s_iSliceUnits = 4096;
 // half ('?') and then "&quot;".
 const int s_iMaxBytesPerUnit = 7;
 // The buffer goes to the file when it holds this much.
-const std::size_t s_uOutBlock = 64 * 1024;
+const std::size_t s_uOutBlock = 256 * 1024;
 
 // One UTF-16 unit as UTF-8. A surrogate pair is joined also when its halves
 // come in different texts; a half without its partner is written as '?'.
@@ -521,6 +525,8 @@ QoPekXmlUtilsPriv::QoPekXmlUtilsPriv()
                        QString()}
     , m_uOutSize(0)
     , m_uPendingHigh(0)
+    , m_uHandedOver(0)
+    , m_uWritebackFrom(0)
     , m_pFile(nullptr)
     , m_fileMode(NoFile)
     , m_bOpenFailed(false)
@@ -543,6 +549,8 @@ void QoPekXmlUtilsPriv::attachFile(QFileDevice* pFile, FileMode mode, const QStr
     // Nothing of an earlier file, written or not, goes into this one.
     m_uOutSize = 0;
     m_uPendingHigh = 0;
+    m_uHandedOver = 0;
+    m_uWritebackFrom = 0;
     if (m_out.size() != s_uOutBlock + s_uOutBlock / 4)
         std::vector<char>(s_uOutBlock + s_uOutBlock / 4).swap(m_out);
 }
@@ -580,12 +588,32 @@ void QoPekXmlUtilsPriv::flushOut()
 {
     if (m_uOutSize == 0)
         return;
-    if (m_pFile && m_szWriteError.isEmpty() && m_pFile->write(m_out.data(), qint64(m_uOutSize)) != qint64(m_uOutSize))
-        m_szWriteError = QStringLiteral("write failed: ") + m_pFile->errorString();
+    if (m_pFile && m_szWriteError.isEmpty()) {
+        if (m_pFile->write(m_out.data(), qint64(m_uOutSize)) != qint64(m_uOutSize)) {
+            m_szWriteError = QStringLiteral("write failed: ") + m_pFile->errorString();
+        } else {
+            m_uHandedOver += m_uOutSize;
+            if (m_fileMode == ReplaceMode)
+                startWriteback();
+        }
+    }
     m_uOutSize = 0;
     // A line longer than the usual block made the buffer grow: give it back.
     if (m_out.size() > 4 * s_uOutBlock)
         std::vector<char>(s_uOutBlock + s_uOutBlock / 4).swap(m_out);
+}
+
+void QoPekXmlUtilsPriv::startWriteback()
+{
+#if defined(Q_OS_LINUX)
+    // Whole pages only: a page the next block goes on into is dirtied again.
+    const std::size_t uTo = m_uHandedOver & ~std::size_t(4095);
+    // Only a hint: the commit's sync writes what is left and reports any error.
+    if (uTo > m_uWritebackFrom && m_pFile->handle() >= 0)
+        ::sync_file_range(m_pFile->handle(), off64_t(m_uWritebackFrom), off64_t(uTo - m_uWritebackFrom),
+                          SYNC_FILE_RANGE_WRITE);
+    m_uWritebackFrom = uTo;
+#endif
 }
 
 // ---------------------------------------------------------------- QoPekXmlUtils

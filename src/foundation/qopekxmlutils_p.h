@@ -60,6 +60,10 @@ public:
     std::size_t m_uOutSize;
     // A high surrogate whose low half may come with the next text; 0 when none.
     ushort m_uPendingHigh;
+    // Bytes of the current file handed to the file device, and where the
+    // writeback not yet asked for begins.
+    std::size_t m_uHandedOver;
+    std::size_t m_uWritebackFrom;
     QFileDevice* m_pFile; // QSaveFile for ReplaceMode, QFile otherwise; owned
     FileMode m_fileMode;
     QString m_szFileName;
@@ -73,4 +77,6 @@ public:
 
 private:
     void grow(int iBytes);
+    // Asks the disk to start writing the whole pages handed over so far.
+    void startWriteback();
 };
