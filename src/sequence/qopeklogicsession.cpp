@@ -130,6 +130,35 @@ bool isEndMarkerOf(const ElementList& elements, int i, const QoPekXmlTplElement*
     return p && p->m_iLevel == pStart->m_iLevel && p->m_szName == pStart->m_szName;
 }
 
+// True when the texts of the section that starts at iStart are the machine
+// section's texts one for one, in the order of its names (as a save writes
+// them): the map a read of them builds would equal it, so none is built. Any
+// other section (or none of the machine) is read and compared as a map.
+bool isMachineSectionInOrder(const ElementList& elements, int iStart, const QoPekStringBasedMap* pMachine)
+{
+    const QoPekXmlTplElement* pStart = elementAt(elements, iStart);
+    if (!pStart || !pMachine)
+        return false;
+    const QMap<QString, QString> machine = pMachine->getData();
+    auto it = machine.constBegin();
+    for (int i = iStart + 1; hasLevel(elements, i, pStart->m_iLevel + 1); ++i, ++it) {
+        const QoPekXmlTplElement* pElement = elements.at(i);
+        if (it == machine.constEnd() || pElement->m_szName != it.key() || pElement->m_szValue != it.value())
+            return false;
+    }
+    return it == machine.constEnd();
+}
+
+// Steps over the texts of the section at riIdx, as reading them does.
+void skipSectionTexts(const ElementList& elements, int& riIdx)
+{
+    const QoPekXmlTplElement* pStart = elementAt(elements, riIdx);
+    if (!pStart)
+        return;
+    for (++riIdx; hasLevel(elements, riIdx, pStart->m_iLevel + 1); ++riIdx) {
+    }
+}
+
 // The work file of the offline merge: ".xml" of the file name becomes
 // "_offline.xml"; a name without it gets "_offline.xml" appended, so the
 // work file is never the input itself. The folder stays as it is.
@@ -656,24 +685,36 @@ long QoPekLogicPriv::loadSession(const QString& szFileName)
             const int iStart = i;
             const QString& szName = pElement->m_szName;
             if (szName == QLatin1String("ControlInformation")) {
-                loadTestIndepSessionSection(elements, i, &scratch);
-                if (!bMismatch && !scratch.isEqual(pConfigData->getControlInformation())) {
-                    PEK_TRC1("loadSession mismatch: ControlInformation data maps are different");
-                    bMismatch = true;
+                // A section equal to the machine's, its texts in the order of
+                // their names as a save writes them, is only stepped over; so
+                // is any after a mismatch.
+                if (bMismatch || isMachineSectionInOrder(elements, i, pConfigData->getControlInformation())) {
+                    skipSectionTexts(elements, i);
+                } else {
+                    loadTestIndepSessionSection(elements, i, &scratch);
+                    if (!scratch.isEqual(pConfigData->getControlInformation())) {
+                        PEK_TRC1("loadSession mismatch: ControlInformation data maps are different");
+                        bMismatch = true;
+                    }
                 }
             } else if (szName == QLatin1String("TestApplicableForMachine")) {
                 loadTestIndepSessionSection(elements, i, &applicability);
             } else if (machine.contains(szName)) {
-                loadTestIndepSessionSection(elements, i, &scratch);
                 const int k = ++counts[szName];
-                PEK_TRC2("loadSession: %s section %d", PEK_CZ(szName), k);
                 const SectionList& sections = machine[szName];
-                if (!bMismatch && sections.size() < k) {
-                    PEK_TRC1("loadSession mismatch: %s section %d not in Config Data.", PEK_CZ(szName), k);
-                    bMismatch = true;
-                } else if (!bMismatch && !scratch.isEqual(sections.at(k - 1))) {
-                    PEK_TRC1("loadSession mismatch: %s section %d data maps are different", PEK_CZ(szName), k);
-                    bMismatch = true;
+                if (bMismatch || (sections.size() >= k && isMachineSectionInOrder(elements, i, sections.at(k - 1)))) {
+                    skipSectionTexts(elements, i);
+                    PEK_TRC2("loadSession: %s section %d", PEK_CZ(szName), k);
+                } else {
+                    loadTestIndepSessionSection(elements, i, &scratch);
+                    PEK_TRC2("loadSession: %s section %d", PEK_CZ(szName), k);
+                    if (sections.size() < k) {
+                        PEK_TRC1("loadSession mismatch: %s section %d not in Config Data.", PEK_CZ(szName), k);
+                        bMismatch = true;
+                    } else if (!scratch.isEqual(sections.at(k - 1))) {
+                        PEK_TRC1("loadSession mismatch: %s section %d data maps are different", PEK_CZ(szName), k);
+                        bMismatch = true;
+                    }
                 }
             } else if (szName == s_szListParameterDrv) {
                 if (isDbGLParameterMismatch(elements, i)) {

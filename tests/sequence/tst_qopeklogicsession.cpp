@@ -65,6 +65,10 @@ enum class Change {
     GlobalChecksum,     // not compared
     ControlInformation, // the first section compared
     OverviewAxisCount,  // the overview's machine counts
+    TextMore,           // a compared section of the machine has a text more
+    TextLess,           // ... a text less
+    TextRenamed,        // ... a text of another name with the same value
+    TextsReordered,     // the file's texts of a section out of the order of their names
 };
 
 QoPekDbGLParameterList parameterList(const QString& szValue)
@@ -108,7 +112,14 @@ void buildMachine(QoPekConfigData* pConfigData, Change change = Change::None)
                        section("CtrlDrvDev", {{"CtrlDrvDevCUType", "CU33-2"}, {"CtrlDrvDevNumber", "18"}})};
     if (change == Change::OneCtrlDrvDevLess)
         delete d->m_ctrlDrvDev.takeLast();
-    d->m_configurationPlanNcGL = {section("ConfigurationPlanNcGL", {{"AxisName", "X1"}, {"AxisNumber", "1"}})};
+    QVector<QPair<QString, QString>> plan = {{"AxisName", "X1"}, {"AxisNumber", "1"}};
+    if (change == Change::TextMore)
+        plan.append({QStringLiteral("AxisType"), QStringLiteral("linear")});
+    else if (change == Change::TextLess)
+        plan.removeLast();
+    else if (change == Change::TextRenamed)
+        plan.last().first = QStringLiteral("AxisNumbers");
+    d->m_configurationPlanNcGL = {section("ConfigurationPlanNcGL", plan)};
     d->m_functionsPerAxisKX31 = {section("FunctionsPerAxisKX31", {{"KX31Module", "1"}})};
     if (change == Change::OneKX31More)
         d->m_functionsPerAxisKX31.append(section("FunctionsPerAxisKX31", {{"KX31Module", "2"}}));
@@ -748,6 +759,10 @@ private Q_SLOTS:
             {"carriage return only", Change::CarriageReturn, false, true},
             {"CheckSumDrvDevCU_r9782", Change::DriveCheckSumR9782, false, true},
             {"CheckSumGlobal", Change::GlobalChecksum, false, true},
+            {"a text more on the machine", Change::TextMore, true, true},
+            {"a text less on the machine", Change::TextLess, true, true},
+            {"a text of another name", Change::TextRenamed, true, true},
+            {"texts out of the order of their names", Change::TextsReordered, false, true},
         };
         for (const auto& row : rows) {
             QTest::addRow("online, %s", row.szName)
@@ -773,6 +788,21 @@ private Q_SLOTS:
             QVERIFY(fixture.isValid());
             fixture.addInstance(QStringLiteral("SBH"), QOPEKTEST_RESULT_OK);
             QCOMPARE(fixture.logic->saveSession(szFile), 0L);
+        }
+        if (static_cast<Change>(change) == Change::TextsReordered) {
+            // The same texts, the second first: read as a map, still the machine's.
+            QFile file(szFile);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray data = file.readAll();
+            file.close();
+            const QByteArray name = "    <AxisName>X1</AxisName>\n";
+            const QByteArray number = "    <AxisNumber>1</AxisNumber>\n";
+            const int iAt = data.indexOf(name + number);
+            QVERIFY(iAt >= 0);
+            data.replace(iAt, name.size() + number.size(), number + name);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(data), qint64(data.size()));
+            file.close();
         }
         SessionFixture fresh(QByteArray(), static_cast<Change>(change));
         QVERIFY(fresh.isValid());
