@@ -40,6 +40,8 @@ private:
     void shareNamesWith(const QoPekXmlElementIndex& other, const QVector<QoPekXmlTplElement*>& elements);
     // The place of the name's element; -1 for none.
     int slotOf(const QString& name) const;
+    // value() and slotOf() in one lookup.
+    QoPekXmlTplElement* valueAndSlot(const QString& name, int& riSlot) const;
 
     QHash<QString, int> m_slots;             // name to its place in m_elements
     QVector<QoPekXmlTplElement*> m_elements; // one per name
@@ -145,4 +147,9 @@ private:
 
     // The elements of slotElement(); emptied when an element goes.
     QVector<QoPekXmlTplElement*> m_slotElements;
+
+    // findElement() looks here first, at the few elements after the last one
+    // it found; a place the list no longer holds is passed over.
+    static constexpr int s_iFindAhead = 4;
+    mutable int m_iFindNext = 0;
 };

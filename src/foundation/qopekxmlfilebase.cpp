@@ -5,6 +5,7 @@
 #include "qopektrace_p.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -46,12 +47,25 @@ QVector<QoPekXmlAttribute> parseAttributeSpec(const QString& szAttributes)
 // The first attribute of that name gets the value; false when the element has
 // none. Sections copied from one another share their attribute lists: an equal
 // value is left as it is, so the list is not copied for it.
+// QString's == for the names and values a load compares by the tens of
+// thousands: a different length or the same buffer answers without looking
+// at a character.
+inline bool sameText(const QString& a, const QString& b)
+{
+    const int iSize = a.size();
+    if (iSize != b.size())
+        return false;
+    const QChar* pA = a.constData();
+    const QChar* pB = b.constData();
+    return pA == pB || std::memcmp(pA, pB, std::size_t(iSize) * sizeof(QChar)) == 0;
+}
+
 bool setFirstAttribute(QoPekXmlTplElement* pElement, const QString& szName, const QString& szValue)
 {
     const QVector<QoPekXmlAttribute>& attributes = pElement->m_attributes;
     for (int i = 0; i < attributes.size(); ++i) {
-        if (attributes.at(i).m_szName == szName) {
-            if (attributes.at(i).m_szValue != szValue)
+        if (sameText(attributes.at(i).m_szName, szName)) {
+            if (!sameText(attributes.at(i).m_szValue, szValue))
                 pElement->m_attributes[i].m_szValue = szValue;
             return true;
         }
@@ -63,7 +77,14 @@ bool setFirstAttribute(QoPekXmlTplElement* pElement, const QString& szName, cons
 // is not the section's to change.
 bool isFileMark(const QString& szAttributeName)
 {
-    return szAttributeName == QLatin1String("type") || szAttributeName == QLatin1String("textid");
+    switch (szAttributeName.size()) {
+    case 4:
+        return szAttributeName == QLatin1String("type");
+    case 6:
+        return szAttributeName == QLatin1String("textid");
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -190,7 +211,7 @@ long QoPekXmlFileBase::setReadXmlElement(const QoPekXmlTplElement& read, int& ri
 {
     const QString& name = read.m_szName;
     QoPekXmlTplElement* pElement = m_vecXmlElements.value(riNext, nullptr);
-    if (pElement && pElement->m_szName == name) {
+    if (pElement && sameText(pElement->m_szName, name)) {
         ++riNext;
     } else {
         pElement = findElement(name);
@@ -303,8 +324,22 @@ void QoPekXmlFileBase::setTestPrefix(const QString& name, bool bConditionWithTes
 
 QoPekXmlTplElement* QoPekXmlFileBase::findElement(const QString& name) const
 {
+    // Sections are read and set mostly in the order of their list: the few
+    // elements after the last one found are tried before the names' hash.
+    const int iEnd = std::min(m_vecXmlElements.size(), m_iFindNext + s_iFindAhead);
+    for (int i = m_iFindNext; i < iEnd; ++i) {
+        QoPekXmlTplElement* pElement = m_vecXmlElements.at(i);
+        if (pElement && sameText(pElement->m_szName, name)) {
+            m_iFindNext = i + 1;
+            return pElement;
+        }
+    }
+    int iSlot = -1;
     // An entry without an element counts as missing.
-    return m_mapXmlElements.value(name, nullptr);
+    QoPekXmlTplElement* pElement = m_mapXmlElements.valueAndSlot(name, iSlot);
+    if (pElement && m_vecXmlElements.value(iSlot, nullptr) == pElement)
+        m_iFindNext = iSlot + 1;
+    return pElement;
 }
 
 template <class Tail>
@@ -359,14 +394,15 @@ void QoPekXmlFileBase::copyElementsFrom(const QoPekXmlFileBase& other)
         iCount += pSource ? 1 : 0;
     m_pElementBlock.reset(iCount > 0 ? new QoPekXmlTplElement[iCount] : nullptr);
     m_iElementBlockSize = iCount;
-    m_vecXmlElements.reserve(iCount);
+    m_vecXmlElements.resize(iCount);
+    QoPekXmlTplElement** ppCopies = m_vecXmlElements.data();
     int i = 0;
     for (const QoPekXmlTplElement* pSource : other.m_vecXmlElements) {
         if (!pSource)
             continue;
-        QoPekXmlTplElement* pCopy = &m_pElementBlock[i++];
+        QoPekXmlTplElement* pCopy = &m_pElementBlock[i];
         *pCopy = *pSource;
-        m_vecXmlElements.append(pCopy);
+        ppCopies[i++] = pCopy;
     }
     if (iCount == other.m_vecXmlElements.size() && other.m_mapXmlElements.holdsInOrder(other.m_vecXmlElements)) {
         m_mapXmlElements.shareNamesWith(other.m_mapXmlElements, m_vecXmlElements);
@@ -388,6 +424,7 @@ void QoPekXmlFileBase::deleteElements()
     m_mapXmlElements.clear();
     m_pElementBlock.reset();
     m_iElementBlockSize = 0;
+    m_iFindNext = 0;
 }
 
 bool QoPekXmlFileBase::isInElementBlock(const QoPekXmlTplElement* pElement) const
@@ -460,6 +497,17 @@ void QoPekXmlElementIndex::reserve(int iSize)
 {
     m_slots.reserve(iSize);
     m_elements.reserve(iSize);
+}
+
+QoPekXmlTplElement* QoPekXmlElementIndex::valueAndSlot(const QString& name, int& riSlot) const
+{
+    const auto it = m_slots.constFind(name);
+    if (it == m_slots.constEnd()) {
+        riSlot = -1;
+        return nullptr;
+    }
+    riSlot = it.value();
+    return m_elements.at(riSlot);
 }
 
 int QoPekXmlElementIndex::slotOf(const QString& name) const
@@ -549,7 +597,7 @@ bool attributeOf(const QoPekXmlTplElement* pElement, const QString& szName, QStr
         return false;
     bool bFound = false;
     for (const QoPekXmlAttribute& attribute : pElement->m_attributes) {
-        if (attribute.m_szName == szName) {
+        if (sameText(attribute.m_szName, szName)) {
             rValue = attribute.m_szValue;
             bFound = true;
         }

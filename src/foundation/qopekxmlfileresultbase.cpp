@@ -199,19 +199,31 @@ long QoPekXmlFileResultBase::updateDataFromXmlCommon()
     const bool bTemplateActive = m_pTest->isTemplateActive();
     QoPekTestBase* pTestBase = m_pTest->getTestBasePtr();
 
-    m_pTest->setCreatedByTemplate(
-        getXmlValue(QStringLiteral("CreatedByTemplate")).compare(s_szTrue, Qt::CaseInsensitive) == 0);
-    m_pTest->setTestState(stateFromFlags(
-        getXmlValue(named(m_szSuccessPrefix, QLatin1String("Success"))), getXmlValue(QStringLiteral("Disabled")),
-        getXmlValue(QStringLiteral("NotTested")), getXmlValue(QStringLiteral("AutomatedTestet"))));
+    // Read in the order of the section's list, where each element is found
+    // next to the one before; taken over in the order the test needs them.
+    const QString szCreatedByTemplate = getXmlValue(QStringLiteral("CreatedByTemplate"));
+    const QString szDisabled = getXmlValue(QStringLiteral("Disabled"));
+    const QString szNotTested = getXmlValue(QStringLiteral("NotTested"));
+    const QString szAutomated = getXmlValue(QStringLiteral("AutomatedTestet"));
+    const QString szKey = getXmlValue(QStringLiteral("Key"));
+    const QString szTimeLimit = getXmlValue(QStringLiteral("TraceRecordingTime"));
+    const QString szDriveId = getXmlValue(QStringLiteral("DriveId"));
+    const QString szAxisName = getXmlValue(named(P, QLatin1String("AxisName")));
+    const QString szDriveIdentifier = getXmlValue(named(P, QLatin1String("DriveIdentifier")));
+    const QString szName = getXmlValue(named(P, QLatin1String("TestDescription")));
+    const QString szFinishedTime = getXmlValue(named(P, QLatin1String("TestDateTime")));
+    const QString szSuccess = getXmlValue(named(m_szSuccessPrefix, QLatin1String("Success")));
+    const QString szCondition = getXmlValue(named(m_szConditionPrefix, QLatin1String("Condition")));
+    const QString szGraph = getXmlValue(named(P, QLatin1String("Graph")));
+
+    m_pTest->setCreatedByTemplate(szCreatedByTemplate.compare(s_szTrue, Qt::CaseInsensitive) == 0);
+    m_pTest->setTestState(stateFromFlags(szSuccess, szDisabled, szNotTested, szAutomated));
 
     bool ok = false;
-    const double dTimeLimit = getXmlValue(QStringLiteral("TraceRecordingTime")).toDouble(&ok);
+    const double dTimeLimit = szTimeLimit.toDouble(&ok);
     if (ok && dTimeLimit > 0.0)
         m_pTest->setTimeLimit(dTimeLimit);
 
-    const QString szKey = getXmlValue(QStringLiteral("Key"));
-    const QString szName = getXmlValue(named(P, QLatin1String("TestDescription")));
     if (bTemplateActive) {
         // The session block was laid onto a test of the template that it does not belong to.
         if (szKey != m_pTest->getKey()) {
@@ -227,14 +239,12 @@ long QoPekXmlFileResultBase::updateDataFromXmlCommon()
     }
     m_pTest->setKey(szKey);
     m_pTest->setTestNameText(szName);
-    m_pTest->setTestFinishedTime(getXmlValue(named(P, QLatin1String("TestDateTime"))));
-    m_pTest->setTriggerConditionText(getXmlValue(named(m_szConditionPrefix, QLatin1String("Condition"))));
+    m_pTest->setTestFinishedTime(szFinishedTime);
+    m_pTest->setTriggerConditionText(szCondition);
 
     if (pTestBase)
-        pTestBase->setSessionSelection(getXmlValue(QStringLiteral("DriveId")),
-                                       getXmlValue(P + QStringLiteral("AxisName")),
-                                       getXmlValue(P + QStringLiteral("DriveIdentifier")), true);
-    m_pTest->setTraceGraphFile(getXmlValue(named(P, QLatin1String("Graph"))));
+        pTestBase->setSessionSelection(szDriveId, szAxisName, szDriveIdentifier, true);
+    m_pTest->setTraceGraphFile(szGraph);
     PEK_TRC1("<-QoPekXmlFileResultBase::updateDataFromXmlCommon, lError=0x%lX", lResult);
     return lResult;
 }
