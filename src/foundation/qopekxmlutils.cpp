@@ -15,9 +15,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #if defined(Q_OS_LINUX)
 #include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 #if defined(__SSE2__)
@@ -305,6 +309,9 @@ const int s_iSliceUnits = 4096;
 const int s_iMaxBytesPerUnit = 7;
 // The buffer goes to the file when it holds this much.
 const std::size_t s_uOutBlock = 256 * 1024;
+// A replacing write syncs on a thread of its own once this much more was
+// handed over and the last such sync is done.
+const std::size_t s_uEarlySyncStep = 1024 * 1024;
 
 // One UTF-16 unit as UTF-8. A surrogate pair is joined also when its halves
 // come in different texts; a half without its partner is written as '?'.
@@ -527,6 +534,7 @@ QoPekXmlUtilsPriv::QoPekXmlUtilsPriv()
     , m_uPendingHigh(0)
     , m_uHandedOver(0)
     , m_uWritebackFrom(0)
+    , m_uEarlySyncFrom(0)
     , m_pFile(nullptr)
     , m_fileMode(NoFile)
     , m_bOpenFailed(false)
@@ -551,6 +559,7 @@ void QoPekXmlUtilsPriv::attachFile(QFileDevice* pFile, FileMode mode, const QStr
     m_uPendingHigh = 0;
     m_uHandedOver = 0;
     m_uWritebackFrom = 0;
+    m_uEarlySyncFrom = 0;
     if (m_out.size() != s_uOutBlock + s_uOutBlock / 4)
         std::vector<char>(s_uOutBlock + s_uOutBlock / 4).swap(m_out);
 }
@@ -561,6 +570,7 @@ void QoPekXmlUtilsPriv::dropFile()
         return;
     m_uOutSize = 0;
     m_uPendingHigh = 0;
+    finishEarlySync();
     if (m_fileMode == ReplaceMode)
         static_cast<QSaveFile*>(m_pFile)->cancelWriting();
     delete m_pFile;
@@ -593,8 +603,10 @@ void QoPekXmlUtilsPriv::flushOut()
             m_szWriteError = QStringLiteral("write failed: ") + m_pFile->errorString();
         } else {
             m_uHandedOver += m_uOutSize;
-            if (m_fileMode == ReplaceMode)
+            if (m_fileMode == ReplaceMode) {
                 startWriteback();
+                startEarlySync();
+            }
         }
     }
     m_uOutSize = 0;
@@ -614,6 +626,40 @@ void QoPekXmlUtilsPriv::startWriteback()
                           SYNC_FILE_RANGE_WRITE);
     m_uWritebackFrom = uTo;
 #endif
+}
+
+void QoPekXmlUtilsPriv::startEarlySync()
+{
+#if defined(Q_OS_LINUX)
+    if (m_uHandedOver - m_uEarlySyncFrom < s_uEarlySyncStep || !m_bEarlySyncDone.load(std::memory_order_acquire))
+        return;
+    finishEarlySync();
+    const int iHandle = m_pFile->handle();
+    if (iHandle < 0 || !m_szWriteError.isEmpty())
+        return;
+    m_uEarlySyncFrom = m_uHandedOver;
+    m_bEarlySyncDone.store(false, std::memory_order_relaxed);
+    try {
+        m_earlySync = std::thread([this, iHandle] {
+            m_iEarlySyncErrno = ::fdatasync(iHandle) == 0 ? 0 : errno;
+            m_bEarlySyncDone.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the commit syncs it all.
+        m_bEarlySyncDone.store(true, std::memory_order_relaxed);
+    }
+#endif
+}
+
+void QoPekXmlUtilsPriv::finishEarlySync()
+{
+    if (!m_earlySync.joinable())
+        return;
+    m_earlySync.join();
+    // The commit's own sync would not see an error this one took in.
+    if (m_iEarlySyncErrno != 0 && m_szWriteError.isEmpty())
+        m_szWriteError = QStringLiteral("sync failed: ") + QString::fromLocal8Bit(std::strerror(m_iEarlySyncErrno));
+    m_iEarlySyncErrno = 0;
 }
 
 // ---------------------------------------------------------------- QoPekXmlUtils
@@ -705,6 +751,7 @@ bool QoPekXmlUtils::closeFile()
         };
 
         d->flushOut();
+        d->finishEarlySync();
         d->m_uPendingHigh = 0;
         // Flushed here, so that an error of the last block is seen before
         // the new file replaces the old one.

@@ -2,7 +2,9 @@
 
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class QByteArray;
@@ -51,6 +53,9 @@ public:
     // Hands the buffered output to the file; after a failed write the rest
     // of the file's output is dropped.
     void flushOut();
+    // Waits for a sync begun while writing; one that failed is the file's
+    // write error.
+    void finishEarlySync();
 
     int m_iIndentLevel;
     QStringList m_typeAttributes;
@@ -64,6 +69,8 @@ public:
     // writeback not yet asked for begins.
     std::size_t m_uHandedOver;
     std::size_t m_uWritebackFrom;
+    // Where the last sync to disk begun while writing went up to.
+    std::size_t m_uEarlySyncFrom;
     QFileDevice* m_pFile; // QSaveFile for ReplaceMode, QFile otherwise; owned
     FileMode m_fileMode;
     QString m_szFileName;
@@ -79,4 +86,11 @@ private:
     void grow(int iBytes);
     // Asks the disk to start writing the whole pages handed over so far.
     void startWriteback();
+    // A replacing write syncs what it has handed over on a thread of its own
+    // while it goes on; the commit then has only the rest to wait for.
+    void startEarlySync();
+
+    std::thread m_earlySync;
+    std::atomic<bool> m_bEarlySyncDone{true};
+    int m_iEarlySyncErrno = 0; // written by the sync's thread, read after the join
 };

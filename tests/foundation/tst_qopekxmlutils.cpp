@@ -9,7 +9,16 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
+#include <mutex>
+
+#if defined(Q_OS_LINUX)
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QOPEK_HAVE_ASAN 1
@@ -98,7 +107,59 @@ QString dump(const QVector<QoPekXmlTplElement*>& elements)
     return lines.join(QLatin1Char('\n'));
 }
 
+#if defined(Q_OS_LINUX)
+// The calls that send a file to the disk, as the writer and QSaveFile make
+// them: the test program's own definitions stand before the C library's and
+// pass each call on to the kernel (or fail it when asked to).
+struct DiskCalls
+{
+    std::mutex mutex;
+    QVector<QPair<qint64, qint64>> writebackRanges;
+    QVector<unsigned> writebackFlags;
+    std::atomic<int> iDataSyncs{0};
+    // The data sync with this number (1 = the first) fails with EIO.
+    std::atomic<int> iFailingDataSync{0};
+
+    void reset()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        writebackRanges.clear();
+        writebackFlags.clear();
+        iDataSyncs = 0;
+        iFailingDataSync = 0;
+    }
+};
+
+DiskCalls& diskCalls()
+{
+    static DiskCalls s_calls;
+    return s_calls;
+}
+#endif
+
 } // namespace
+
+#if defined(Q_OS_LINUX)
+extern "C" int fdatasync(int fd)
+{
+    const int iCall = ++diskCalls().iDataSyncs;
+    if (iCall == diskCalls().iFailingDataSync) {
+        errno = EIO;
+        return -1;
+    }
+    return int(::syscall(SYS_fdatasync, fd));
+}
+
+extern "C" int sync_file_range(int fd, off64_t offset, off64_t count, unsigned int flags)
+{
+    {
+        std::lock_guard<std::mutex> lock(diskCalls().mutex);
+        diskCalls().writebackRanges.append({qint64(offset), qint64(count)});
+        diskCalls().writebackFlags.append(flags);
+    }
+    return int(::syscall(SYS_sync_file_range, fd, offset, count, flags));
+}
+#endif
 
 Q_DECLARE_METATYPE(WriterCalls)
 
@@ -415,12 +476,12 @@ private Q_SLOTS:
         QTest::newRow("path in a missing folder") << "missingFolder" << false << 10;
         QTest::newRow("directory as target") << "directory" << false << 10;
         QTest::newRow("folder removed before closing") << "folderRemoved" << false << 10;
-        QTest::newRow("disk full while writing") << "diskFull" << false << 2000;
+        QTest::newRow("disk full while writing") << "diskFull" << false << 20000;
         // Small enough to sit in the buffers until the file is closed.
         QTest::newRow("disk full at the last flush") << "diskFull" << false << 250;
         QTest::newRow("append below a regular file") << "belowFile" << true << 10;
         QTest::newRow("append to a directory") << "directory" << true << 10;
-        QTest::newRow("disk full while appending") << "diskFull" << true << 2000;
+        QTest::newRow("disk full while appending") << "diskFull" << true << 20000;
         QTest::newRow("disk full at the last appending flush") << "diskFull" << true << 250;
     }
 
@@ -481,6 +542,93 @@ private Q_SLOTS:
         QVERIFY(utils.closeFile());
         QCOMPARE(readFile(next), QByteArray("<A></A>\n"));
     }
+
+#if defined(Q_OS_LINUX)
+    // A replacing write asks the disk to start on the whole pages of every
+    // block it hands over and syncs on the side while it goes on, so that its
+    // commit waits only for the rest; an append or a file of one block does not.
+    void diskStartsWhileWriting_data()
+    {
+        QTest::addColumn<bool>("bAppend");
+        QTest::addColumn<int>("leaves");
+        QTest::addColumn<bool>("bEarly");
+        QTest::newRow("replacing, many blocks") << false << 120000 << true;
+        QTest::newRow("replacing, one block") << false << 2000 << false;
+        QTest::newRow("appending, many blocks") << true << 120000 << false;
+    }
+
+    void diskStartsWhileWriting()
+    {
+        QFETCH(bool, bAppend);
+        QFETCH(int, leaves);
+        QFETCH(bool, bEarly);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("atcert.xml"));
+        diskCalls().reset();
+        QoPekXmlUtils utils;
+        QVERIFY(bAppend ? utils.appendFile(path) : utils.openFile(path, true));
+        QByteArray expected;
+        for (int i = 0; i < leaves; ++i) {
+            utils.writeElement(2, QStringLiteral("Leaf"), 1, QStringLiteral("value %1").arg(i), false);
+            expected += "<Leaf>value " + QByteArray::number(i) + "</Leaf>\n";
+        }
+        QVector<QPair<qint64, qint64>> ranges;
+        QVector<unsigned> flags;
+        {
+            std::lock_guard<std::mutex> lock(diskCalls().mutex);
+            ranges = diskCalls().writebackRanges;
+            flags = diskCalls().writebackFlags;
+        }
+        QVERIFY(utils.closeFile());
+        QCOMPARE(readFile(path), expected);
+        const int iSyncs = diskCalls().iDataSyncs;
+        if (!bEarly) {
+            QCOMPARE(ranges.size(), 0);
+            QCOMPARE(iSyncs, bAppend ? 0 : 1);
+            return;
+        }
+        // One range a block, each going on where the one before ended, in
+        // whole pages, up to the last whole page handed over.
+        QVERIFY2(ranges.size() >= expected.size() / (512 * 1024), qPrintable(QString::number(ranges.size())));
+        qint64 iEnd = 0;
+        for (int i = 0; i < ranges.size(); ++i) {
+            QCOMPARE(ranges.at(i).first, iEnd);
+            QVERIFY(ranges.at(i).second > 0);
+            QCOMPARE(ranges.at(i).second % 4096, 0);
+            QCOMPARE(flags.at(i), unsigned(SYNC_FILE_RANGE_WRITE));
+            iEnd += ranges.at(i).second;
+        }
+        QVERIFY(iEnd <= expected.size());
+        QVERIFY2(iEnd > expected.size() - 512 * 1024, qPrintable(QString::number(iEnd)));
+        // The syncs on the side and the commit's own.
+        QVERIFY2(iSyncs >= 2, qPrintable(QString::number(iSyncs)));
+    }
+
+    // A sync on the side that fails fails the save, though the commit's own
+    // sync (which no longer sees that error) succeeds.
+    void failedEarlySyncFailsTheSave()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("atcert.xml"));
+        QVERIFY(writeFile(path, "<old/>\n"));
+        diskCalls().reset();
+        diskCalls().iFailingDataSync = 1;
+        QoPekXmlUtils utils;
+        QVERIFY(utils.openFile(path, true));
+        for (int i = 0; i < 120000; ++i)
+            utils.writeElement(2, QStringLiteral("Leaf"), 1, QStringLiteral("value %1").arg(i), false);
+        QVERIFY(!utils.closeFile());
+        QVERIFY(diskCalls().iDataSyncs >= 1);
+        diskCalls().reset();
+        QCOMPARE(readFile(path), QByteArray("<old/>\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("atcert.xml")});
+        // The next save is not held up by the failure.
+        QVERIFY(utils.openFile(path, true));
+        utils.writeElement(2, QStringLiteral("A"), 1, QString(), false);
+        QVERIFY(utils.closeFile());
+        QCOMPARE(readFile(path), QByteArray("<A></A>\n"));
+    }
+#endif
 
     // A writer destroyed with its file still open never completes the file.
     void destroyedWhileOpen()
