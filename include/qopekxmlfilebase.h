@@ -141,8 +141,9 @@ private:
     void deleteElements();
     bool isInElementBlock(const QoPekXmlTplElement* pElement) const;
 
-    // A copy's elements, made in one piece; they go with the block.
-    std::unique_ptr<QoPekXmlTplElement[]> m_pElementBlock;
+    // A copy's elements, made in one piece, each copied into its place; they
+    // go with the block (deleteElements()).
+    QoPekXmlTplElement* m_pElementBlock = nullptr;
     int m_iElementBlockSize = 0;
 
     // The elements of slotElement(); emptied when an element goes.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -392,17 +393,17 @@ void QoPekXmlFileBase::copyElementsFrom(const QoPekXmlFileBase& other)
     int iCount = 0;
     for (const QoPekXmlTplElement* pSource : other.m_vecXmlElements)
         iCount += pSource ? 1 : 0;
-    m_pElementBlock.reset(iCount > 0 ? new QoPekXmlTplElement[iCount] : nullptr);
-    m_iElementBlockSize = iCount;
+    // Each element is copied into its place, not made empty and assigned.
+    m_pElementBlock =
+        iCount > 0 ? static_cast<QoPekXmlTplElement*>(::operator new(std::size_t(iCount) * sizeof(QoPekXmlTplElement)))
+                   : nullptr;
     m_vecXmlElements.resize(iCount);
     QoPekXmlTplElement** ppCopies = m_vecXmlElements.data();
-    int i = 0;
     for (const QoPekXmlTplElement* pSource : other.m_vecXmlElements) {
         if (!pSource)
             continue;
-        QoPekXmlTplElement* pCopy = &m_pElementBlock[i];
-        *pCopy = *pSource;
-        ppCopies[i++] = pCopy;
+        ppCopies[m_iElementBlockSize] = new (m_pElementBlock + m_iElementBlockSize) QoPekXmlTplElement(*pSource);
+        ++m_iElementBlockSize;
     }
     if (iCount == other.m_vecXmlElements.size() && other.m_mapXmlElements.holdsInOrder(other.m_vecXmlElements)) {
         m_mapXmlElements.shareNamesWith(other.m_mapXmlElements, m_vecXmlElements);
@@ -422,7 +423,10 @@ void QoPekXmlFileBase::deleteElements()
     }
     m_vecXmlElements.clear();
     m_mapXmlElements.clear();
-    m_pElementBlock.reset();
+    for (int i = 0; i < m_iElementBlockSize; ++i)
+        m_pElementBlock[i].~QoPekXmlTplElement();
+    ::operator delete(m_pElementBlock);
+    m_pElementBlock = nullptr;
     m_iElementBlockSize = 0;
     m_iFindNext = 0;
 }
@@ -430,7 +434,7 @@ void QoPekXmlFileBase::deleteElements()
 bool QoPekXmlFileBase::isInElementBlock(const QoPekXmlTplElement* pElement) const
 {
     const std::less<const QoPekXmlTplElement*> before;
-    const QoPekXmlTplElement* pFirst = m_pElementBlock.get();
+    const QoPekXmlTplElement* pFirst = m_pElementBlock;
     return pFirst && !before(pElement, pFirst) && before(pElement, pFirst + m_iElementBlockSize);
 }
 
