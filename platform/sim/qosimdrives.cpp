@@ -4,6 +4,9 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <iterator>
+
 namespace QoSim {
 
 Drives& Drives::instance()
@@ -107,10 +110,11 @@ bool Drives::object(unsigned long handle, DriveObject* object) const
 QVector<DriveObject> Drives::objectsOfCu(unsigned long cuHandle) const
 {
     QMutexLocker lock(&m_mutex);
+    // Counted first: a unit's list is made in one allocation, not grown object by object.
+    const auto ofUnit = [cuHandle](const DriveObject& entry) { return entry.cuHandle == cuHandle; };
     QVector<DriveObject> result;
-    for (const DriveObject& entry : m_driveObjects)
-        if (entry.cuHandle == cuHandle)
-            result.append(entry);
+    result.reserve(static_cast<int>(std::count_if(m_driveObjects.cbegin(), m_driveObjects.cend(), ofUnit)));
+    std::copy_if(m_driveObjects.cbegin(), m_driveObjects.cend(), std::back_inserter(result), ofUnit);
     return result;
 }
 
