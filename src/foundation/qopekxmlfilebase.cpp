@@ -45,9 +45,6 @@ QVector<QoPekXmlAttribute> parseAttributeSpec(const QString& szAttributes)
     return attributes;
 }
 
-// The first attribute of that name gets the value; false when the element has
-// none. Sections copied from one another share their attribute lists: an equal
-// value is left as it is, so the list is not copied for it.
 // QString's == for the names and values a load compares by the tens of
 // thousands: a different length or the same buffer answers without looking
 // at a character.
@@ -61,6 +58,9 @@ inline bool sameText(const QString& a, const QString& b)
     return pA == pB || std::memcmp(pA, pB, std::size_t(iSize) * sizeof(QChar)) == 0;
 }
 
+// The first attribute of that name gets the value; false when the element has
+// none. Sections copied from one another share their attribute lists: an equal
+// value is left as it is, so the list is not copied for it.
 bool setFirstAttribute(QoPekXmlTplElement* pElement, const QString& szName, const QString& szValue)
 {
     const QVector<QoPekXmlAttribute>& attributes = pElement->m_attributes;
