@@ -14,14 +14,17 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
+#include <unistd.h>
 #if defined(Q_OS_LINUX)
 #include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #endif
 
 #if defined(__SSE2__)
@@ -309,9 +312,11 @@ const int s_iSliceUnits = 4096;
 const int s_iMaxBytesPerUnit = 7;
 // The buffer goes to the file when it holds this much.
 const std::size_t s_uOutBlock = 256 * 1024;
-// A replacing write syncs on a thread of its own once this much more was
-// handed over and the last such sync is done.
-const std::size_t s_uEarlySyncStep = 1024 * 1024;
+// Blocks a replacing write may have waiting for the disk before it waits.
+const std::size_t s_uQueuedBlocks = 8;
+// The disk's thread syncs on the side once this much came since its last
+// sync and nothing waits to be written, or twice this much came.
+const std::size_t s_uSideSyncStep = 1024 * 1024;
 
 // One UTF-16 unit as UTF-8. A surrogate pair is joined also when its halves
 // come in different texts; a half without its partner is written as '?'.
@@ -498,7 +503,15 @@ Q_ALWAYS_INLINE bool hasAmpersand(const QString& text)
 {
     const QChar* const p = text.constData();
     const int n = text.size();
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16('&'))) != 0)
+            return true;
+    }
+#endif
+    for (; i < n; ++i) {
         if (p[i].unicode() == '&')
             return true;
     }
@@ -518,6 +531,130 @@ Q_ALWAYS_INLINE void traceAndKeepLine(QoPekXmlUtilsPriv* d, std::size_t uLineSta
 
 } // namespace
 
+// A replacing write's blocks go to the file on a thread of their own, so
+// that composing the file and the system's work of writing it overlap. The
+// thread asks the disk to start on each block and syncs on the side now and
+// then, so that the commit's sync has little left to wait for. The first
+// failure stops the writing and is the file's write error.
+class QoPekXmlDiskWriter
+{
+public:
+    explicit QoPekXmlDiskWriter(int iHandle) : m_iHandle(iHandle), m_thread([this] { run(); }) {}
+    ~QoPekXmlDiskWriter() { finish(); }
+
+    QoPekXmlDiskWriter(const QoPekXmlDiskWriter&) = delete;
+    QoPekXmlDiskWriter& operator=(const QoPekXmlDiskWriter&) = delete;
+
+    // The first uSize bytes of buffer go to the file; buffer is given a
+    // buffer of the same size back.
+    void hand(std::vector<char>& buffer, std::size_t uSize)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_queue.size() < s_uQueuedBlocks; });
+        std::vector<char> next;
+        if (!m_spare.empty()) {
+            next.swap(m_spare.back());
+            m_spare.pop_back();
+        }
+        if (next.size() != buffer.size())
+            std::vector<char>(buffer.size()).swap(next);
+        m_queue.emplace_back(std::move(buffer), uSize);
+        buffer.swap(next);
+        m_changed.notify_all();
+    }
+
+    // Waits until every block is written; "" or what failed.
+    QString finish()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bEnd = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_iErrno == 0)
+            return QString();
+        return QLatin1String(m_szFailed) + QStringLiteral(" failed: ") + QString::fromLocal8Bit(std::strerror(m_iErrno));
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_bEnd || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            std::pair<std::vector<char>, std::size_t> block = std::move(m_queue.front());
+            m_queue.pop_front();
+            const bool bLast = m_bEnd && m_queue.empty();
+            const bool bWaiting = !m_queue.empty();
+            lock.unlock();
+            m_changed.notify_all();
+            if (m_iErrno == 0)
+                writeBlock(block.first.data(), block.second, bLast, bWaiting);
+            lock.lock();
+            m_spare.push_back(std::move(block.first));
+        }
+    }
+
+    void writeBlock(const char* pData, std::size_t uSize, bool bLast, bool bWaiting)
+    {
+#if defined(Q_OS_LINUX)
+        // The blocks before this one, in whole pages: the page this block
+        // goes on into is dirtied again, and the last block is the commit's.
+        // Only a hint: the commit's sync writes what is left and reports
+        // any error.
+        const std::size_t uTo = m_uWritten & ~std::size_t(4095);
+        if (uTo > m_uWritebackFrom)
+            ::sync_file_range(m_iHandle, off64_t(m_uWritebackFrom), off64_t(uTo - m_uWritebackFrom),
+                              SYNC_FILE_RANGE_WRITE);
+        m_uWritebackFrom = uTo;
+#endif
+        while (uSize > 0) {
+            const ssize_t iWritten = ::write(m_iHandle, pData, uSize);
+            if (iWritten < 0) {
+                if (errno == EINTR)
+                    continue;
+                fail("write");
+                return;
+            }
+            pData += iWritten;
+            uSize -= std::size_t(iWritten);
+            m_uWritten += std::size_t(iWritten);
+        }
+        // The commit syncs right after the last block.
+        const std::size_t uSinceSync = m_uWritten - m_uSyncedTo;
+        if (!bLast && (uSinceSync >= 2 * s_uSideSyncStep || (uSinceSync >= s_uSideSyncStep && !bWaiting))) {
+            m_uSyncedTo = m_uWritten;
+            // The commit's own sync would not see an error this one took in.
+            if (::fdatasync(m_iHandle) != 0)
+                fail("sync");
+        }
+    }
+
+    void fail(const char* szWhat)
+    {
+        m_iErrno = errno;
+        m_szFailed = szWhat;
+    }
+
+    const int m_iHandle;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::pair<std::vector<char>, std::size_t>> m_queue;
+    std::vector<std::vector<char>> m_spare;
+    bool m_bEnd = false;
+    // The disk thread's own until it is joined.
+    int m_iErrno = 0;
+    const char* m_szFailed = "";
+    std::size_t m_uWritten = 0;
+    std::size_t m_uWritebackFrom = 0;
+    std::size_t m_uSyncedTo = 0;
+    std::thread m_thread; // last: starts when everything else is set
+};
+
 // ---------------------------------------------------------------- QoPekXmlUtilsPriv
 
 QoPekXmlUtilsPriv::QoPekXmlUtilsPriv()
@@ -532,9 +669,6 @@ QoPekXmlUtilsPriv::QoPekXmlUtilsPriv()
                        QString()}
     , m_uOutSize(0)
     , m_uPendingHigh(0)
-    , m_uHandedOver(0)
-    , m_uWritebackFrom(0)
-    , m_uEarlySyncFrom(0)
     , m_pFile(nullptr)
     , m_fileMode(NoFile)
     , m_bOpenFailed(false)
@@ -557,11 +691,16 @@ void QoPekXmlUtilsPriv::attachFile(QFileDevice* pFile, FileMode mode, const QStr
     // Nothing of an earlier file, written or not, goes into this one.
     m_uOutSize = 0;
     m_uPendingHigh = 0;
-    m_uHandedOver = 0;
-    m_uWritebackFrom = 0;
-    m_uEarlySyncFrom = 0;
     if (m_out.size() != s_uOutBlock + s_uOutBlock / 4)
         std::vector<char>(s_uOutBlock + s_uOutBlock / 4).swap(m_out);
+    if (mode == ReplaceMode && pFile->handle() >= 0) {
+        try {
+            m_pDisk.reset(new QoPekXmlDiskWriter(pFile->handle()));
+        } catch (const std::system_error&) {
+            // No thread to spare: the blocks go to the file from here.
+            m_pDisk.reset();
+        }
+    }
 }
 
 void QoPekXmlUtilsPriv::dropFile()
@@ -570,7 +709,7 @@ void QoPekXmlUtilsPriv::dropFile()
         return;
     m_uOutSize = 0;
     m_uPendingHigh = 0;
-    finishEarlySync();
+    finishDisk();
     if (m_fileMode == ReplaceMode)
         static_cast<QSaveFile*>(m_pFile)->cancelWriting();
     delete m_pFile;
@@ -598,16 +737,11 @@ void QoPekXmlUtilsPriv::flushOut()
 {
     if (m_uOutSize == 0)
         return;
-    if (m_pFile && m_szWriteError.isEmpty()) {
-        if (m_pFile->write(m_out.data(), qint64(m_uOutSize)) != qint64(m_uOutSize)) {
-            m_szWriteError = QStringLiteral("write failed: ") + m_pFile->errorString();
-        } else {
-            m_uHandedOver += m_uOutSize;
-            if (m_fileMode == ReplaceMode) {
-                startWriteback();
-                startEarlySync();
-            }
-        }
+    if (m_pDisk) {
+        m_pDisk->hand(m_out, m_uOutSize);
+    } else if (m_pFile && m_szWriteError.isEmpty() &&
+               m_pFile->write(m_out.data(), qint64(m_uOutSize)) != qint64(m_uOutSize)) {
+        m_szWriteError = QStringLiteral("write failed: ") + m_pFile->errorString();
     }
     m_uOutSize = 0;
     // A line longer than the usual block made the buffer grow: give it back.
@@ -615,51 +749,14 @@ void QoPekXmlUtilsPriv::flushOut()
         std::vector<char>(s_uOutBlock + s_uOutBlock / 4).swap(m_out);
 }
 
-void QoPekXmlUtilsPriv::startWriteback()
+void QoPekXmlUtilsPriv::finishDisk()
 {
-#if defined(Q_OS_LINUX)
-    // Whole pages only: a page the next block goes on into is dirtied again.
-    const std::size_t uTo = m_uHandedOver & ~std::size_t(4095);
-    // Only a hint: the commit's sync writes what is left and reports any error.
-    if (uTo > m_uWritebackFrom && m_pFile->handle() >= 0)
-        ::sync_file_range(m_pFile->handle(), off64_t(m_uWritebackFrom), off64_t(uTo - m_uWritebackFrom),
-                          SYNC_FILE_RANGE_WRITE);
-    m_uWritebackFrom = uTo;
-#endif
-}
-
-void QoPekXmlUtilsPriv::startEarlySync()
-{
-#if defined(Q_OS_LINUX)
-    if (m_uHandedOver - m_uEarlySyncFrom < s_uEarlySyncStep || !m_bEarlySyncDone.load(std::memory_order_acquire))
+    if (!m_pDisk)
         return;
-    finishEarlySync();
-    const int iHandle = m_pFile->handle();
-    if (iHandle < 0 || !m_szWriteError.isEmpty())
-        return;
-    m_uEarlySyncFrom = m_uHandedOver;
-    m_bEarlySyncDone.store(false, std::memory_order_relaxed);
-    try {
-        m_earlySync = std::thread([this, iHandle] {
-            m_iEarlySyncErrno = ::fdatasync(iHandle) == 0 ? 0 : errno;
-            m_bEarlySyncDone.store(true, std::memory_order_release);
-        });
-    } catch (const std::system_error&) {
-        // No thread to spare: the commit syncs it all.
-        m_bEarlySyncDone.store(true, std::memory_order_relaxed);
-    }
-#endif
-}
-
-void QoPekXmlUtilsPriv::finishEarlySync()
-{
-    if (!m_earlySync.joinable())
-        return;
-    m_earlySync.join();
-    // The commit's own sync would not see an error this one took in.
-    if (m_iEarlySyncErrno != 0 && m_szWriteError.isEmpty())
-        m_szWriteError = QStringLiteral("sync failed: ") + QString::fromLocal8Bit(std::strerror(m_iEarlySyncErrno));
-    m_iEarlySyncErrno = 0;
+    const QString szError = m_pDisk->finish();
+    m_pDisk.reset();
+    if (!szError.isEmpty() && m_szWriteError.isEmpty())
+        m_szWriteError = szError;
 }
 
 // ---------------------------------------------------------------- QoPekXmlUtils
@@ -751,7 +848,7 @@ bool QoPekXmlUtils::closeFile()
         };
 
         d->flushOut();
-        d->finishEarlySync();
+        d->finishDisk();
         d->m_uPendingHigh = 0;
         // Flushed here, so that an error of the last block is seen before
         // the new file replaces the old one.
@@ -909,7 +1006,11 @@ void QoPekXmlUtils::writeTag(int mode, const QString& name, const QString* pType
                     o = copyText<textReference>(o, value.constData(), value.size(), pending);
                 }
                 o = copyAscii(o, "</", pending);
-                std::memcpy(o, pName, uNameBytes);
+                // Eight bytes at a time: the room of the name's second copy
+                // takes what goes beyond; bytes read past the name only land
+                // past it, where the markup that follows overwrites them.
+                for (std::size_t j = 0; j < uNameBytes; j += 8)
+                    std::memmove(o + j, pName + j, 8);
                 o += uNameBytes;
                 pending = uNamePending;
                 o = copyAscii(o, ">\n", pending);

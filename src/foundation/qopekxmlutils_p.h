@@ -2,13 +2,12 @@
 
 #include <QStringList>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 class QByteArray;
 class QFileDevice;
+class QoPekXmlDiskWriter;
 class QoPekXmlTemplateHandler;
 class QoPekXmlTestTypeHandler;
 
@@ -53,9 +52,9 @@ public:
     // Hands the buffered output to the file; after a failed write the rest
     // of the file's output is dropped.
     void flushOut();
-    // Waits for a sync begun while writing; one that failed is the file's
-    // write error.
-    void finishEarlySync();
+    // Waits until a replacing write's blocks are written; one that failed
+    // is the file's write error.
+    void finishDisk();
 
     int m_iIndentLevel;
     QStringList m_typeAttributes;
@@ -65,12 +64,6 @@ public:
     std::size_t m_uOutSize;
     // A high surrogate whose low half may come with the next text; 0 when none.
     ushort m_uPendingHigh;
-    // Bytes of the current file handed to the file device, and where the
-    // writeback not yet asked for begins.
-    std::size_t m_uHandedOver;
-    std::size_t m_uWritebackFrom;
-    // Where the last sync to disk begun while writing went up to.
-    std::size_t m_uEarlySyncFrom;
     QFileDevice* m_pFile; // QSaveFile for ReplaceMode, QFile otherwise; owned
     FileMode m_fileMode;
     QString m_szFileName;
@@ -81,16 +74,9 @@ public:
     bool m_bOpenFailed;
     std::unique_ptr<QoPekXmlTemplateHandler> m_pTemplateHandler;
     std::unique_ptr<QoPekXmlTestTypeHandler> m_pTestTypeHandler;
+    // A replacing write's blocks go to the file on a thread of their own.
+    std::unique_ptr<QoPekXmlDiskWriter> m_pDisk;
 
 private:
     void grow(int iBytes);
-    // Asks the disk to start writing the whole pages handed over so far.
-    void startWriteback();
-    // A replacing write syncs what it has handed over on a thread of its own
-    // while it goes on; the commit then has only the rest to wait for.
-    void startEarlySync();
-
-    std::thread m_earlySync;
-    std::atomic<bool> m_bEarlySyncDone{true};
-    int m_iEarlySyncErrno = 0; // written by the sync's thread, read after the join
 };

@@ -380,7 +380,10 @@ void QoPekLogicPriv::saveXmlSection(QoPekXmlFileBase* pSection, QoPekTest* pTest
         const QoPekXmlTplElement* pElement = elements.at(i);
         if (!pElement)
             continue;
-        const QString szValue = bUseDefault ? pSection->getXmlDefaultValue(pElement->m_szName) : pElement->m_szValue;
+        QString szDefault;
+        if (bUseDefault)
+            szDefault = pSection->getXmlDefaultValue(pElement->m_szName);
+        const QString& szValue = bUseDefault ? szDefault : pElement->m_szValue;
         if (pElement->m_attributes.isEmpty())
             xml.writeElement(QoPekXmlUtils::PEK_XML_LEAF, pElement->m_szName, s_iTypeNone, szValue, false);
         else

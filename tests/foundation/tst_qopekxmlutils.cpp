@@ -544,8 +544,8 @@ private Q_SLOTS:
     }
 
 #if defined(Q_OS_LINUX)
-    // A replacing write asks the disk to start on the whole pages of every
-    // block it hands over and syncs on the side while it goes on, so that its
+    // A replacing write asks the disk to start on the whole pages of the
+    // blocks it wrote and syncs on the side while it goes on, so that its
     // commit waits only for the rest; an append or a file of one block does not.
     void diskStartsWhileWriting_data()
     {
@@ -572,6 +572,7 @@ private Q_SLOTS:
             utils.writeElement(2, QStringLiteral("Leaf"), 1, QStringLiteral("value %1").arg(i), false);
             expected += "<Leaf>value " + QByteArray::number(i) + "</Leaf>\n";
         }
+        QVERIFY(utils.closeFile());
         QVector<QPair<qint64, qint64>> ranges;
         QVector<unsigned> flags;
         {
@@ -579,7 +580,6 @@ private Q_SLOTS:
             ranges = diskCalls().writebackRanges;
             flags = diskCalls().writebackFlags;
         }
-        QVERIFY(utils.closeFile());
         QCOMPARE(readFile(path), expected);
         const int iSyncs = diskCalls().iDataSyncs;
         if (!bEarly) {
@@ -587,8 +587,8 @@ private Q_SLOTS:
             QCOMPARE(iSyncs, bAppend ? 0 : 1);
             return;
         }
-        // One range a block, each going on where the one before ended, in
-        // whole pages, up to the last whole page handed over.
+        // About one range a block, each going on where the one before ended,
+        // in whole pages, up to the last whole page before the last block.
         QVERIFY2(ranges.size() >= expected.size() / (512 * 1024), qPrintable(QString::number(ranges.size())));
         qint64 iEnd = 0;
         for (int i = 0; i < ranges.size(); ++i) {
