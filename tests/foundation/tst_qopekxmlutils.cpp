@@ -10,8 +10,10 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <mutex>
+#include <thread>
 
 #if defined(Q_OS_LINUX)
 #include <cerrno>
@@ -119,6 +121,8 @@ struct DiskCalls
     std::atomic<int> iDataSyncs{0};
     // The data sync with this number (1 = the first) fails with EIO.
     std::atomic<int> iFailingDataSync{0};
+    // Every data sync takes this long first, as on a slow disk.
+    std::atomic<int> iDataSyncDelayMs{0};
 
     void reset()
     {
@@ -127,6 +131,7 @@ struct DiskCalls
         writebackFlags.clear();
         iDataSyncs = 0;
         iFailingDataSync = 0;
+        iDataSyncDelayMs = 0;
     }
 };
 
@@ -143,6 +148,8 @@ DiskCalls& diskCalls()
 extern "C" int fdatasync(int fd)
 {
     const int iCall = ++diskCalls().iDataSyncs;
+    if (const int iDelay = diskCalls().iDataSyncDelayMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(iDelay));
     if (iCall == diskCalls().iFailingDataSync) {
         errno = EIO;
         return -1;
@@ -629,6 +636,33 @@ private Q_SLOTS:
         QCOMPARE(readFile(path), QByteArray("<A></A>\n"));
     }
 #endif
+
+    // A file opened while the blocks of a dropped one are still on their way
+    // to the disk (held up by a slow sync) gets none of them, whatever handle
+    // it is given.
+    void reopenWhileBlocksAreWritten()
+    {
+        diskCalls().reset();
+        diskCalls().iDataSyncDelayMs = 50;
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.xml"));
+        const QString second = dir.filePath(QStringLiteral("second.xml"));
+        QVERIFY(writeFile(first, "<old/>\n"));
+        QoPekXmlUtils utils;
+        for (int iRound = 0; iRound < 2; ++iRound) {
+            QVERIFY(utils.openFile(first, true));
+            for (int i = 0; i < 100000; ++i)
+                utils.writeElement(2, QStringLiteral("Leaf"), 1, QStringLiteral("value %1").arg(i), false);
+            QVERIFY(utils.openFile(second, true));
+            utils.writeElement(2, QStringLiteral("A"), 1, QString(), false);
+            QVERIFY(utils.closeFile());
+            QCOMPARE(readFile(second), QByteArray("<A></A>\n"));
+            QCOMPARE(readFile(first), QByteArray("<old/>\n"));
+        }
+        diskCalls().reset();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 QStringList({QStringLiteral("first.xml"), QStringLiteral("second.xml")}));
+    }
 
     // A writer destroyed with its file still open never completes the file.
     void destroyedWhileOpen()
