@@ -499,14 +499,16 @@ void QoPekDataIO::readMD(QomdAccEnum accType, long lUnit, const QStringList& nam
     if (lError)
         PEK_TRC2("QoPekDataIO::readMD: GetMd(%ld, %ld) of %s: 0x%lX", static_cast<long>(accType), lUnit,
                  PEK_CZ(szLabel), static_cast<unsigned long>(static_cast<uint32_t>(lError)));
+    // Inserted in key order (the axis lists are in table order), each next to
+    // the one before; the failures are listed in the order asked.
     QoPekOrderedInsert<QVariant> target(QoPekValueMapAccess::data(*pTarget));
     const int iCount = qMin(values.size(), names.size());
-    for (int i = 0; i < iCount; ++i) {
-        if (values.at(i).isValid())
+    for (const int i : qopekKeyOrderOf(names))
+        if (i < iCount && values.at(i).isValid())
             target.insert(names.at(i), values.at(i));
-        else
+    for (int i = 0; i < iCount; ++i)
+        if (!values.at(i).isValid())
             d->m_failedReads.append(szLabel + QStringLiteral(": ") + names.at(i));
-    }
 }
 
 long QoPekDataIO::readVar(const QStringList& names, QStringList& values)
@@ -601,17 +603,26 @@ void QoPekDataIO::findAttributes(QOACX_AREA area, QOLIST_ENUM list, QomdAccEnum 
         PEK_TRC1("E--QoPekDataIO::findAttributes: no texts for %s", PEK_CZ(szObjectName));
         return;
     }
-    QoPekOrderedFind<QVariant> values(QoPekValueMapAccess::data(*pObject));
-    QoPekOrderedFind<long> numberOf(numbers);
-    for (const QString& name : names) {
-        const auto valueIt = values.find(name);
-        QoPekKeyAttributes attributes(*pObject, name, valueIt != values.end());
-        const auto numberIt = numberOf.find(name);
-        const long lNumber = numberIt == numberOf.end() ? 0 : *numberIt;
+    // The names come in table order: both maps are walked in key order first.
+    const QMap<QString, QVariant>& valueMap = QoPekValueMapAccess::data(*pObject);
+    QVector<QPair<QMap<QString, QVariant>::const_iterator, QMap<QString, long>::const_iterator>> places(
+        names.size());
+    {
+        QoPekOrderedFind<QVariant> values(valueMap);
+        QoPekOrderedFind<long> numberOf(numbers);
+        for (const int i : qopekKeyOrderOf(names))
+            places[i] = qMakePair(values.find(names.at(i)), numberOf.find(names.at(i)));
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        const auto valueIt = places.at(i).first;
+        QoPekKeyAttributes attributes(*pObject, name, valueIt != valueMap.constEnd());
+        const auto numberIt = places.at(i).second;
+        const long lNumber = numberIt == numbers.constEnd() ? 0 : *numberIt;
         const long lUnitNr = d->m_MdText->GetUnitNr(lNumber);
         if (lUnitNr != s_lNoUnit)
             attributes.append(QStringLiteral("unit"), qopekNumberText(lUnitNr));
-        const QVariant value = valueIt == values.end() ? QVariant() : *valueIt;
+        const QVariant value = valueIt == valueMap.constEnd() ? QVariant() : *valueIt;
         const QoacxStructTeaType* pDescription = d->m_Md->AcxGetTeaElemNr(accType, lNumber, lUnit);
         if (!pDescription) {
             PEK_TRC3("D--QoPekDataIO::findAttributes: %s %s (%ld) has no description", PEK_CZ(szObjectName),

@@ -6,8 +6,10 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
@@ -403,6 +405,29 @@ bool QoPekStringBasedMap::isEqual(const QoPekStringBasedMap* pOther) const
 void QoPekStringBasedMap::copyData(const QString& szDestKey, QoPekVariantBasedMap* pSource, const QString& szSourceKey)
 {
     QoPekSectionCopy(m_data, m_attributes, pSource).copy(szDestKey, szSourceKey);
+}
+
+const QVector<int>& qopekKeyOrderOf(const QStringList& names)
+{
+    // Lists of the same texts compare cheaply: equal strings share their data.
+    struct KeptOrder
+    {
+        QStringList names;
+        QVector<int> order;
+    };
+    static thread_local KeptOrder s_kept[4];
+    static thread_local int s_iNext = 0;
+    for (const KeptOrder& kept : s_kept)
+        if (kept.names.size() == names.size() && kept.names == names)
+            return kept.order;
+    KeptOrder& kept = s_kept[s_iNext];
+    s_iNext = (s_iNext + 1) % 4;
+    kept.names = names;
+    kept.order.resize(names.size());
+    std::iota(kept.order.begin(), kept.order.end(), 0);
+    std::stable_sort(kept.order.begin(), kept.order.end(),
+                     [&names](int a, int b) { return qopekKeyOrder(names.at(a), names.at(b)) < 0; });
+    return kept.order;
 }
 
 // ---------------------------------------------------------------- QoPekSectionCopy

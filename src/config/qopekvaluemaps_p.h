@@ -4,6 +4,7 @@
 // key order (the batches and row tables are written that way). A step from
 // the last key touched is tried before a walk from the root of the map.
 
+#include "../foundation/qopekinternal_p.h"
 #include "qopekvaluemaps.h"
 
 #include <cstring>
@@ -166,6 +167,12 @@ private:
     typename Map::const_iterator m_before;
     bool m_bPlaced = false;
 };
+
+// The positions of the names in ascending key order, equal names in their
+// order. The orders of the last few lists asked on this thread are kept (a
+// reader asks the same lists for every axis); the reference holds until the
+// next call on this thread.
+QOPEKLOGIC_INTERNAL const QVector<int>& qopekKeyOrderOf(const QStringList& names);
 
 // Copies display texts of one source (none: every text is "#") into a
 // section's maps, as QoPekStringBasedMap::copyData documents it.

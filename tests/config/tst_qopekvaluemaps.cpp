@@ -57,6 +57,7 @@ private Q_SLOTS:
     void orderedInsertAndFind_data();
     void orderedInsertAndFind();
     void orderedFindFromItsPlace();
+    void keyOrderOfNames();
     void isEqual_data();
     void isEqual();
     void isEqualNull();
@@ -316,6 +317,47 @@ void tst_QoPekValueMaps::orderedFindFromItsPlace()
     QoPekOrderedFind<QVariant> empty(none);
     QVERIFY(empty.find(keys.first()) == empty.end());
     QVERIFY(empty.find(keys.last()) == empty.end());
+}
+
+// The order a reader inserts and looks up names in: the map's order, equal
+// names in the order asked; lists asked again, or lists that differ from a
+// kept one in one name only, get their own order.
+void tst_QoPekValueMaps::keyOrderOfNames()
+{
+    const auto sortedBy = [](const QStringList& names) {
+        QStringList sorted;
+        for (const int i : qopekKeyOrderOf(names))
+            sorted << names.at(i);
+        return sorted;
+    };
+    const auto mapOrder = [](const QStringList& names) {
+        QMap<QString, int> map;
+        for (const QString& name : names)
+            map.insert(name, 0);
+        return map.keys();
+    };
+    const QStringList table = {QStringLiteral("$MA_SAFE_VELO_LIMIT[1]"), QStringLiteral("$MA_SAFE_VELO_LIMIT[0]"),
+                               QStringLiteral("$MA_SAFE_POS_LIMIT_PLUS"), QStringLiteral("$MA_SAFE_POS_LIMIT"),
+                               QStringLiteral("$MA_NUM_ENCS"),           QStringLiteral("9328[10]"),
+                               QStringLiteral("9328[1]"),                QStringLiteral("$MA_FIXED_STOP_MODE")};
+    QCOMPARE(sortedBy(table), mapOrder(table));
+    QStringList changed = table;
+    changed[4] = QStringLiteral("~");
+    QCOMPARE(sortedBy(changed), mapOrder(changed));
+    QCOMPARE(sortedBy(table), mapOrder(table));
+    // More lists than are kept, then the first again.
+    for (int i = 0; i < 6; ++i) {
+        QStringList other = table;
+        other.append(QString::number(i));
+        QCOMPARE(sortedBy(other), mapOrder(other));
+    }
+    QCOMPARE(sortedBy(table.mid(1)), mapOrder(table.mid(1)));
+    QCOMPARE(sortedBy(table), mapOrder(table));
+
+    // A name asked twice: both places, in the order asked.
+    const QStringList twice = {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")};
+    QCOMPARE(qopekKeyOrderOf(twice), (QVector<int>{1, 3, 0, 2}));
+    QVERIFY(qopekKeyOrderOf(QStringList()).isEmpty());
 }
 
 void tst_QoPekValueMaps::isEqual_data()
