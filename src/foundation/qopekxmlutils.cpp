@@ -22,9 +22,9 @@
 #include <system_error>
 #include <thread>
 
-#include <unistd.h>
 #if defined(Q_OS_LINUX)
 #include <fcntl.h>
+#include <unistd.h>
 #endif
 
 #if defined(__SSE2__)
@@ -531,6 +531,7 @@ Q_ALWAYS_INLINE void traceAndKeepLine(QoPekXmlUtilsPriv* d, std::size_t uLineSta
 
 } // namespace
 
+#if defined(Q_OS_LINUX)
 // A replacing write's blocks go to the file on a thread of their own, so
 // that composing the file and the system's work of writing it overlap. The
 // thread asks the disk to start on each block and syncs on the side now and
@@ -654,6 +655,15 @@ private:
     std::size_t m_uSyncedTo = 0;
     std::thread m_thread; // last: starts when everything else is set
 };
+#else
+// Elsewhere the blocks go to the file from the composing thread.
+class QoPekXmlDiskWriter
+{
+public:
+    void hand(std::vector<char>&, std::size_t) {}
+    QString finish() { return QString(); }
+};
+#endif
 
 // ---------------------------------------------------------------- QoPekXmlUtilsPriv
 
@@ -693,6 +703,7 @@ void QoPekXmlUtilsPriv::attachFile(QFileDevice* pFile, FileMode mode, const QStr
     m_uPendingHigh = 0;
     if (m_out.size() != s_uOutBlock + s_uOutBlock / 4)
         std::vector<char>(s_uOutBlock + s_uOutBlock / 4).swap(m_out);
+#if defined(Q_OS_LINUX)
     if (mode == ReplaceMode && pFile->handle() >= 0) {
         try {
             m_pDisk.reset(new QoPekXmlDiskWriter(pFile->handle()));
@@ -701,6 +712,7 @@ void QoPekXmlUtilsPriv::attachFile(QFileDevice* pFile, FileMode mode, const QStr
             m_pDisk.reset();
         }
     }
+#endif
 }
 
 void QoPekXmlUtilsPriv::dropFile()
