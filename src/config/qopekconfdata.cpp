@@ -11,7 +11,6 @@
 #include "qopektestbase.h"
 
 #include <atomic>
-#include <utility>
 #include <ccfglist.h>
 #include <cdcapi.h>
 #include <cstring>
@@ -61,6 +60,18 @@ bool isSplTestReleaseSet()
     return QoPekIniFileUntraced::read(QStringLiteral("debug"), QStringLiteral("ForceSPLTests"),
                                       QoPekIniFileUntraced::AllAreas,
                                       QoPekIniFileUntraced::SemicolonStartsComment) == szCode;
+}
+
+template <typename T> void deleteMember(T*& pMember)
+{
+    delete pMember;
+    pMember = nullptr;
+}
+
+template <typename T> void deleteList(QVector<T*>& list)
+{
+    qDeleteAll(list);
+    list.clear();
 }
 
 } // namespace
@@ -249,72 +260,54 @@ unsigned long QoPekConfigData::modelGeneration()
 
 void QoPekConfigData::cleanUpConfigData()
 {
-    QoPekConfigDataPriv::RetiredModel retired;
-    d->retireModel(retired);
-}
-
-namespace {
-
-template <typename T, typename Base> void retire(T*& pMember, QVector<Base*>& retired)
-{
-    retired.append(std::exchange(pMember, nullptr));
-}
-
-template <typename T, typename Base> void retire(QVector<T*>& list, QVector<Base*>& retired)
-{
-    for (T* pEntry : qAsConst(list))
-        retired.append(pEntry);
-    list.clear();
-}
-
-} // namespace
-
-void QoPekConfigDataPriv::retireModel(RetiredModel& retired)
-{
     PEK_TRC1("->QoPekConfigData::cleanUpConfigData");
     QoPekConfigLock lock;
     ++s_ulModelGeneration;
-    retired.nck = std::exchange(m_nck, nullptr);
-    retire(m_generalMD, retired.maps);
-    retire(m_sysInfo, retired.sections);
-    retire(m_controlInformation, retired.sections);
-    retire(m_checkSumGlobal, retired.sections);
-    retire(m_checkSumsNckSpl, retired.sections);
-    retire(m_commissioningInformationNCK, retired.sections);
-    retire(m_commissioningInformationPLC, retired.sections);
+    deleteMember(d->m_nck);
+    deleteMember(d->m_generalMD);
+    deleteMember(d->m_sysInfo);
+    deleteMember(d->m_controlInformation);
+    deleteMember(d->m_checkSumGlobal);
+    deleteMember(d->m_checkSumsNckSpl);
 
-    retire(m_drives, retired.maps);
-    m_dbGlSafetyDrives.clear();
+    deleteList(d->m_commissioningInformationNCK);
+    deleteMember(d->m_commissioningInformationPLC);
 
-    retire(m_axes, retired.maps);
-    m_ncGlSafetyAxes.clear();
-    m_electronicNCAxesNcGL.clear();
-    m_electronicNCAxesDbGL.clear();
-    m_plcDrivesDbGL.clear();
-    m_ncGlSafetyDrives.clear();
+    deleteList(d->m_drives);
+    d->m_dbGlSafetyDrives.clear();
 
-    for (QVector<QoPekStringBasedMap*>* pList :
-         {&m_checkSumsDrvDev, &m_checkSumsAxDrvSpecDbGL, &m_checkSumsAxisSpecNcGL, &m_configurationPlanNcGL,
-          &m_configurationPlanDbGL, &m_ctrlDrvDev, &m_functionsPerAxisNcGL, &m_functionsPerAxisKX31,
-          &m_functionsPerAxisDbGL, &m_functionsPerAxisDBGL})
-        retire(*pList, retired.sections);
+    deleteList(d->m_axes);
+    d->m_ncGlSafetyAxes.clear();
+    d->m_electronicNCAxesNcGL.clear();
+    d->m_electronicNCAxesDbGL.clear();
+    d->m_plcDrivesDbGL.clear();
+    d->m_ncGlSafetyDrives.clear();
 
-    retire(m_cus, retired.maps);
+    deleteList(d->m_checkSumsDrvDev);
+    deleteList(d->m_checkSumsAxDrvSpecDbGL);
+    deleteList(d->m_checkSumsAxisSpecNcGL);
+    deleteList(d->m_configurationPlanNcGL);
+    deleteList(d->m_configurationPlanDbGL);
+    deleteList(d->m_ctrlDrvDev);
+    deleteList(d->m_functionsPerAxisNcGL);
+    deleteList(d->m_functionsPerAxisKX31);
+
+    deleteList(d->m_cus);
+
+    deleteList(d->m_functionsPerAxisDbGL);
+    deleteList(d->m_functionsPerAxisDBGL);
 
     // Otherwise drives that the next read no longer finds would stay in the session.
-    retired.parameterLists.swap(m_dbGLParameterList);
+    d->m_dbGLParameterList.clear();
 
-    QMutexLocker readerLock(&m_dataIOMutex);
-    retired.reader = std::exchange(m_dataIO, nullptr);
+    QoPekDataIO* pDataIO = nullptr;
+    {
+        QMutexLocker readerLock(&d->m_dataIOMutex);
+        pDataIO = d->m_dataIO;
+        d->m_dataIO = nullptr;
+    }
+    delete pDataIO;
     PEK_TRC1("<-QoPekConfigData::cleanUpConfigData");
-}
-
-QoPekConfigDataPriv::RetiredModel::~RetiredModel()
-{
-    delete nck;
-    qDeleteAll(maps);
-    qDeleteAll(sections);
-    delete reader;
 }
 
 // ---------------------------------------------------------------- job
@@ -322,11 +315,7 @@ QoPekConfigDataPriv::RetiredModel::~RetiredModel()
 long QoPekConfigData::doJob()
 {
     PEK_TRC0("->QoPekConfigData::doJob");
-    // The old model leaves the configuration before the read, as a clean-up
-    // takes it, and is freed after the read: its thousands of small blocks,
-    // freed first, made the read's own allocations slower (bench_confread).
-    QoPekConfigDataPriv::RetiredModel retired;
-    d->retireModel(retired);
+    cleanUpConfigData();
     readData();
     const long lResult = isAbortJobCalled() ? -1 : 0;
     PEK_TRC0("<-QoPekConfigData::doJob, lError=%ld", lResult);

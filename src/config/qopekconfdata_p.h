@@ -82,22 +82,6 @@ public:
     QoPekConfigData* const q;
 
     // Guards the reader pointer between abortJob and the reader's creation and deletion.
-    // The model, sections and reader a clean-up takes out of the
-    // configuration; freed when this goes.
-    struct RetiredModel
-    {
-        RetiredModel() = default;
-        RetiredModel(const RetiredModel&) = delete;
-        RetiredModel& operator=(const RetiredModel&) = delete;
-        ~RetiredModel();
-        QoPekNCK* nck = nullptr;
-        QVector<QoPekVariantBasedMap*> maps;
-        QVector<QoPekStringBasedMap*> sections;
-        QMap<QString, QoPekDbGLParameterList> parameterLists;
-        QoPekDataIO* reader = nullptr;
-    };
-    void retireModel(RetiredModel& retired);
-
     QMutex m_dataIOMutex;
     QoPekDataIO* m_dataIO = nullptr;
     QVector<QoPekCU*> m_cus;
