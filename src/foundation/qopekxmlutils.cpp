@@ -313,7 +313,7 @@ const int s_iMaxBytesPerUnit = 7;
 // The buffer goes to the file when it holds this much.
 const std::size_t s_uOutBlock = 256 * 1024;
 // Blocks a replacing write may have waiting for the disk before it waits.
-const std::size_t s_uQueuedBlocks = 8;
+const std::size_t s_uQueuedBlocks = 4;
 // The disk's thread syncs on the side once this much came since its last
 // sync and nothing waits to be written, or twice this much came.
 const std::size_t s_uSideSyncStep = 1024 * 1024;
@@ -540,7 +540,12 @@ Q_ALWAYS_INLINE void traceAndKeepLine(QoPekXmlUtilsPriv* d, std::size_t uLineSta
 class QoPekXmlDiskWriter
 {
 public:
-    explicit QoPekXmlDiskWriter(int iHandle) : m_iHandle(iHandle), m_thread([this] { run(); }) {}
+    // Blocks are composed in the spare buffers given; takeSpares() gives
+    // them back for the next file, so that a save allocates none.
+    QoPekXmlDiskWriter(int iHandle, std::vector<std::vector<char>> spare)
+        : m_iHandle(iHandle), m_spare(std::move(spare)), m_thread([this] { run(); })
+    {
+    }
     ~QoPekXmlDiskWriter() { finish(); }
 
     QoPekXmlDiskWriter(const QoPekXmlDiskWriter&) = delete;
@@ -557,11 +562,23 @@ public:
             next.swap(m_spare.back());
             m_spare.pop_back();
         }
-        if (next.size() != buffer.size())
-            std::vector<char>(buffer.size()).swap(next);
+        if (next.size() < s_uOutBlock + s_uOutBlock / 4)
+            std::vector<char>(s_uOutBlock + s_uOutBlock / 4).swap(next);
         m_queue.emplace_back(std::move(buffer), uSize);
         buffer.swap(next);
         m_changed.notify_all();
+    }
+
+    // The buffers of the usual size, once finish() returned.
+    std::vector<std::vector<char>> takeSpares()
+    {
+        std::vector<std::vector<char>> spare;
+        for (std::vector<char>& buffer : m_spare) {
+            if (buffer.size() == s_uOutBlock + s_uOutBlock / 4)
+                spare.push_back(std::move(buffer));
+        }
+        m_spare.clear();
+        return spare;
     }
 
     // Waits until every block is written; "" or what failed.
@@ -662,6 +679,7 @@ class QoPekXmlDiskWriter
 public:
     void hand(std::vector<char>&, std::size_t) {}
     QString finish() { return QString(); }
+    std::vector<std::vector<char>> takeSpares() { return {}; }
 };
 #endif
 
@@ -706,7 +724,8 @@ void QoPekXmlUtilsPriv::attachFile(QFileDevice* pFile, FileMode mode, const QStr
 #if defined(Q_OS_LINUX)
     if (mode == ReplaceMode && pFile->handle() >= 0) {
         try {
-            m_pDisk.reset(new QoPekXmlDiskWriter(pFile->handle()));
+            m_pDisk.reset(new QoPekXmlDiskWriter(pFile->handle(), std::move(m_spareBlocks)));
+            m_spareBlocks.clear();
         } catch (const std::system_error&) {
             // No thread to spare: the blocks go to the file from here.
             m_pDisk.reset();
@@ -766,6 +785,7 @@ void QoPekXmlUtilsPriv::finishDisk()
     if (!m_pDisk)
         return;
     const QString szError = m_pDisk->finish();
+    m_spareBlocks = m_pDisk->takeSpares();
     m_pDisk.reset();
     if (!szError.isEmpty() && m_szWriteError.isEmpty())
         m_szWriteError = szError;

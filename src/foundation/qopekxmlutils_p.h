@@ -74,8 +74,10 @@ public:
     bool m_bOpenFailed;
     std::unique_ptr<QoPekXmlTemplateHandler> m_pTemplateHandler;
     std::unique_ptr<QoPekXmlTestTypeHandler> m_pTestTypeHandler;
-    // A replacing write's blocks go to the file on a thread of their own.
+    // A replacing write's blocks go to the file on a thread of their own;
+    // the buffers they were composed in serve the next file.
     std::unique_ptr<QoPekXmlDiskWriter> m_pDisk;
+    std::vector<std::vector<char>> m_spareBlocks;
 
 private:
     void grow(int iBytes);

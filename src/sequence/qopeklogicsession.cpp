@@ -313,10 +313,19 @@ void QoPekLogicPriv::saveTestIndepSessionSection(QoPekStringBasedMap* pMap, cons
     xml.writeElement(QoPekXmlUtils::PEK_XML_START_TAG, szStartTag, bIterated ? s_iTypeIterated : s_iTypeNone, QString(),
                      false);
     if (pMap) {
+        // Both maps are in key order: the attributes are walked beside the
+        // values instead of looked up for each.
         const QMap<QString, QString> data = pMap->getData();
-        for (auto it = data.constBegin(); it != data.constEnd(); ++it)
-            xml.writeElementWithAttributes(QoPekXmlUtils::PEK_XML_LEAF, it.key(), pMap->getAttributes(it.key()),
+        const QoPekAttributeMap attributes = pMap->getAllAttributes();
+        const QVector<QoPekXmlAttribute> none;
+        auto itAttributes = attributes.constBegin();
+        for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
+            while (itAttributes != attributes.constEnd() && itAttributes.key() < it.key())
+                ++itAttributes;
+            const bool bHas = itAttributes != attributes.constEnd() && itAttributes.key() == it.key();
+            xml.writeElementWithAttributes(QoPekXmlUtils::PEK_XML_LEAF, it.key(), bHas ? itAttributes.value() : none,
                                            it.value(), false);
+        }
     } else {
         PEK_TRC1("QoPekLogicPriv::saveTestIndepSessionSection %s: pPekStringMap=0!", PEK_CZ(szSectionName));
     }
