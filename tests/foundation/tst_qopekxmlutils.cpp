@@ -651,7 +651,7 @@ private Q_SLOTS:
         QoPekXmlUtils utils;
         for (int iRound = 0; iRound < 2; ++iRound) {
             QVERIFY(utils.openFile(first, true));
-            for (int i = 0; i < 100000; ++i)
+            for (int i = 0; i < 120000; ++i)
                 utils.writeElement(2, QStringLiteral("Leaf"), 1, QStringLiteral("value %1").arg(i), false);
             QVERIFY(utils.openFile(second, true));
             utils.writeElement(2, QStringLiteral("A"), 1, QString(), false);
