@@ -357,6 +357,16 @@ void tst_QoPekValueMaps::keyOrderOfNames()
     // A name asked twice: both places, in the order asked.
     const QStringList twice = {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")};
     QCOMPARE(qopekKeyOrderOf(twice), (QVector<int>{1, 3, 0, 2}));
+    // The same over a list long enough to be sorted in parts.
+    QStringList many;
+    for (int i = 0; i < 40; ++i)
+        many << QStringLiteral("%1").arg(i % 7) << QStringLiteral("%1").arg((i * 3) % 5);
+    const QVector<int> order = qopekKeyOrderOf(many);
+    for (int i = 1; i < order.size(); ++i) {
+        const QString& before = many.at(order.at(i - 1));
+        const QString& after = many.at(order.at(i));
+        QVERIFY(before < after || (before == after && order.at(i - 1) < order.at(i)));
+    }
     QVERIFY(qopekKeyOrderOf(QStringList()).isEmpty());
 }
 
