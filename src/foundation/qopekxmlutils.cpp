@@ -593,7 +593,8 @@ public:
             m_thread.join();
         if (m_iErrno == 0)
             return QString();
-        return QLatin1String(m_szFailed) + QStringLiteral(" failed: ") + QString::fromLocal8Bit(std::strerror(m_iErrno));
+        return QLatin1String(m_szFailed) + QStringLiteral(" failed: ") +
+               QString::fromLocal8Bit(std::strerror(m_iErrno));
     }
 
 private:
