@@ -8,6 +8,8 @@
 #include "config/qopekconfdata_p.h"
 #include "qopekconfdata.h"
 
+#include "benchconsole.h"
+
 #include <benchmark/benchmark.h>
 
 #include <qomd.h>
@@ -169,9 +171,10 @@ QVector<Request> loggedRequests()
                            parts.value(2).toLatin1()};
             else if (call == QLatin1String("QoMd::GetAccTypeAndUnitFromHandle"))
                 request.a = parts.value(1).toLong();
-            else if (call == QLatin1String("QoMd::AcxGetDrivePdElemNr") || call == QLatin1String("QoMd::AcxGetTeaElemNr"))
+            else if (call == QLatin1String("QoMd::AcxGetDrivePdElemNr") ||
+                     call == QLatin1String("QoMd::AcxGetTeaElemNr"))
                 request = {call.endsWith(QLatin1String("PdElemNr")) ? DescriptionRequest::DriveDescription
-                                                                     : DescriptionRequest::MdDescription,
+                                                                    : DescriptionRequest::MdDescription,
                            parts.value(1).toLong(), parts.value(2).toLong(), parts.value(3).toLong(), QByteArray()};
             else
                 continue;
@@ -246,7 +249,8 @@ void BM_Baseline_SameRequestsWithDescriptions(benchmark::State& state)
             }
             case DescriptionRequest::DriveDescription:
                 lAnswers += pText->GetUnitNr(request.b);
-                lAnswers += pMd->AcxGetDrivePdElemNr(static_cast<QomdAccEnum>(request.a), request.b, request.c) != nullptr;
+                lAnswers +=
+                    pMd->AcxGetDrivePdElemNr(static_cast<QomdAccEnum>(request.a), request.b, request.c) != nullptr;
                 break;
             case DescriptionRequest::MdDescription:
                 lAnswers += pText->GetUnitNr(request.b);
@@ -269,6 +273,8 @@ BENCHMARK(BM_Baseline_SameRequestsWithDescriptions)->Unit(benchmark::kMillisecon
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    RatioReporter() : ConsoleReporter(benchConsoleOptions()) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)

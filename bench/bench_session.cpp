@@ -11,6 +11,8 @@
 #include "qopekxmlutils.h"
 #include "sequence/qopeklogicpriv_p.h"
 
+#include "benchconsole.h"
+
 #include <benchmark/benchmark.h>
 #include <qohmifileaccessqt.h>
 
@@ -192,6 +194,8 @@ void BM_Load_BaselineElementList(benchmark::State& state)
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    RatioReporter() : ConsoleReporter(benchConsoleOptions()) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)

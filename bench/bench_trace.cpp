@@ -4,6 +4,8 @@
 
 #include "foundation/qopektrace_p.h"
 
+#include "benchconsole.h"
+
 #include <benchmark/benchmark.h>
 
 #include <qotrc.h>
@@ -68,6 +70,8 @@ BENCHMARK(BM_SwitchedOnLine);
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    RatioReporter() : ConsoleReporter(benchConsoleOptions()) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);

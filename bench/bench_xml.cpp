@@ -5,6 +5,8 @@
 
 #include "qopekxmlutils.h"
 
+#include "benchconsole.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -224,6 +226,8 @@ BENCHMARK(BM_Read_BaselineNoOpSaxNoNamespaces)->Unit(benchmark::kMillisecond);
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    RatioReporter() : ConsoleReporter(benchConsoleOptions()) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         // With repetitions the median counts, else the single run.
