@@ -5,6 +5,8 @@
 #include "qopektestbase.h"
 #include "qopektrace_p.h"
 
+#include <cmath>
+
 namespace {
 
 const QString s_szTrue = QStringLiteral("True");
@@ -221,7 +223,8 @@ long QoPekXmlFileResultBase::updateDataFromXmlCommon()
 
     bool ok = false;
     const double dTimeLimit = szTimeLimit.toDouble(&ok);
-    if (ok && dTimeLimit > 0.0)
+    // "inf" converts too; a recording that never ends is no time limit.
+    if (ok && std::isfinite(dTimeLimit) && dTimeLimit > 0.0)
         m_pTest->setTimeLimit(dTimeLimit);
 
     if (bTemplateActive) {

@@ -5,6 +5,8 @@
 #include "qopektestbase.h"
 #include "qopektrace_p.h"
 
+#include <cmath>
+
 namespace {
 
 const QString s_szAxisSelection = QStringLiteral("AxisSelection");
@@ -124,7 +126,8 @@ long QoPekXmlFileTemplateBase::updateDataFromXmlCommon()
     const QString szSeconds = getXmlValue(s_szTraceRecordingTime);
     const double dTimeLimit =
         szSeconds.isEmpty() ? getXmlValue(s_szTraceSampleTimeLimitMs).toDouble() / 1000.0 : szSeconds.toDouble();
-    if (dTimeLimit > 0.0)
+    // "inf" converts too; a recording that never ends is no time limit.
+    if (std::isfinite(dTimeLimit) && dTimeLimit > 0.0)
         m_pTest->setTimeLimit(dTimeLimit);
 
     const long lFactor = getXmlValue(s_szTraceSampleRateFactor).toLong(nullptr, 10);

@@ -318,6 +318,9 @@ private Q_SLOTS:
         QTest::newRow("zero") << "0" << 0.0;
         QTest::newRow("negative") << "-5" << 0.0;
         QTest::newRow("word") << "long" << 0.0;
+        // "inf" converts: no recording lasts for ever.
+        QTest::newRow("infinite") << "inf" << 0.0;
+        QTest::newRow("not a number") << "nan" << 0.0;
         QTest::newRow("twelve and a half") << "12.5" << 12.5;
     }
 

@@ -204,6 +204,10 @@ private Q_SLOTS:
                                                << "-5000" << 3.0;
         QTest::newRow("neither") << ""
                                  << "" << 3.0;
+        QTest::newRow("infinite seconds") << "inf"
+                                          << "5000" << 3.0;
+        QTest::newRow("infinite milliseconds") << ""
+                                               << "inf" << 3.0;
         QTest::newRow("fraction") << ""
                                   << "12500" << 12.5;
     }
