@@ -620,7 +620,6 @@ private:
 
     void writeBlock(const char* pData, std::size_t uSize, bool bLast, bool bWaiting)
     {
-#if defined(Q_OS_LINUX)
         // The blocks before this one, in whole pages: the page this block
         // goes on into is dirtied again, and the last block is the commit's.
         // Only a hint: the commit's sync writes what is left and reports
@@ -630,7 +629,6 @@ private:
             ::sync_file_range(m_iHandle, off64_t(m_uWritebackFrom), off64_t(uTo - m_uWritebackFrom),
                               SYNC_FILE_RANGE_WRITE);
         m_uWritebackFrom = uTo;
-#endif
         while (uSize > 0) {
             const ssize_t iWritten = ::write(m_iHandle, pData, uSize);
             if (iWritten < 0) {
@@ -674,13 +672,9 @@ private:
     std::thread m_thread; // last: starts when everything else is set
 };
 #else
-// Elsewhere the blocks go to the file from the composing thread.
+// Elsewhere the blocks go to the file from the composing thread; none is made.
 class QoPekXmlDiskWriter
 {
-public:
-    void hand(std::vector<char>&, std::size_t) {}
-    QString finish() { return QString(); }
-    std::vector<std::vector<char>> takeSpares() { return {}; }
 };
 #endif
 
@@ -770,7 +764,9 @@ void QoPekXmlUtilsPriv::flushOut()
     if (m_uOutSize == 0)
         return;
     if (m_pDisk) {
+#if defined(Q_OS_LINUX)
         m_pDisk->hand(m_out, m_uOutSize);
+#endif
     } else if (m_pFile && m_szWriteError.isEmpty() &&
                m_pFile->write(m_out.data(), qint64(m_uOutSize)) != qint64(m_uOutSize)) {
         m_szWriteError = QStringLiteral("write failed: ") + m_pFile->errorString();
@@ -783,6 +779,7 @@ void QoPekXmlUtilsPriv::flushOut()
 
 void QoPekXmlUtilsPriv::finishDisk()
 {
+#if defined(Q_OS_LINUX)
     if (!m_pDisk)
         return;
     const QString szError = m_pDisk->finish();
@@ -790,6 +787,7 @@ void QoPekXmlUtilsPriv::finishDisk()
     m_pDisk.reset();
     if (!szError.isEmpty() && m_szWriteError.isEmpty())
         m_szWriteError = szError;
+#endif
 }
 
 // ---------------------------------------------------------------- QoPekXmlUtils

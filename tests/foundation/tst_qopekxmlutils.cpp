@@ -635,7 +635,6 @@ private Q_SLOTS:
         QVERIFY(utils.closeFile());
         QCOMPARE(readFile(path), QByteArray("<A></A>\n"));
     }
-#endif
 
     // A file opened while the blocks of a dropped one are still on their way
     // to the disk (held up by a slow sync) gets none of them, whatever handle
@@ -663,6 +662,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
                  QStringList({QStringLiteral("first.xml"), QStringLiteral("second.xml")}));
     }
+#endif
 
     // A writer destroyed with its file still open never completes the file.
     void destroyedWhileOpen()

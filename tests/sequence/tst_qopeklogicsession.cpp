@@ -32,7 +32,6 @@
 #include <functional>
 #include <memory>
 
-
 namespace {
 
 const char* const s_szCatalogue = "orvanta/korvan/hmi/appl/pek_testtypes.xml";
