@@ -3,7 +3,8 @@
 // baseline in the same run: the same machine-data requests, answered by the
 // simulated control, with nothing built from them. The ratio is printed after
 // the table; what the read costs beyond the requests is the reader's records,
-// the attributes, the model and the report sections.
+// the attributes, the model and the report sections. The ratios come from
+// BM_Read_Pairs, where each read is timed right next to the baselines.
 
 #include "config/qopekconfdata_p.h"
 #include "qopekconfdata.h"
@@ -21,9 +22,12 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -194,81 +198,129 @@ void BM_ConfigurationRead(benchmark::State& state)
     state.counters["axes"] = configData()->getAxes().size();
 }
 
+void askValues(QoMd* pMd, const QVector<Request>& list)
+{
+    QVector<QVariant> values;
+    for (const Request& request : list) {
+        if (request.byHandle)
+            pMd->GetMdByHdl(request.first, request.names, values);
+        else
+            pMd->GetMd(static_cast<QomdAccEnum>(request.first), request.unit, request.names, values, 0);
+        benchmark::DoNotOptimize(values.size());
+    }
+}
+
+void sameRequests()
+{
+    QoMd* pMd = QoMd::createObject("bench");
+    askValues(pMd, requests());
+    QoMd::deleteObject(pMd);
+}
+
 void BM_Baseline_SameRequests(benchmark::State& state)
 {
-    const QVector<Request>& list = requests();
-    for (auto _ : state) {
-        QoMd* pMd = QoMd::createObject("bench");
-        QVector<QVariant> values;
-        for (const Request& request : list) {
-            if (request.byHandle)
-                pMd->GetMdByHdl(request.first, request.names, values);
-            else
-                pMd->GetMd(static_cast<QomdAccEnum>(request.first), request.unit, request.names, values, 0);
-            benchmark::DoNotOptimize(values.size());
-        }
-        QoMd::deleteObject(pMd);
-    }
-    state.counters["requests"] = list.size();
+    for (auto _ : state)
+        sameRequests();
+    state.counters["requests"] = requests().size();
 }
 
 // The same value requests and, in the read's order, every description and
 // unit the read asks the machine-data service and its text service for, with
 // nothing built from the answers. The enumeration texts the read asks for the
 // integer values are not replayed (they depend on the values).
+void sameRequestsWithDescriptions()
+{
+    QoMd* pMd = QoMd::createObject("bench");
+    QoMdText* pText = QoMdText::createObject("bench");
+    askValues(pMd, requests());
+    long lAnswers = 0;
+    for (const DescriptionRequest& request : qAsConst(s_descriptions)) {
+        switch (request.kind) {
+        case DescriptionRequest::DriveTexts:
+            lAnswers += pText->init(request.a, request.language.constData(), request.b);
+            break;
+        case DescriptionRequest::MdTexts:
+            lAnswers += pText->init(static_cast<QOACX_AREA>(request.a), static_cast<QOLIST_ENUM>(request.b), request.c,
+                                    request.language.constData(), 0, true);
+            break;
+        case DescriptionRequest::Address: {
+            QomdAccEnum accType = QOMD_ACC_NONE;
+            long lUnit = 0;
+            lAnswers += pMd->GetAccTypeAndUnitFromHandle(request.a, accType, lUnit);
+            break;
+        }
+        case DescriptionRequest::DriveDescription:
+            lAnswers += pText->GetUnitNr(request.b);
+            lAnswers += pMd->AcxGetDrivePdElemNr(static_cast<QomdAccEnum>(request.a), request.b, request.c) != nullptr;
+            break;
+        case DescriptionRequest::MdDescription:
+            lAnswers += pText->GetUnitNr(request.b);
+            lAnswers += pMd->AcxGetTeaElemNr(static_cast<QomdAccEnum>(request.a), request.b, request.c) != nullptr;
+            break;
+        }
+    }
+    benchmark::DoNotOptimize(lAnswers);
+    QoMdText::deleteObject(pText);
+    QoMd::deleteObject(pMd);
+}
+
 void BM_Baseline_SameRequestsWithDescriptions(benchmark::State& state)
 {
-    const QVector<Request>& list = requests();
-    const QVector<DescriptionRequest>& descriptions = s_descriptions;
+    for (auto _ : state)
+        sameRequestsWithDescriptions();
+    state.counters["requests"] = requests().size();
+    state.counters["descriptions"] = s_descriptions.size();
+}
+
+double seconds(void (*job)())
+{
+    const auto start = std::chrono::steady_clock::now();
+    job();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void readOnce()
+{
+    benchmark::DoNotOptimize(runRead());
+}
+
+// One read and both baselines per iteration, the three in turns which goes
+// first; the counters are the medians of the read's ratios to each. A shared
+// machine's speed can change in phases of seconds, so rows of the table measured
+// one after the other can land in different phases.
+void BM_Read_Pairs(benchmark::State& state)
+{
+    requests();
+    void (*const jobs[3])() = {readOnce, sameRequests, sameRequestsWithDescriptions};
+    std::vector<double> toValues;
+    std::vector<double> toAll;
+    int iFirst = 0;
     for (auto _ : state) {
-        QoMd* pMd = QoMd::createObject("bench");
-        QoMdText* pText = QoMdText::createObject("bench");
-        QVector<QVariant> values;
-        for (const Request& request : list) {
-            if (request.byHandle)
-                pMd->GetMdByHdl(request.first, request.names, values);
-            else
-                pMd->GetMd(static_cast<QomdAccEnum>(request.first), request.unit, request.names, values, 0);
-            benchmark::DoNotOptimize(values.size());
+        double dSeconds[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            const int j = (iFirst + k) % 3;
+            dSeconds[j] = seconds(jobs[j]);
         }
-        long lAnswers = 0;
-        for (const DescriptionRequest& request : descriptions) {
-            switch (request.kind) {
-            case DescriptionRequest::DriveTexts:
-                lAnswers += pText->init(request.a, request.language.constData(), request.b);
-                break;
-            case DescriptionRequest::MdTexts:
-                lAnswers += pText->init(static_cast<QOACX_AREA>(request.a), static_cast<QOLIST_ENUM>(request.b),
-                                        request.c, request.language.constData(), 0, true);
-                break;
-            case DescriptionRequest::Address: {
-                QomdAccEnum accType = QOMD_ACC_NONE;
-                long lUnit = 0;
-                lAnswers += pMd->GetAccTypeAndUnitFromHandle(request.a, accType, lUnit);
-                break;
-            }
-            case DescriptionRequest::DriveDescription:
-                lAnswers += pText->GetUnitNr(request.b);
-                lAnswers +=
-                    pMd->AcxGetDrivePdElemNr(static_cast<QomdAccEnum>(request.a), request.b, request.c) != nullptr;
-                break;
-            case DescriptionRequest::MdDescription:
-                lAnswers += pText->GetUnitNr(request.b);
-                lAnswers += pMd->AcxGetTeaElemNr(static_cast<QomdAccEnum>(request.a), request.b, request.c) != nullptr;
-                break;
-            }
-        }
-        benchmark::DoNotOptimize(lAnswers);
-        QoMdText::deleteObject(pText);
-        QoMd::deleteObject(pMd);
+        iFirst = (iFirst + 1) % 3;
+        toValues.push_back(dSeconds[0] / dSeconds[1]);
+        toAll.push_back(dSeconds[0] / dSeconds[2]);
+        state.SetIterationTime(dSeconds[0] + dSeconds[1] + dSeconds[2]);
     }
-    state.counters["requests"] = list.size();
-    state.counters["descriptions"] = descriptions.size();
+    state.counters["ratio_values"] = median(toValues);
+    state.counters["ratio_all"] = median(toAll);
 }
 
 BENCHMARK(BM_ConfigurationRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_SameRequests)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_SameRequestsWithDescriptions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_Pairs)->MinTime(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -277,19 +329,32 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            for (const char* counter : {"ratio_values", "ratio_all"}) {
+                const auto it = run.counters.find(counter);
+                if (it != run.counters.end())
+                    m_ratios[counter] = it->second.value;
+            }
+            m_pairs = run.iterations;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    double time(const std::string& name) const
+
+    // Each ratio and, from it, the building's share beyond the requests.
+    void printRatio(const char* counter, const char* what, const char* beyond) const
     {
-        const auto it = m_times.find(name);
-        return it == m_times.end() ? 0.0 : it->second;
+        const auto it = m_ratios.find(counter);
+        if (it == m_ratios.end())
+            return;
+        std::printf("ratio %-50s %6.2f  (median of %lld pairs)\n", what, it->second, static_cast<long long>(m_pairs));
+        std::printf("ratio %-50s %6.2f\n", beyond, it->second - 1.0);
     }
 
 private:
-    std::map<std::string, double> m_times;
+    std::map<std::string, double> m_ratios;
+    benchmark::IterationCount m_pairs = 0;
 };
 
 } // namespace
@@ -303,17 +368,10 @@ int main(int argc, char** argv)
     QoPekConfigDataPriv::s_sleep = [](unsigned long) {};
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double dRead = reporter.time("BM_ConfigurationRead");
-    const double dBase = reporter.time("BM_Baseline_SameRequests");
-    if (dRead > 0 && dBase > 0) {
-        std::printf("ratio %-50s %6.2f\n", "read / the same value requests", dRead / dBase);
-        std::printf("ratio %-50s %6.2f\n", "building beyond the value requests / requests", (dRead - dBase) / dBase);
-    }
-    const double dAll = reporter.time("BM_Baseline_SameRequestsWithDescriptions");
-    if (dRead > 0 && dAll > 0) {
-        std::printf("ratio %-50s %6.2f\n", "read / the same requests with descriptions", dRead / dAll);
-        std::printf("ratio %-50s %6.2f\n", "building beyond all requests / requests", (dRead - dAll) / dAll);
-    }
+    reporter.printRatio("ratio_values", "read / the same value requests",
+                        "building beyond the value requests / requests");
+    reporter.printRatio("ratio_all", "read / the same requests with descriptions",
+                        "building beyond all requests / requests");
     QoPekConfigData::destroyInstance();
     benchmark::Shutdown();
     return 0;

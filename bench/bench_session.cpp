@@ -3,6 +3,10 @@
 // and 10,000 test instances, each against a baseline in the same run: a plain
 // write of the same bytes, and the element-list read of the same file. The
 // ratios and the growth per tenfold instances are printed after the table.
+// The ratios come from pairs: each save or load is timed right next to its
+// baseline, in turns which goes first, and the median of the pairs' ratios is
+// printed. A shared machine's speed can change in phases of seconds, so two rows of
+// the table measured one after the other can land in different phases.
 
 #include "config/qopekconfdata_p.h"
 #include "qopekconfdata.h"
@@ -22,10 +26,14 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QoPekLogicTestPeer
 {
@@ -179,16 +187,90 @@ void BM_Load_Session(benchmark::State& state)
     }
 }
 
+bool readElementList(QoPekXmlUtils& utils, const QString& file)
+{
+    QVector<QoPekXmlTplElement*> elements;
+    QString error;
+    return utils.readXmlFile(file, elements, error);
+}
+
 void BM_Load_BaselineElementList(benchmark::State& state)
 {
     Fixture& f = fixture();
     const QString file = f.sessionFile(int(state.range(0)));
     QoPekXmlUtils utils;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readElementList(utils, file));
+}
+
+double seconds(const std::function<void()>& job)
+{
+    const auto start = std::chrono::steady_clock::now();
+    job();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One pair per iteration: the job and its baseline, the one that goes first
+// alternating. "before" runs untimed ahead of the job. The iteration's time
+// is both; the counters are the median ratio and the job's median seconds.
+void runPairs(benchmark::State& state, const std::function<void()>& before, const std::function<void()>& job,
+              const std::function<void()>& baseline)
+{
+    std::vector<double> ratios;
+    std::vector<double> jobSeconds;
+    bool bJobFirst = true;
     for (auto _ : state) {
-        QVector<QoPekXmlTplElement*> elements;
-        QString error;
-        benchmark::DoNotOptimize(utils.readXmlFile(file, elements, error));
+        double dBaseline = 0.0;
+        if (!bJobFirst)
+            dBaseline = seconds(baseline);
+        before();
+        const double dJob = seconds(job);
+        if (bJobFirst)
+            dBaseline = seconds(baseline);
+        bJobFirst = !bJobFirst;
+        ratios.push_back(dJob / dBaseline);
+        jobSeconds.push_back(dJob);
+        state.SetIterationTime(dJob + dBaseline);
     }
+    state.counters["ratio"] = median(ratios);
+    state.counters["job_ms"] = median(jobSeconds) * 1e3;
+}
+
+void BM_Save_Pairs(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const int n = int(state.range(0));
+    const QByteArray bytes = readAll(f.sessionFile(n));
+    f.setInstances(n);
+    const QString out = f.dir.filePath(QStringLiteral("save.xml"));
+    const QString plain = f.dir.filePath(QStringLiteral("plain.xml"));
+    runPairs(
+        state, [] {}, [&] { benchmark::DoNotOptimize(f.logic->saveSession(out)); },
+        [&] {
+            QSaveFile file(plain);
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+            benchmark::DoNotOptimize(file.commit());
+        });
+}
+
+void BM_Load_Pairs(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const QString file = f.sessionFile(int(state.range(0)));
+    QoPekXmlUtils utils;
+    runPairs(
+        state, [&] { f.setInstances(0); }, [&] { benchmark::DoNotOptimize(f.d->loadSession(file)); },
+        [&] { benchmark::DoNotOptimize(readElementList(utils, file)); });
 }
 
 class RatioReporter : public benchmark::ConsoleReporter
@@ -198,36 +280,51 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            const auto ratio = run.counters.find("ratio");
+            const auto job = run.counters.find("job_ms");
+            if (ratio != run.counters.end() && job != run.counters.end())
+                m_pairs[name] = {ratio->second.value, job->second.value, run.iterations};
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    double time(const std::string& name, int n) const
-    {
-        const auto it = m_times.find(name + "/" + std::to_string(n));
-        return it == m_times.end() ? 0.0 : it->second;
-    }
-
-    void printRatios(const char* what, const std::string& measured, const std::string& baseline) const
+    // The median ratio of the pairs, the job's median time and the growth of
+    // that time per tenfold instances.
+    void printRatios(const char* what, const std::string& pairs) const
     {
         for (int n : {100, 1000, 10000}) {
-            const double m = time(measured, n);
-            const double b = time(baseline, n);
-            if (m > 0 && b > 0)
-                std::printf("ratio %-28s %6d instances %6.2f\n", what, n, m / b);
+            const Pair* p = pair(pairs, n);
+            if (p)
+                std::printf("ratio %-28s %6d instances %6.2f  (median of %lld pairs)\n", what, n, p->ratio,
+                            static_cast<long long>(p->count));
         }
         for (int n : {100, 1000}) {
-            const double a = time(measured, n);
-            const double b = time(measured, n * 10);
-            if (a > 0 && b > 0)
-                std::printf("growth %-27s %6d -> %6d  x%.1f\n", what, n, n * 10, b / a);
+            const Pair* a = pair(pairs, n);
+            const Pair* b = pair(pairs, n * 10);
+            if (a && b && a->jobMs > 0)
+                std::printf("growth %-27s %6d -> %6d  x%.1f\n", what, n, n * 10, b->jobMs / a->jobMs);
         }
     }
 
 private:
-    std::map<std::string, double> m_times;
+    struct Pair
+    {
+        double ratio;
+        double jobMs;
+        benchmark::IterationCount count;
+    };
+
+    const Pair* pair(const std::string& name, int n) const
+    {
+        const auto it = m_pairs.find(name + "/" + std::to_string(n));
+        return it == m_pairs.end() ? nullptr : &it->second;
+    }
+
+    std::map<std::string, Pair> m_pairs;
 };
 
 } // namespace
@@ -236,6 +333,8 @@ BENCHMARK(BM_Save_Session)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMi
 BENCHMARK(BM_Save_BaselinePlainWrite)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load_Session)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load_BaselineElementList)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save_Pairs)->Arg(100)->Arg(1000)->Arg(10000)->MinTime(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load_Pairs)->Arg(100)->Arg(1000)->Arg(10000)->MinTime(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -244,8 +343,8 @@ int main(int argc, char** argv)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios("save / plain write", "BM_Save_Session", "BM_Save_BaselinePlainWrite");
-    reporter.printRatios("load / element list", "BM_Load_Session", "BM_Load_BaselineElementList");
+    reporter.printRatios("save / plain write", "BM_Save_Pairs");
+    reporter.printRatios("load / element list", "BM_Load_Pairs");
     benchmark::Shutdown();
     return 0;
 }
