@@ -292,15 +292,17 @@ void readOnce()
 }
 
 // One read and both baselines per iteration, the three in turns which goes
-// first; the counters are the medians of the read's ratios to each. A shared
-// machine's speed can change in phases of seconds, so rows of the table measured
-// one after the other can land in different phases.
+// first; the counters are the medians of the read's ratios to each and of
+// each one's time. A shared machine's speed can change in phases of seconds,
+// so rows of the table measured one after the other can land in different
+// phases.
 void BM_Read_Pairs(benchmark::State& state)
 {
     requests();
     void (*const jobs[3])() = {readOnce, sameRequests, sameRequestsWithDescriptions};
     std::vector<double> toValues;
     std::vector<double> toAll;
+    std::vector<double> milliseconds[3];
     int iFirst = 0;
     for (auto _ : state) {
         double dSeconds[3] = {};
@@ -309,12 +311,17 @@ void BM_Read_Pairs(benchmark::State& state)
             dSeconds[j] = seconds(jobs[j]);
         }
         iFirst = (iFirst + 1) % 3;
+        for (int j = 0; j < 3; ++j)
+            milliseconds[j].push_back(dSeconds[j] * 1e3);
         toValues.push_back(dSeconds[0] / dSeconds[1]);
         toAll.push_back(dSeconds[0] / dSeconds[2]);
         state.SetIterationTime(dSeconds[0] + dSeconds[1] + dSeconds[2]);
     }
     state.counters["ratio_values"] = median(toValues);
     state.counters["ratio_all"] = median(toAll);
+    state.counters["read_ms"] = median(milliseconds[0]);
+    state.counters["values_ms"] = median(milliseconds[1]);
+    state.counters["all_ms"] = median(milliseconds[2]);
 }
 
 BENCHMARK(BM_ConfigurationRead)->Unit(benchmark::kMillisecond);

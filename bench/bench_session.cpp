@@ -221,12 +221,13 @@ double median(std::vector<double> values)
 
 // One pair per iteration: the job and its baseline, the one that goes first
 // alternating. "before" runs untimed ahead of the job. The iteration's time
-// is both; the counters are the median ratio and the job's median seconds.
+// is both; the counters are the median ratio and the medians of each's time.
 void runPairs(benchmark::State& state, const std::function<void()>& before, const std::function<void()>& job,
               const std::function<void()>& baseline)
 {
     std::vector<double> ratios;
     std::vector<double> jobSeconds;
+    std::vector<double> baselineSeconds;
     bool bJobFirst = true;
     for (auto _ : state) {
         double dBaseline = 0.0;
@@ -239,10 +240,12 @@ void runPairs(benchmark::State& state, const std::function<void()>& before, cons
         bJobFirst = !bJobFirst;
         ratios.push_back(dJob / dBaseline);
         jobSeconds.push_back(dJob);
+        baselineSeconds.push_back(dBaseline);
         state.SetIterationTime(dJob + dBaseline);
     }
     state.counters["ratio"] = median(ratios);
     state.counters["job_ms"] = median(jobSeconds) * 1e3;
+    state.counters["baseline_ms"] = median(baselineSeconds) * 1e3;
 }
 
 void BM_Save_Pairs(benchmark::State& state)
