@@ -250,6 +250,7 @@ QoPekStatusItemVector& QoPekStatusItemVector::operator=(const QoPekStatusItemVec
     if (this == &other)
         return *this;
     cleanItemVector();
+    m_Items.reserve(other.m_Items.size());
     for (QoPekStatusItemBase* pItem : other.m_Items) {
         if (!pItem)
             continue;
@@ -465,6 +466,12 @@ QoStatusItemFactory::~QoStatusItemFactory()
 
 QoPekStatusItemBase* QoStatusItemFactory::getNewStatusItem(const QString& szKey, const QoPekStatusItemBase* pRef)
 {
+    // A clone passes its item's own key: found by address, without a text
+    // compare per entry (the keys are distinct).
+    for (const QoPekStatusItemCreator& entry : qopekStatusItemCreators()) {
+        if (&szKey == entry.pKey)
+            return entry.create(pRef);
+    }
     for (const QoPekStatusItemCreator& entry : qopekStatusItemCreators()) {
         if (szKey == *entry.pKey)
             return entry.create(pRef);

@@ -186,7 +186,12 @@ QoPekTest* QoPekLogicPriv::createInstance(QoPekTest* pSourceOfCopy)
 {
     auto* pTest = new QoPekTest(pSourceOfCopy);
     const QString szName = pTest->getTestNameTextLangform() ? getText(pTest->getTestNameTextId()) : pTest->getTypKey();
-    pTest->setTestNameText(QStringLiteral("%1 - %2").arg(szName, getText(QStringLiteral("PEK_NEW_TESTNAME"))));
+    // "<name> - <new>", put together in one piece.
+    const QString szNew = getText(QStringLiteral("PEK_NEW_TESTNAME"));
+    QString szTestName;
+    szTestName.reserve(szName.size() + 3 + szNew.size());
+    szTestName.append(szName).append(QLatin1String(" - ")).append(szNew);
+    pTest->setTestNameText(szTestName);
     if (m_pTestCases)
         m_pTestCases->createTestCase(pTest);
     return pTest;

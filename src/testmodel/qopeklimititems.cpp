@@ -590,6 +590,7 @@ QoPekLimitItemVector& QoPekLimitItemVector::operator=(const QoPekLimitItemVector
         return *this;
     // Copy first: the source may hold an item of this vector.
     QVector<QoPekLimitItem*> copies;
+    copies.reserve(other.size());
     for (const QoPekLimitItem* pItem : other) {
         if (!pItem)
             continue;
