@@ -397,6 +397,8 @@ void QoPekXmlFileBase::copyElementsFrom(const QoPekXmlFileBase& other)
     m_pElementBlock =
         iCount > 0 ? static_cast<QoPekXmlTplElement*>(::operator new(std::size_t(iCount) * sizeof(QoPekXmlTplElement)))
                    : nullptr;
+    // Room for exactly these: resize alone would round it up to a power of two.
+    m_vecXmlElements.reserve(iCount);
     m_vecXmlElements.resize(iCount);
     QoPekXmlTplElement** ppCopies = m_vecXmlElements.data();
     for (const QoPekXmlTplElement* pSource : other.m_vecXmlElements) {

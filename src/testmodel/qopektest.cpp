@@ -56,7 +56,8 @@ public:
     QoPekTestPriv(const QString& szName, bool bIsRootItem, QoPekTestStatusEnum eState);
     virtual ~QoPekTestPriv();
 
-    void copyFields(const QoPekTestPriv& other);
+    // Every field of another test's part, except its test case.
+    explicit QoPekTestPriv(const QoPekTestPriv& other);
     // Back to "test not run" on the start page; a root keeps everything.
     void clearResults(bool bTemplateActive);
     // Applies the template values the test case's template section holds.
@@ -113,29 +114,32 @@ QoPekTestPriv::~QoPekTestPriv()
     m_pTestBase = nullptr;
 }
 
-void QoPekTestPriv::copyFields(const QoPekTestPriv& other)
+// Each field made as a copy, not made empty and assigned over: every
+// instance of a test type is such a copy.
+QoPekTestPriv::QoPekTestPriv(const QoPekTestPriv& other)
+    : m_szTypKey(other.m_szTypKey)
+    , m_szTypKeyNum(other.m_szTypKeyNum)
+    , m_szKey(other.m_szKey)
+    , m_bIsRootItem(other.m_bIsRootItem)
+    , m_bHidden(other.m_bHidden)
+    , m_iCurIndex(other.m_iCurIndex)
+    , m_iParentIndex(other.m_iParentIndex)
+    , m_iInstanceIndex(other.m_iInstanceIndex)
+    , m_iActivePage(other.m_iActivePage)
+    , m_iTestState(other.m_iTestState)
+    , m_bCreatedByTemplate(other.m_bCreatedByTemplate)
+    , m_szCmdPageWarning(other.m_szCmdPageWarning)
+    , m_szTestFinishedTime(other.m_szTestFinishedTime)
+    , m_PageStartData(other.m_PageStartData)
+    , m_PageCmdData(other.m_PageCmdData)
+    , m_PageResultData(other.m_PageResultData)
+    , m_pTestBase(nullptr)
+    , m_bProblemAlarmSelectedOnPage(other.m_bProblemAlarmSelectedOnPage)
+    , m_bIsNcGlTest(other.m_bIsNcGlTest)
+    , m_szXmlTemplatePrefix(other.m_szXmlTemplatePrefix)
+    , m_szXmlSessionPrefix(other.m_szXmlSessionPrefix)
+    , m_TimeLimit(other.m_TimeLimit)
 {
-    m_szTypKey = other.m_szTypKey;
-    m_szTypKeyNum = other.m_szTypKeyNum;
-    m_szKey = other.m_szKey;
-    m_bIsRootItem = other.m_bIsRootItem;
-    m_bHidden = other.m_bHidden;
-    m_iCurIndex = other.m_iCurIndex;
-    m_iParentIndex = other.m_iParentIndex;
-    m_iInstanceIndex = other.m_iInstanceIndex;
-    m_iActivePage = other.m_iActivePage;
-    m_iTestState = other.m_iTestState;
-    m_bCreatedByTemplate = other.m_bCreatedByTemplate;
-    m_szCmdPageWarning = other.m_szCmdPageWarning;
-    m_szTestFinishedTime = other.m_szTestFinishedTime;
-    m_PageStartData = other.m_PageStartData;
-    m_PageCmdData = other.m_PageCmdData;
-    m_PageResultData = other.m_PageResultData;
-    m_bProblemAlarmSelectedOnPage = other.m_bProblemAlarmSelectedOnPage;
-    m_bIsNcGlTest = other.m_bIsNcGlTest;
-    m_szXmlTemplatePrefix = other.m_szXmlTemplatePrefix;
-    m_szXmlSessionPrefix = other.m_szXmlSessionPrefix;
-    m_TimeLimit = other.m_TimeLimit;
 }
 
 void QoPekTestPriv::clearResults(bool bTemplateActive)
@@ -342,13 +346,12 @@ QoPekTest::QoPekTest(const QString& szTestName, bool bIsRootItem, QoPekTestStatu
     PEK_TRC0("<-QoPekTest::QoPekTest");
 }
 
-QoPekTest::QoPekTest(const QoPekTest* rhs) : m_pPriv(new QoPekTestPriv(QString(), false, QOPEKTEST_NOT_RUN))
+QoPekTest::QoPekTest(const QoPekTest* rhs)
+    : m_pPriv(rhs ? new QoPekTestPriv(*rhs->m_pPriv) : new QoPekTestPriv(QString(), false, QOPEKTEST_NOT_RUN))
 {
     PEK_TRC0("->QoPekTest::QoPekTest(copy), rhs=%p", static_cast<const void*>(rhs));
     QoPekTestPriv* d = m_pPriv;
-    if (rhs)
-        d->copyFields(*rhs->m_pPriv);
-    else
+    if (!rhs)
         PEK_TRC0("E--QoPekTest::QoPekTest(copy): no source test");
     // The instance collects alarms of its own; the copies of the source's go.
     delete d->m_PageResultData.m_pAlarmTemplateData;

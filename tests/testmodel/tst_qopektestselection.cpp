@@ -607,6 +607,12 @@ private Q_SLOTS:
         QCOMPARE(iCounter, 2);
         QVERIFY(test.getKey().startsWith(QLatin1String("T7_2_SBH_")));
         QVERIFY2(secondFrom <= timeOf(test.getKey()) && timeOf(test.getKey()) <= secondTo, qPrintable(test.getKey()));
+
+        // A counter of several digits, most significant first.
+        iCounter = 1203;
+        pCase->createTestKey(iCounter);
+        QVERIFY2(test.getKey().startsWith(QLatin1String("T7_1204_SBH_")), qPrintable(test.getKey()));
+        QCOMPARE(test.getKey().size(), QStringLiteral("T7_1204_SBH_yyyy.MM.dd_HH:mm:ss:zzz").size());
     }
 };
 
