@@ -58,6 +58,19 @@ inline bool sameText(const QString& a, const QString& b)
     return pA == pB || std::memcmp(pA, pB, std::size_t(iSize) * sizeof(QChar)) == 0;
 }
 
+// The text is the Latin-1 literal, compared in place.
+template <std::size_t N> inline bool isLatin1Text(const QString& szText, const char (&acLiteral)[N])
+{
+    if (szText.size() != int(N - 1))
+        return false;
+    const QChar* pText = szText.constData();
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+        if (pText[i].unicode() != static_cast<unsigned char>(acLiteral[i]))
+            return false;
+    }
+    return true;
+}
+
 // The first attribute of that name gets the value; false when the element has
 // none. Sections copied from one another share their attribute lists: an equal
 // value is left as it is, so the list is not copied for it.
@@ -78,14 +91,7 @@ bool setFirstAttribute(QoPekXmlTplElement* pElement, const QString& szName, cons
 // is not the section's to change.
 bool isFileMark(const QString& szAttributeName)
 {
-    switch (szAttributeName.size()) {
-    case 4:
-        return szAttributeName == QLatin1String("type");
-    case 6:
-        return szAttributeName == QLatin1String("textid");
-    default:
-        return false;
-    }
+    return isLatin1Text(szAttributeName, "type") || isLatin1Text(szAttributeName, "textid");
 }
 
 } // namespace
@@ -632,7 +638,9 @@ void takeLimitValue(QoPekLimitItem* pItem, const QoPekXmlTplElement* pElement, c
         if (!bFound || szFlag.isEmpty())
             PEK_TRC1("QoPekXmlFileBase::updateLimitItemValueFromXml ERROR: errorFlag for %s not found",
                      PEK_CZ(szXmlName));
-        pItem->setErrorFlag(bFound && szFlag.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+        // Most flags read "False": told apart by their length first.
+        pItem->setErrorFlag(bFound && szFlag.size() == 4 &&
+                            szFlag.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
     }
 }
 
@@ -641,7 +649,8 @@ void takeLimit(QoPekLimitItem* pItem, const QoPekXmlTplElement* pElement, const 
 {
     QString szLimit = valueOf(pElement, szXmlName);
     bool ok = false;
-    const double dLimit = szLimit.toDouble(&ok);
+    // An empty limit is no number: not converted.
+    const double dLimit = szLimit.isEmpty() ? 0.0 : szLimit.toDouble(&ok);
     if (ok)
         szLimit = QString::number(qAbs(dLimit), 'g', 6);
     pItem->setLimit(QVariant(szLimit));

@@ -10,6 +10,7 @@
 #include "qopektestbase.h"
 
 #include <cmath>
+#include <utility>
 #include <typeinfo>
 #include <cstdint>
 #include <limits>
@@ -109,7 +110,7 @@ void QoPekLimitItem::setTextId(const QString& szTextId)
 
 void QoPekLimitItem::setLimit(QVariant varLimit)
 {
-    m_varLimit = varLimit;
+    m_varLimit = std::move(varLimit);
 }
 
 void QoPekLimitItem::setCompareType(QoPekLimitCompareType eCompareType)
@@ -173,7 +174,7 @@ void QoPekLimitItem::setValue(QVariant varValue, const QString& szUnit)
     if (varValue.type() == QVariant::Double)
         m_varValue = QVariant(QStringLiteral("%1").arg(varValue.toDouble(), 0, 'f', 3));
     else
-        m_varValue = varValue;
+        m_varValue = std::move(varValue);
     m_szUnit = szUnit;
 }
 
