@@ -24,6 +24,7 @@
 #include <qothread.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QTimer>
 #include <QString>
@@ -240,6 +241,9 @@ public:
     std::unique_ptr<QTemporaryDir> m_pResultsUnpackDir;
     // While a session file is loaded: the new instances, placed at its end.
     QVector<QoPekTest*>* m_pLoadedInstances = nullptr;
+    // While a session loads: the root index of each type key asked for (the
+    // list does not change until the loaded instances are placed).
+    QHash<QString, int>* m_pLoadedRootIdx = nullptr;
     // The data collection's pending stop: one timer, so that stopping a run
     // cancels it and a stale timeout never ends a later run.
     QTimer m_StopDataTimer;

@@ -683,7 +683,9 @@ long QoPekLogicPriv::loadSession(const QString& szFileName)
                 machine.insert(QLatin1String(kind.szName), (pConfigData->*kind.getter)());
         QoPekStringBasedMap scratch;
         QVector<QoPekTest*> loaded;
+        QHash<QString, int> rootIdx;
         m_pLoadedInstances = &loaded;
+        m_pLoadedRootIdx = &rootIdx;
         bool bMismatch = false;
         const int iCount = elements.size();
         for (int i = 0; i < iCount; ++i) {
@@ -745,6 +747,7 @@ long QoPekLogicPriv::loadSession(const QString& szFileName)
                 --i;
         }
         m_pLoadedInstances = nullptr;
+        m_pLoadedRootIdx = nullptr;
         placeLoadedInstances(loaded);
         if (!bStopped && !bMismatch) {
             for (auto it = machine.constBegin(); it != machine.constEnd(); ++it) {
@@ -883,7 +886,14 @@ long QoPekLogicPriv::loadTest(const ElementList& elements, int& riIdx, bool bIsS
 
     QoPekTest* pTest = nullptr;
     if (!bIsSessionFile || !m_bTemplateActive) {
-        const int iRoot = findRootIdx(m_Tests, szKey);
+        int iRoot = -1;
+        if (m_pLoadedInstances && m_pLoadedRootIdx) {
+            const auto it = m_pLoadedRootIdx->constFind(szKey);
+            iRoot = it != m_pLoadedRootIdx->constEnd() ? it.value()
+                                                       : *m_pLoadedRootIdx->insert(szKey, findRootIdx(m_Tests, szKey));
+        } else {
+            iRoot = findRootIdx(m_Tests, szKey);
+        }
         if (iRoot >= 0 && m_pLoadedInstances) {
             pTest = createInstance(m_Tests.at(iRoot));
             m_pLoadedInstances->append(pTest);
