@@ -92,7 +92,42 @@ QoPekConfigLock::~QoPekConfigLock() = default;
 
 QoPekConfigDataPriv::QoPekConfigDataPriv(QoPekConfigData* pQ) : q(pQ) {}
 
-QoPekConfigDataPriv::~QoPekConfigDataPriv() = default;
+QoPekConfigDataPriv::~QoPekConfigDataPriv()
+{
+    dropLastSections();
+}
+
+void QoPekConfigDataPriv::keepSections(QVector<QoPekStringBasedMap*>& list)
+{
+    m_lastSections[&list] = list;
+    list.clear();
+}
+
+void QoPekConfigDataPriv::keepSection(QoPekStringBasedMap*& pSection)
+{
+    if (pSection)
+        m_lastSections[&pSection] = {pSection};
+    pSection = nullptr;
+}
+
+QoPekConfSection* QoPekConfigDataPriv::reuseNodes(const void* pPlace, int iIndex, QoPekConfSection* pSection)
+{
+    const auto it = m_lastSections.find(pPlace);
+    if (it == m_lastSections.end() || iIndex >= it->size() || !it->at(iIndex))
+        return pSection;
+    QoPekStringBasedMap*& pLast = (*it)[iIndex];
+    pSection->reuseNodesOf(*static_cast<QoPekConfSection*>(pLast));
+    delete pLast;
+    pLast = nullptr;
+    return pSection;
+}
+
+void QoPekConfigDataPriv::dropLastSections()
+{
+    for (const QVector<QoPekStringBasedMap*>& list : qAsConst(m_lastSections))
+        qDeleteAll(list);
+    m_lastSections.clear();
+}
 
 void QoPekConfigDataPriv::findAxisAssignments()
 {
@@ -266,16 +301,24 @@ void QoPekConfigData::cleanUpConfigData()
     deleteMember(d->m_nck);
     deleteMember(d->m_generalMD);
     deleteMember(d->m_sysInfo);
-    deleteMember(d->m_controlInformation);
+    // Sections a read left unbuilt (aborted) give their place to the ones of this model.
+    d->dropLastSections();
+    d->keepSection(d->m_controlInformation);
     deleteMember(d->m_checkSumGlobal);
     deleteMember(d->m_checkSumsNckSpl);
 
-    deleteList(d->m_commissioningInformationNCK);
-    deleteMember(d->m_commissioningInformationPLC);
+    d->keepSections(d->m_commissioningInformationNCK);
+    d->keepSection(d->m_commissioningInformationPLC);
 
+    d->m_lastDriveValues.clear();
+    for (QoPekDrive* pDrive : qAsConst(d->m_drives))
+        d->m_lastDriveValues.insert(pDrive->getHandle(), QoPekValueMapAccess::data(*pDrive));
     deleteList(d->m_drives);
     d->m_dbGlSafetyDrives.clear();
 
+    d->m_lastAxisValues.clear();
+    for (QoPekAxis* pAxis : qAsConst(d->m_axes))
+        d->m_lastAxisValues.insert(pAxis->getAxisNumber(), QoPekValueMapAccess::data(*pAxis));
     deleteList(d->m_axes);
     d->m_ncGlSafetyAxes.clear();
     d->m_electronicNCAxesNcGL.clear();
@@ -283,19 +326,19 @@ void QoPekConfigData::cleanUpConfigData()
     d->m_plcDrivesDbGL.clear();
     d->m_ncGlSafetyDrives.clear();
 
-    deleteList(d->m_checkSumsDrvDev);
-    deleteList(d->m_checkSumsAxDrvSpecDbGL);
-    deleteList(d->m_checkSumsAxisSpecNcGL);
-    deleteList(d->m_configurationPlanNcGL);
-    deleteList(d->m_configurationPlanDbGL);
-    deleteList(d->m_ctrlDrvDev);
-    deleteList(d->m_functionsPerAxisNcGL);
-    deleteList(d->m_functionsPerAxisKX31);
+    d->keepSections(d->m_checkSumsDrvDev);
+    d->keepSections(d->m_checkSumsAxDrvSpecDbGL);
+    d->keepSections(d->m_checkSumsAxisSpecNcGL);
+    d->keepSections(d->m_configurationPlanNcGL);
+    d->keepSections(d->m_configurationPlanDbGL);
+    d->keepSections(d->m_ctrlDrvDev);
+    d->keepSections(d->m_functionsPerAxisNcGL);
+    d->keepSections(d->m_functionsPerAxisKX31);
 
     deleteList(d->m_cus);
 
-    deleteList(d->m_functionsPerAxisDbGL);
-    deleteList(d->m_functionsPerAxisDBGL);
+    d->keepSections(d->m_functionsPerAxisDbGL);
+    d->keepSections(d->m_functionsPerAxisDBGL);
 
     // Otherwise drives that the next read no longer finds would stay in the session.
     d->m_dbGLParameterList.clear();
@@ -399,6 +442,12 @@ void QoPekConfigData::readData()
 
 void QoPekConfigData::readSteps(QoPekDataIO* pReader)
 {
+    {
+        QoPekConfigLock lock;
+        qopekReuseValueNodes(pReader, std::move(d->m_lastDriveValues), std::move(d->m_lastAxisValues));
+        d->m_lastDriveValues.clear();
+        d->m_lastAxisValues.clear();
+    }
     Q_EMIT readProgressChanged(QStringLiteral("PEK_PROGRESS_AXREAD_START"), 0);
     using Step = bool (QoPekDataIO::*)();
     const struct
@@ -518,7 +567,8 @@ void QoPekConfigDataPriv::buildSections(QoPekDataIO* pReader)
 {
     if (isAborted())
         return;
-    m_controlInformation = new QoPekControlInformation(m_nck, m_generalMD, m_sysInfo);
+    m_controlInformation =
+        reuseNodes(&m_controlInformation, 0, new QoPekControlInformation(m_nck, m_generalMD, m_sysInfo));
     for (QoPekDrive* pDrive : q->getUnassignedDrives())
         if (pDrive->getData(QStringLiteral("9601")).toInt() != 0)
             m_plcDrivesDbGL.append(pDrive);
@@ -527,18 +577,18 @@ void QoPekConfigDataPriv::buildSections(QoPekDataIO* pReader)
         if (isAborted())
             return;
         setAxisStopGroup(pAxis, stopGroups);
-        m_checkSumsAxisSpecNcGL.append(new QoPekCheckSumsAxisSpecNcGL(pAxis));
-        m_configurationPlanNcGL.append(new QoPekConfigurationPlanNcGL(pAxis));
-        m_functionsPerAxisNcGL.append(new QoPekFunctionsPerAxisNcGL(pAxis));
+        appendSection(m_checkSumsAxisSpecNcGL, new QoPekCheckSumsAxisSpecNcGL(pAxis));
+        appendSection(m_configurationPlanNcGL, new QoPekConfigurationPlanNcGL(pAxis));
+        appendSection(m_functionsPerAxisNcGL, new QoPekFunctionsPerAxisNcGL(pAxis));
     }
     QoPekParameterListFileReader parameterList((QString()));
     for (QoPekDrive* pDrive : qAsConst(m_dbGlSafetyDrives)) {
         if (isAborted())
             return;
-        m_checkSumsAxDrvSpecDbGL.append(new QoPekCheckSumsAxDrvSpecDbGL(pDrive));
-        m_configurationPlanDbGL.append(new QoPekConfigurationPlanDbGL(pDrive));
-        m_functionsPerAxisDbGL.append(new QoPekFunctionsPerAxisDbGL(pDrive));
-        m_functionsPerAxisDBGL.append(new QoPekFunctionsPerAxisDBGL(pDrive));
+        appendSection(m_checkSumsAxDrvSpecDbGL, new QoPekCheckSumsAxDrvSpecDbGL(pDrive));
+        appendSection(m_configurationPlanDbGL, new QoPekConfigurationPlanDbGL(pDrive));
+        appendSection(m_functionsPerAxisDbGL, new QoPekFunctionsPerAxisDbGL(pDrive));
+        appendSection(m_functionsPerAxisDBGL, new QoPekFunctionsPerAxisDBGL(pDrive));
         const QoPekDbGLParameterList list = getDbGLParameterList(pDrive, parameterList);
         if (!list.driveIdentifier.isEmpty())
             m_dbGLParameterList.insert(list.driveIdentifier, list);
@@ -546,21 +596,23 @@ void QoPekConfigDataPriv::buildSections(QoPekDataIO* pReader)
     for (QoPekCU* pCU : qAsConst(m_cus)) {
         if (isAborted())
             return;
-        m_checkSumsDrvDev.append(new QoPekCheckSumDrvDev(pCU));
-        m_ctrlDrvDev.append(new QoPekCtrlDrvDev(pCU, m_sysInfo));
+        appendSection(m_checkSumsDrvDev, new QoPekCheckSumDrvDev(pCU));
+        appendSection(m_ctrlDrvDev, new QoPekCtrlDrvDev(pCU, m_sysInfo));
         const QVector<QoPekKX31*> modules = pCU->getKX31List();
         if (!modules.isEmpty() && modules.first()->getTypeId() == 205)
-            m_functionsPerAxisKX31.append(new QoPekFunctionsPerAxisKX31(modules.first()));
+            appendSection(m_functionsPerAxisKX31, new QoPekFunctionsPerAxisKX31(modules.first()));
     }
     for (int iInstance = 0; iInstance < 2; ++iInstance) {
         if (isAborted())
             return;
-        m_commissioningInformationNCK.append(new QoPekCommissioningInformationNCK(m_generalMD, iInstance));
+        appendSection(m_commissioningInformationNCK, new QoPekCommissioningInformationNCK(m_generalMD, iInstance));
     }
     if (isAborted())
         return;
     // Built while the reader still lives: the section reads a PLC bit through it.
-    m_commissioningInformationPLC = new QoPekCommissioningInformationPLC(pReader);
+    m_commissioningInformationPLC =
+        reuseNodes(&m_commissioningInformationPLC, 0, new QoPekCommissioningInformationPLC(pReader));
+    dropLastSections();
 }
 
 void QoPekConfigData::abortJob()

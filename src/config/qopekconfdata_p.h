@@ -17,6 +17,12 @@
 class QoDcAdapter;
 class QoMdText;
 
+// Hands the reader the value maps of the last read's drives (by handle) and
+// axes (by number), whose nodes its complete records take over.
+QOPEKLOGIC_INTERNAL void qopekReuseValueNodes(QoPekDataIO* pReader,
+                                              QHash<unsigned long, QMap<QString, QVariant>> drives,
+                                              QHash<unsigned long, QMap<QString, QVariant>> axes);
+
 // The process-wide recursive lock of the configuration data. The read job
 // holds it while it empties the model and while it builds the model and the
 // sections, not while it waits for the drives or reads the control; the
@@ -61,6 +67,20 @@ public:
     bool waitForDrives(QoPekDataIO* pReader);
     void buildModel(QoPekDataIO* pReader);
     void buildSections(QoPekDataIO* pReader);
+
+    // The report sections of the last read stay, out of the lists, from the
+    // start of a read until the new ones are built: each new section takes
+    // over the nodes of the one that stood in its place (reuseNodesOf), so a
+    // read that finds the same elements again makes and frees far fewer blocks.
+    void keepSections(QVector<QoPekStringBasedMap*>& list);
+    void keepSection(QoPekStringBasedMap*& pSection);
+    // The new section, placed at iIndex of the list or member at pPlace.
+    QoPekConfSection* reuseNodes(const void* pPlace, int iIndex, QoPekConfSection* pSection);
+    void appendSection(QVector<QoPekStringBasedMap*>& list, QoPekConfSection* pSection)
+    {
+        list.append(reuseNodes(&list, list.size(), pSection));
+    }
+    void dropLastSections();
 
     // The NC-safety axes that share one stop-group key, as every member's
     // label lists them; built once per key and read.
@@ -112,6 +132,11 @@ public:
     QoPekStringBasedMap* m_checkSumsNckSpl = nullptr;
     QVector<QoPekStringBasedMap*> m_commissioningInformationNCK;
     QoPekStringBasedMap* m_commissioningInformationPLC = nullptr;
+    // By the address of the list or member they stood in; all are QoPekConfSection.
+    QHash<const void*, QVector<QoPekStringBasedMap*>> m_lastSections;
+    // The value maps of the last model's drives and axes, for the next reader (qopekReuseValueNodes).
+    QHash<unsigned long, QMap<QString, QVariant>> m_lastDriveValues;
+    QHash<unsigned long, QMap<QString, QVariant>> m_lastAxisValues;
     TestSpecificParameterNames m_testSpecificParameterNames;
     QStringList m_failedParameters;
     bool m_hasNcGlSafetyAxes = false;

@@ -144,6 +144,22 @@ QoPekConfSection::QoPekConfSection(const char* szSectionName)
 
 QoPekConfSection::~QoPekConfSection() = default;
 
+void QoPekConfSection::reuseNodesOf(QoPekConfSection& previous)
+{
+    qopekSettleMap(previous.m_data, m_data, [](const QString& a, const QString& b) { return a == b; });
+    qopekSettleMap(previous.m_attributes, m_attributes,
+                   [](const QVector<QoPekXmlAttribute>& a, const QVector<QoPekXmlAttribute>& b) {
+                       if (a.size() != b.size())
+                           return false;
+                       for (int i = 0; i < a.size(); ++i)
+                           if (a.at(i).m_szName != b.at(i).m_szName || a.at(i).m_szValue != b.at(i).m_szValue)
+                               return false;
+                       return true;
+                   });
+    m_data.swap(previous.m_data);
+    m_attributes.swap(previous.m_attributes);
+}
+
 void QoPekConfSection::setText(const QString& szKey, const QString& szText)
 {
     m_data.insert(szKey, szText);

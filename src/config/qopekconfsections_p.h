@@ -22,6 +22,11 @@ class QOPEKLOGIC_INTERNAL QoPekConfSection : public QoPekStringBasedMap
 public:
     ~QoPekConfSection() override;
 
+    // The section built before this one in its place, at the last read: its
+    // maps take this section's texts and attributes and become this section's,
+    // and this section's own maps go with it. The texts stay what they are.
+    void reuseNodesOf(QoPekConfSection& previous);
+
     // One element of a run of copied values.
     struct CopyRow
     {

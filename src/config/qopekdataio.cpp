@@ -5,6 +5,7 @@
 #include "qopekxmlversion.h"
 
 #include "../foundation/qopektrace_p.h"
+#include "qopekconfdata_p.h"
 #include "qopeklogicbasics.h"
 #include "qopekmachinemodel.h"
 #include "qopekparameterlistfilereader.h"
@@ -311,7 +312,36 @@ public:
     // Set by the caller's thread while the reader reads.
     std::atomic<bool> m_bReadCanceled{false};
     QString m_szLanguage;
+    // The value maps of the last read's drives (by handle) and axes (by
+    // number): a record that is complete takes over the nodes of its
+    // predecessor's map, and its own, just made, go at once.
+    QHash<unsigned long, QMap<QString, QVariant>> m_lastDriveValues;
+    QHash<unsigned long, QMap<QString, QVariant>> m_lastAxisValues;
+    static void reuseNodes(QHash<unsigned long, QMap<QString, QVariant>>& last, unsigned long ulKey,
+                           QoPekVariantBasedMap& record);
+    static QoPekDataIOPriv* of(QoPekDataIO* pReader) { return pReader->d.get(); }
 };
+
+void QoPekDataIOPriv::reuseNodes(QHash<unsigned long, QMap<QString, QVariant>>& last, unsigned long ulKey,
+                                 QoPekVariantBasedMap& record)
+{
+    const auto it = last.find(ulKey);
+    if (it == last.end())
+        return;
+    QMap<QString, QVariant>& values = QoPekValueMapAccess::data(record);
+    qopekSettleMap(*it, values, [](const QVariant&, const QVariant&) { return false; });
+    values.swap(*it);
+    last.erase(it);
+}
+
+void qopekReuseValueNodes(QoPekDataIO* pReader, QHash<unsigned long, QMap<QString, QVariant>> drives,
+                          QHash<unsigned long, QMap<QString, QVariant>> axes)
+{
+    if (!pReader)
+        return;
+    QoPekDataIOPriv::of(pReader)->m_lastDriveValues = std::move(drives);
+    QoPekDataIOPriv::of(pReader)->m_lastAxisValues = std::move(axes);
+}
 
 QoPekDataIOPriv::~QoPekDataIOPriv()
 {
@@ -857,6 +887,7 @@ QoPekIODrive* QoPekDataIOPriv::readDrive(const CCfgListDoObj& list, unsigned lon
     pDrive->setModuleType(readModuleType(pDrive.get()));
     if (bDriveBased)
         pDrive->setSafetyDrive();
+    reuseNodes(m_lastDriveValues, pDrive->getHandle(), *pDrive);
     return pDrive.release();
 }
 
@@ -995,6 +1026,7 @@ bool QoPekDataIO::readAxisData()
         readMD(QOMD_ACC_AXIS, static_cast<long>(ulAxis), encoders, pRecord, label);
         findAttributes(QOACX_AREA_AXIS, QOLIST_MD, QOMD_ACC_AXIS, static_cast<long>(ulAxis), names + encoders, numbers,
                        pRecord, pRecord->getName());
+        QoPekDataIOPriv::reuseNodes(d->m_lastAxisValues, ulAxis, *pRecord);
         dPercent += dIncrement;
     }
     PEK_TRC1("<-QoPekDataIO::readAxisData, %d axes", d->m_IOAxes.size());

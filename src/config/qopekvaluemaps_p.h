@@ -168,6 +168,44 @@ private:
     bool m_bPlaced = false;
 };
 
+// Makes target equal to fresh (same keys, equal values) in target's own
+// nodes: a key in both keeps its node, and its value where `same` finds the
+// two equal; keys only in target go, keys only in fresh come in. A target
+// shared with another map is replaced by fresh instead. The nodes of a map
+// filled again with nearly the same texts are neither freed nor made anew.
+template <typename T, typename Same>
+void qopekSettleMap(QMap<QString, T>& target, const QMap<QString, T>& fresh, Same same)
+{
+    if (!target.isDetached() || target.isEmpty()) {
+        target = fresh;
+        return;
+    }
+    auto it = target.begin();
+    auto source = fresh.constBegin();
+    for (; source != fresh.constEnd(); ++source) {
+        int iOrder = 1;
+        while (it != target.end()) {
+            // Keys of one table share their text.
+            iOrder = it.key().constData() == source.key().constData() && it.key().size() == source.key().size()
+                         ? 0
+                         : qopekKeyOrder(it.key(), source.key());
+            if (iOrder >= 0)
+                break;
+            it = target.erase(it);
+        }
+        if (iOrder != 0) {
+            // Before it, or at the end.
+            target.insert(it, source.key(), source.value());
+            continue;
+        }
+        if (!same(*it, *source))
+            *it = *source;
+        ++it;
+    }
+    while (it != target.end())
+        it = target.erase(it);
+}
+
 // The positions of the names in ascending key order, equal names in their
 // order. The orders of the last few lists asked on this thread are kept (a
 // reader asks the same lists for every axis); the reference holds until the

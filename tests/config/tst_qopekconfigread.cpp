@@ -105,6 +105,8 @@ private Q_SLOTS:
     void completeRead();
     void cancelAtEveryStep();
     void sectionsGolden();
+    void secondReadOfAChangedMachine_data();
+    void secondReadOfAChangedMachine();
     void readOnWorkerThread();
     void cancelWaitOnWorkerThread();
     void queriesWhileReading();
@@ -723,17 +725,9 @@ void dumpSections(QTextStream& out, const char* what, const QVector<QoPekStringB
         dumpSection(out, pSection);
 }
 
-} // namespace
-
-// Every report section of the default machine, against a reference dump
-// (QOPEK_UPDATE_GOLDEN=1 writes it anew).
-void tst_QoPekConfigRead::sectionsGolden()
+// Every report section and parameter list of the model, as text.
+QString dumpOfSections(QoPekConfigData* pConfig)
 {
-    loadDefaultMachine();
-    QoPekLogic logic(nullptr);
-    QoPekConfigData* pConfig = QoPekConfigData::getInstance();
-    pConfig->setLanguage(QStringLiteral("eng"));
-    QCOMPARE(runJob(pConfig), 0L);
     QString dump;
     QTextStream out(&dump);
     out << "== control information\n";
@@ -767,6 +761,60 @@ void tst_QoPekConfigRead::sectionsGolden()
         }
     }
     out.flush();
+    return dump;
+}
+
+void dumpValues(QTextStream& out, const QoPekVariantBasedMap* pObject)
+{
+    const QMap<QString, QVariant> data = pObject->getData();
+    for (auto it = data.constBegin(); it != data.constEnd(); ++it)
+        out << it.key() << "=" << it.value().typeName() << ":" << it.value().toString() << "\n";
+    const QoPekAttributeMap attributes = pObject->getAllAttributes();
+    for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it) {
+        out << it.key();
+        for (const QoPekXmlAttribute& attribute : it.value())
+            out << " @" << attribute.m_szName << "=" << attribute.m_szValue;
+        out << "\n";
+    }
+}
+
+// The sections and every drive's and axis's values and attributes.
+QString dumpOfModel(QoPekConfigData* pConfig)
+{
+    QString dump = dumpOfSections(pConfig);
+    QTextStream out(&dump);
+    for (const QoPekDrive* pDrive : pConfig->getDrives()) {
+        out << "== drive " << pDrive->getHandle() << "\n";
+        dumpValues(out, pDrive);
+    }
+    for (const QoPekAxis* pAxis : pConfig->getAxes()) {
+        out << "== axis " << pAxis->getAxisNumber() << "\n";
+        dumpValues(out, pAxis);
+    }
+    out.flush();
+    return dump;
+}
+
+void compareLines(const QString& actual, const QString& expected)
+{
+    const QStringList actualLines = actual.split(QLatin1Char('\n'));
+    const QStringList expectedLines = expected.split(QLatin1Char('\n'));
+    for (int i = 0; i < qMax(actualLines.size(), expectedLines.size()); ++i)
+        QCOMPARE(actualLines.value(i), expectedLines.value(i));
+}
+
+} // namespace
+
+// Every report section of the default machine, against a reference dump
+// (QOPEK_UPDATE_GOLDEN=1 writes it anew).
+void tst_QoPekConfigRead::sectionsGolden()
+{
+    loadDefaultMachine();
+    QoPekLogic logic(nullptr);
+    QoPekConfigData* pConfig = QoPekConfigData::getInstance();
+    pConfig->setLanguage(QStringLiteral("eng"));
+    QCOMPARE(runJob(pConfig), 0L);
+    const QString dump = dumpOfSections(pConfig);
     const QString golden = QStringLiteral(QOPEK_TEST_DATA_DIR "/confread/default-machine-sections.txt");
     if (qEnvironmentVariableIsSet("QOPEK_UPDATE_GOLDEN")) {
         QDir().mkpath(QFileInfo(golden).path());
@@ -780,6 +828,81 @@ void tst_QoPekConfigRead::sectionsGolden()
     const QStringList actual = dump.split(QLatin1Char('\n'));
     for (int i = 0; i < qMax(expected.size(), actual.size()); ++i)
         QCOMPARE(actual.value(i), expected.value(i));
+}
+
+Q_DECLARE_METATYPE(std::function<void(QoPekConfigData*)>)
+
+// A read takes over the nodes of the last read's maps: what it builds is
+// what a first read of the same machine builds, whatever changed between.
+void tst_QoPekConfigRead::secondReadOfAChangedMachine_data()
+{
+    typedef std::function<void(QoPekConfigData*)> Change;
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("changedFirst"); // the change before the first read, undone before the second
+    auto firstDrive = [](QoPekConfigData* p) {
+        return static_cast<long>(p->getDbGlSafetyDrives().first()->getHandle());
+    };
+    auto firstAxis = [](QoPekConfigData* p) {
+        return static_cast<long>(p->getNcGlSafetyAxes().first()->getAxisNumber());
+    };
+    const Change nothing = [](QoPekConfigData*) {};
+    const Change values = [=](QoPekConfigData* p) {
+        machineData().setParam(firstDrive(p), QStringLiteral("9300"), 77);
+        machineData().setParam(firstDrive(p), QStringLiteral("9399[1]"), 0x1234);
+        machineData().setMd(QOMD_ACC_AXIS, firstAxis(p), QStringLiteral("$MA_SAFE_VELO_LIMIT[1]"), 123.5);
+    };
+    const Change unreadable = [=](QoPekConfigData* p) {
+        // Values the default machine has, in sections and in the parameter list.
+        machineData().setParamUnreadable(firstDrive(p), QStringLiteral("121[0]"));
+        machineData().setParamUnreadable(firstDrive(p), QStringLiteral("9620[3]"));
+        machineData().setParamUnreadable(firstDrive(p), QStringLiteral("945[1]"));
+        machineData().setMdUnreadable(QOMD_ACC_AXIS, firstAxis(p), QStringLiteral("$MA_NUM_ENCS"));
+    };
+    const Change encoders = [=](QoPekConfigData* p) {
+        machineData().setMd(QOMD_ACC_AXIS, firstAxis(p), QStringLiteral("$MA_NUM_ENCS"), 0);
+    };
+    const Change noSafety = [=](QoPekConfigData* p) {
+        machineData().setParam(firstDrive(p), QStringLiteral("9601"), 0);
+        machineData().setParam(firstDrive(p), QStringLiteral("9501"), 0);
+        machineData().setMd(QOMD_ACC_AXIS, firstAxis(p), QStringLiteral("$MA_SAFE_FUNCTION_ENABLE"), 0);
+    };
+    QTest::newRow("same machine") << nothing << false;
+    QTest::newRow("values changed") << values << false;
+    QTest::newRow("values unreadable") << unreadable << false;
+    QTest::newRow("values readable again") << unreadable << true;
+    QTest::newRow("encoders gone") << encoders << false;
+    QTest::newRow("encoders back") << encoders << true;
+    QTest::newRow("drive and axis without safety") << noSafety << false;
+    QTest::newRow("drive and axis with safety again") << noSafety << true;
+}
+
+void tst_QoPekConfigRead::secondReadOfAChangedMachine()
+{
+    QFETCH(std::function<void(QoPekConfigData*)>, change);
+    QFETCH(bool, changedFirst);
+    loadDefaultMachine();
+    QoPekLogic logic(nullptr);
+    QoPekConfigData* pConfig = QoPekConfigData::getInstance();
+    pConfig->setLanguage(QStringLiteral("eng"));
+    if (changedFirst) {
+        QCOMPARE(runJob(pConfig), 0L);
+        change(pConfig);
+    }
+    QCOMPARE(runJob(pConfig), 0L);
+    const QString first = dumpOfModel(pConfig);
+    if (changedFirst)
+        loadDefaultMachine();
+    else
+        change(pConfig);
+    QCOMPARE(runJob(pConfig), 0L);
+    const QString second = dumpOfModel(pConfig);
+    QVERIFY(second != first || QByteArray(QTest::currentDataTag()) == "same machine");
+
+    QoPekConfigData::destroyInstance();
+    pConfig = QoPekConfigData::getInstance();
+    pConfig->setLanguage(QStringLiteral("eng"));
+    QCOMPARE(runJob(pConfig), 0L);
+    compareLines(second, dumpOfModel(pConfig));
 }
 
 // The read as the logic starts it: on its worker thread, the result queued back.

@@ -58,6 +58,9 @@ private Q_SLOTS:
     void orderedInsertAndFind();
     void orderedFindFromItsPlace();
     void keyOrderOfNames();
+    void settleMap_data();
+    void settleMap();
+    void settleMapLeavesACopyAlone();
     void isEqual_data();
     void isEqual();
     void isEqualNull();
@@ -290,6 +293,63 @@ void tst_QoPekValueMaps::orderedInsertAndFind()
 // Keys asked one after the other, forward with gaps of every width, keys
 // that are not there, and backwards: the finder gives what QMap's find gives.
 // The keys share long beginnings and differ in any place.
+// "a=1 b=2" as a map; keys with long common beginnings as the reader's are.
+QMap<QString, QString> textMap(const char* szEntries)
+{
+    QMap<QString, QString> map;
+    for (const QString& entry : QString::fromLatin1(szEntries).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        map.insert(QStringLiteral("$MA_SAFE_") + entry.section(QLatin1Char('='), 0, 0),
+                   entry.section(QLatin1Char('='), 1));
+    return map;
+}
+
+void tst_QoPekValueMaps::settleMap_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("fresh");
+    QTest::newRow("same keys, other values") << "a=1 b=2 c=3"
+                                             << "a=1 b=5 c=6";
+    QTest::newRow("keys gone before, between and after") << "a=1 b=2 c=3 d=4 e=5"
+                                                         << "b=2 d=4";
+    QTest::newRow("keys new before, between and after") << "b=2 d=4"
+                                                        << "a=1 b=2 c=3 d=4 e=5";
+    QTest::newRow("no key in common") << "a=1 c=3 e=5"
+                                      << "b=2 d=4 f=6";
+    QTest::newRow("a key that is a beginning of the next") << "AB=1 ABC=2"
+                                                           << "A=0 AB=1 ABCD=3";
+    QTest::newRow("fresh empty") << "a=1 b=2"
+                                 << "";
+    QTest::newRow("target empty") << ""
+                                  << "a=1";
+    QTest::newRow("empty texts") << "a=1 b= c=3"
+                                 << "a= b= c=";
+}
+
+void tst_QoPekValueMaps::settleMap()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, fresh);
+    QMap<QString, QString> settled = textMap(qPrintable(target));
+    const QMap<QString, QString> freshMap = textMap(qPrintable(fresh));
+    const QMap<QString, QString> before = settled;
+    settled.detach();
+    qopekSettleMap(settled, freshMap, [](const QString& a, const QString& b) { return a == b; });
+    QCOMPARE(settled, freshMap);
+    QCOMPARE(settled.keys(), freshMap.keys());
+    QCOMPARE(before, textMap(qPrintable(target)));
+}
+
+// A map someone else holds a copy of is replaced, never changed under the copy.
+void tst_QoPekValueMaps::settleMapLeavesACopyAlone()
+{
+    QMap<QString, QString> target = textMap("a=1 b=2 c=3");
+    const QMap<QString, QString> copy = target;
+    const QMap<QString, QString> fresh = textMap("b=7 d=4");
+    qopekSettleMap(target, fresh, [](const QString& a, const QString& b) { return a == b; });
+    QCOMPARE(target, fresh);
+    QCOMPARE(copy, textMap("a=1 b=2 c=3"));
+}
+
 void tst_QoPekValueMaps::orderedFindFromItsPlace()
 {
     QMap<QString, QVariant> map;
