@@ -100,6 +100,9 @@ public:
 
 protected:
     QoPekStatusItemBase();
+    // A clone of pRef's values as copyValuesFromReference() takes them over, made
+    // in place; an empty item without one.
+    explicit QoPekStatusItemBase(const QoPekStatusItemBase* pRef);
 
     bool getParamAndBitFromXmlValue(const QString& szXmlValue, QString& szParam, int& iBit);
     bool isSubtypeEnabled(QoPekTestBase* pTestBase);

@@ -40,6 +40,21 @@ QoPekStatusItemBase::QoPekStatusItemBase()
 {
 }
 
+QoPekStatusItemBase::QoPekStatusItemBase(const QoPekStatusItemBase* pRef)
+    : m_StatusItemInfo(pRef ? pRef->m_StatusItemInfo : QoPekStatusItemInfo()),
+      m_Bits(pRef ? pRef->m_Bits : QList<QoPekStatusItemBit>()),
+      m_SubtypeFilters(pRef ? pRef->m_SubtypeFilters : QList<QoPekStatusItemSubtypeFilter>()),
+      m_bIsExtendedGiven(pRef && pRef->m_bIsExtendedGiven),
+      m_bIsExtended(pRef && pRef->m_bIsExtended),
+      m_bIsSBCGiven(pRef && pRef->m_bIsSBCGiven),
+      m_bIsSBC(pRef && pRef->m_bIsSBC),
+      m_szValueSource(pRef ? pRef->m_szValueSource : QString()),
+      m_bStatusEnabled(false),
+      m_bVisible(false),
+      m_pParent(nullptr)
+{
+}
+
 QoPekStatusItemBase::QoPekStatusItemBase(const QoPekStatusItemBase& other) = default;
 QoPekStatusItemBase& QoPekStatusItemBase::operator=(const QoPekStatusItemBase& other) = default;
 QoPekStatusItemBase::~QoPekStatusItemBase() = default;

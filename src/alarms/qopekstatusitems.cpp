@@ -227,10 +227,11 @@ const QVector<QoPekStatusItemCreator>& qopekStatusItemCreators()
 
 // ---------------------------------------------------------------- QoPekStatusActiveGlFunc
 
-QoPekStatusActiveGlFunc::QoPekStatusActiveGlFunc(const QoPekStatusItemBase* pRef)
+QoPekStatusActiveGlFunc::QoPekStatusActiveGlFunc(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_REQUIRE_STATE"), QOPEK_STATUS_DISPLAY_ICON, false, false);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_REQUIRE_STATE"), QOPEK_STATUS_DISPLAY_ICON, false,
+                    false);
 }
 
 QoPekStatusActiveGlFunc::~QoPekStatusActiveGlFunc() = default;
@@ -266,10 +267,10 @@ void QoPekStatusActiveGlFunc::setStatusCheckResult(bool bCheckOK)
 
 // ---------------------------------------------------------------- QoPekStatusDrvAccess
 
-QoPekStatusDrvAccess::QoPekStatusDrvAccess(const QoPekStatusItemBase* pRef)
+QoPekStatusDrvAccess::QoPekStatusDrvAccess(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_DRV_ENABLED"), QOPEK_STATUS_DISPLAY_ICON, true, false);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_DRV_ENABLED"), QOPEK_STATUS_DISPLAY_ICON, true, false);
 }
 
 QoPekStatusDrvAccess::~QoPekStatusDrvAccess() = default;
@@ -306,10 +307,11 @@ QStringList QoPekStatusDrvAccess::getHotlinkVariables()
 
 // ---------------------------------------------------------------- QoPekStatusAlarmActive
 
-QoPekStatusAlarmActive::QoPekStatusAlarmActive(const QoPekStatusItemBase* pRef) : m_i944(-1), m_i2121(-1), m_i9744(-1)
+QoPekStatusAlarmActive::QoPekStatusAlarmActive(const QoPekStatusItemBase* pRef)
+    : QoPekStatusItemBase(pRef), m_i944(-1), m_i2121(-1), m_i9744(-1)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_NO_WARNING"), QOPEK_STATUS_DISPLAY_ICON, true, false);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_NO_WARNING"), QOPEK_STATUS_DISPLAY_ICON, true, false);
 }
 
 QoPekStatusAlarmActive::~QoPekStatusAlarmActive() = default;
@@ -380,10 +382,11 @@ const MonitoringRow s_monitoringOverrides[] = {
 
 } // namespace
 
-QoPekStatusMonitoringFunc::QoPekStatusMonitoringFunc(const QoPekStatusItemBase* pRef)
+QoPekStatusMonitoringFunc::QoPekStatusMonitoringFunc(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_MONITORING_FUNC"), QOPEK_STATUS_DISPLAY_TEXT, true, true);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_MONITORING_FUNC"), QOPEK_STATUS_DISPLAY_TEXT, true,
+                    true);
 }
 
 QoPekStatusMonitoringFunc::~QoPekStatusMonitoringFunc() = default;
@@ -441,11 +444,11 @@ QStringList QoPekStatusMonitoringFunc::getHotlinkVariables()
 
 // ---------------------------------------------------------------- QoPekStatusAxisPosititon
 
-QoPekStatusAxisPosititon::QoPekStatusAxisPosititon(const QoPekStatusItemBase* pRef)
+QoPekStatusAxisPosititon::QoPekStatusAxisPosititon(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_ACTIVE_POSITION"), QOPEK_STATUS_DISPLAY_POSITION, true,
-                true);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_ACTIVE_POSITION"), QOPEK_STATUS_DISPLAY_POSITION, true,
+                    true);
 }
 
 QoPekStatusAxisPosititon::~QoPekStatusAxisPosititon() = default;
@@ -525,11 +528,11 @@ QStringList QoPekStatusAxisPosititon::getHotlinkVariables()
 
 // ---------------------------------------------------------------- QoPekStatusBitChecker
 
-QoPekStatusBitChecker::QoPekStatusBitChecker(const QoPekStatusItemBase* pRef)
+QoPekStatusBitChecker::QoPekStatusBitChecker(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
     // The catalogue gives the text id.
-    setDefaults(m_StatusItemInfo, QString(), QOPEK_STATUS_DISPLAY_ICON, false, true);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QString(), QOPEK_STATUS_DISPLAY_ICON, false, true);
 }
 
 QoPekStatusBitChecker::~QoPekStatusBitChecker() = default;
@@ -601,10 +604,10 @@ QStringList QoPekStatusBitChecker::getHotlinkVariables()
 
 // ---------------------------------------------------------------- QoPekStatusJogMode
 
-QoPekStatusJogMode::QoPekStatusJogMode(const QoPekStatusItemBase* pRef)
+QoPekStatusJogMode::QoPekStatusJogMode(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_JOG_MODE"), QOPEK_STATUS_DISPLAY_ICON, true, false);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_JOG_MODE"), QOPEK_STATUS_DISPLAY_ICON, true, false);
 }
 
 QoPekStatusJogMode::~QoPekStatusJogMode() = default;
@@ -669,10 +672,10 @@ QStringList QoPekStatusJogMode::getHotlinkVariables()
 
 // ---------------------------------------------------------------- QoPekStatusSbhActive
 
-QoPekStatusSbhActive::QoPekStatusSbhActive(const QoPekStatusItemBase* pRef)
+QoPekStatusSbhActive::QoPekStatusSbhActive(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_SBH_ACTIVE"), QOPEK_STATUS_DISPLAY_ICON, true, true);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_SBH_ACTIVE"), QOPEK_STATUS_DISPLAY_ICON, true, true);
 }
 
 QoPekStatusSbhActive::~QoPekStatusSbhActive() = default;
@@ -717,10 +720,10 @@ bool evaluateSignalBit(QoPekStatusItemBase& rItem, const QString& szName, int iB
 
 } // namespace
 
-QoPekStatusShInActive::QoPekStatusShInActive(const QoPekStatusItemBase* pRef)
+QoPekStatusShInActive::QoPekStatusShInActive(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_SH_INACTIVE"), QOPEK_STATUS_DISPLAY_ICON, true, true);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_SH_INACTIVE"), QOPEK_STATUS_DISPLAY_ICON, true, true);
 }
 
 QoPekStatusShInActive::~QoPekStatusShInActive() = default;
@@ -744,10 +747,10 @@ QStringList QoPekStatusShInActive::getHotlinkVariables()
     return QStringList{QStringLiteral("/nck/machineaxis/safeOutputSig2[#AX_NR#]")};
 }
 
-QoPekStatusSbhInActive::QoPekStatusSbhInActive(const QoPekStatusItemBase* pRef)
+QoPekStatusSbhInActive::QoPekStatusSbhInActive(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_SBH_INACTIVE"), QOPEK_STATUS_DISPLAY_ICON, true, true);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_SBH_INACTIVE"), QOPEK_STATUS_DISPLAY_ICON, true, true);
 }
 
 QoPekStatusSbhInActive::~QoPekStatusSbhInActive() = default;
@@ -771,10 +774,11 @@ QStringList QoPekStatusSbhInActive::getHotlinkVariables()
     return QStringList{QStringLiteral("/nck/machineaxis/safeOutputSig2[#AX_NR#]")};
 }
 
-QoPekStatusSeSafeReferenced::QoPekStatusSeSafeReferenced(const QoPekStatusItemBase* pRef)
+QoPekStatusSeSafeReferenced::QoPekStatusSeSafeReferenced(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_DRIVE_REFERENCE"), QOPEK_STATUS_DISPLAY_ICON, true, true);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_DRIVE_REFERENCE"), QOPEK_STATUS_DISPLAY_ICON, true,
+                    true);
 }
 
 QoPekStatusSeSafeReferenced::~QoPekStatusSeSafeReferenced() = default;
@@ -801,10 +805,10 @@ QStringList QoPekStatusSeSafeReferenced::getHotlinkVariables()
 
 // ---------------------------------------------------------------- QoPekStatusValue
 
-QoPekStatusValue::QoPekStatusValue(const QoPekStatusItemBase* pRef)
+QoPekStatusValue::QoPekStatusValue(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_PERCENT"), QOPEK_STATUS_DISPLAY_DOUBLE, true, false);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_PERCENT"), QOPEK_STATUS_DISPLAY_DOUBLE, true, false);
 }
 
 QoPekStatusValue::~QoPekStatusValue() = default;
@@ -863,11 +867,11 @@ QStringList QoPekStatusValue::getHotlinkVariables()
 
 // ---------------------------------------------------------------- QoPekStatusSlsLevel, QoPekStatusSgLevel
 
-QoPekStatusSlsLevel::QoPekStatusSlsLevel(const QoPekStatusItemBase* pRef)
+QoPekStatusSlsLevel::QoPekStatusSlsLevel(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_CURRENT_SLS_LEVEL"), QOPEK_STATUS_DISPLAY_TEXT, true,
-                false);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_CURRENT_SLS_LEVEL"), QOPEK_STATUS_DISPLAY_TEXT, true,
+                    false);
 }
 
 QoPekStatusSlsLevel::~QoPekStatusSlsLevel() = default;
@@ -892,10 +896,11 @@ QStringList QoPekStatusSlsLevel::getHotlinkVariables()
     return QStringList{QStringLiteral("9722")};
 }
 
-QoPekStatusSgLevel::QoPekStatusSgLevel(const QoPekStatusItemBase* pRef)
+QoPekStatusSgLevel::QoPekStatusSgLevel(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_CURRENT_SG_LEVEL"), QOPEK_STATUS_DISPLAY_TEXT, true, false);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_CURRENT_SG_LEVEL"), QOPEK_STATUS_DISPLAY_TEXT, true,
+                    false);
 }
 
 QoPekStatusSgLevel::~QoPekStatusSgLevel() = default;
@@ -922,11 +927,11 @@ QStringList QoPekStatusSgLevel::getHotlinkVariables()
 
 // ---------------------------------------------------------------- QoPekStatusGearStep
 
-QoPekStatusGearStep::QoPekStatusGearStep(const QoPekStatusItemBase* pRef)
+QoPekStatusGearStep::QoPekStatusGearStep(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_POS_GEAR_STEP_ACTIVE"), QOPEK_STATUS_DISPLAY_ICON, false,
-                false);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_POS_GEAR_STEP_ACTIVE"), QOPEK_STATUS_DISPLAY_ICON,
+                    false, false);
 }
 
 QoPekStatusGearStep::~QoPekStatusGearStep() = default;
@@ -977,9 +982,11 @@ QStringList QoPekStatusGearStep::getHotlinkVariables()
 // ---------------------------------------------------------------- QoPekStatusPosAdjustReference
 
 QoPekStatusPosAdjustReference::QoPekStatusPosAdjustReference(const QoPekStatusItemBase* pRef)
+    : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_DRIVE_REFERENCE"), QOPEK_STATUS_DISPLAY_ICON, true, true);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_DRIVE_REFERENCE"), QOPEK_STATUS_DISPLAY_ICON, true,
+                    true);
 }
 
 QoPekStatusPosAdjustReference::~QoPekStatusPosAdjustReference() = default;
@@ -1039,10 +1046,10 @@ QStringList QoPekStatusPosAdjustReference::getHotlinkVariables()
 
 // ---------------------------------------------------------------- QoPekStatusSe_X_Active
 
-QoPekStatusSe_X_Active::QoPekStatusSe_X_Active(const QoPekStatusItemBase* pRef)
+QoPekStatusSe_X_Active::QoPekStatusSe_X_Active(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_SE1_ACTIVE"), QOPEK_STATUS_DISPLAY_ICON, true, true);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_SE1_ACTIVE"), QOPEK_STATUS_DISPLAY_ICON, true, true);
 }
 
 QoPekStatusSe_X_Active::~QoPekStatusSe_X_Active() = default;
@@ -1081,10 +1088,10 @@ QStringList QoPekStatusSe_X_Active::getHotlinkVariables()
 
 // ---------------------------------------------------------------- QoPekStatusSeLimit
 
-QoPekStatusSeLimit::QoPekStatusSeLimit(const QoPekStatusItemBase* pRef)
+QoPekStatusSeLimit::QoPekStatusSeLimit(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_LIMIT_VALUE"), QOPEK_STATUS_DISPLAY_DOUBLE, true, true);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_LIMIT_VALUE"), QOPEK_STATUS_DISPLAY_DOUBLE, true, true);
 }
 
 QoPekStatusSeLimit::~QoPekStatusSeLimit() = default;
@@ -1174,11 +1181,11 @@ void evaluatePosition(QoPekStatusItemBase& rItem, QoPekTestBase* pTestBase, cons
 
 } // namespace
 
-QoPekStatusSeAxisPosititon::QoPekStatusSeAxisPosititon(const QoPekStatusItemBase* pRef)
+QoPekStatusSeAxisPosititon::QoPekStatusSeAxisPosititon(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_ACTIVE_POSITION"), QOPEK_STATUS_DISPLAY_POSITION, true,
-                true);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_ACTIVE_POSITION"), QOPEK_STATUS_DISPLAY_POSITION, true,
+                    true);
 }
 
 QoPekStatusSeAxisPosititon::~QoPekStatusSeAxisPosititon() = default;
@@ -1210,11 +1217,11 @@ QStringList QoPekStatusSeAxisPosititon::getHotlinkVariables()
     return positionVariables();
 }
 
-QoPekStatusSlpPosititon::QoPekStatusSlpPosititon(const QoPekStatusItemBase* pRef)
+QoPekStatusSlpPosititon::QoPekStatusSlpPosititon(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_ACTIVE_POSITION"), QOPEK_STATUS_DISPLAY_POSITION, true,
-                true);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_ACTIVE_POSITION"), QOPEK_STATUS_DISPLAY_POSITION, true,
+                    true);
 }
 
 QoPekStatusSlpPosititon::~QoPekStatusSlpPosititon() = default;
@@ -1262,10 +1269,10 @@ SafeSpeedSignals readSafeSpeedSignals(QoPekStatusItemBase& rItem)
 
 } // namespace
 
-QoPekStatusSg_X_Active::QoPekStatusSg_X_Active(const QoPekStatusItemBase* pRef)
+QoPekStatusSg_X_Active::QoPekStatusSg_X_Active(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_SG1_ACTIVE"), QOPEK_STATUS_DISPLAY_ICON, true, true);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_SG1_ACTIVE"), QOPEK_STATUS_DISPLAY_ICON, true, true);
 }
 
 QoPekStatusSg_X_Active::~QoPekStatusSg_X_Active() = default;
@@ -1299,10 +1306,11 @@ QStringList QoPekStatusSg_X_Active::getHotlinkVariables()
     return safeSpeedVariables();
 }
 
-QoPekStatusActiveSg::QoPekStatusActiveSg(const QoPekStatusItemBase* pRef)
+QoPekStatusActiveSg::QoPekStatusActiveSg(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_CURRENT_SG_LEVEL"), QOPEK_STATUS_DISPLAY_TEXT, true, true);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_CURRENT_SG_LEVEL"), QOPEK_STATUS_DISPLAY_TEXT, true,
+                    true);
 }
 
 QoPekStatusActiveSg::~QoPekStatusActiveSg() = default;
@@ -1338,10 +1346,11 @@ QStringList QoPekStatusActiveSg::getHotlinkVariables()
 
 // ---------------------------------------------------------------- QoPekStatusSgFactor
 
-QoPekStatusSgFactor::QoPekStatusSgFactor(const QoPekStatusItemBase* pRef)
+QoPekStatusSgFactor::QoPekStatusSgFactor(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_SEL_SG_FACTOR"), QOPEK_STATUS_DISPLAY_PERCENT, true, true);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_SEL_SG_FACTOR"), QOPEK_STATUS_DISPLAY_PERCENT, true,
+                    true);
 }
 
 QoPekStatusSgFactor::~QoPekStatusSgFactor() = default;
@@ -1374,11 +1383,11 @@ QStringList QoPekStatusSgFactor::getHotlinkVariables()
 
 // ---------------------------------------------------------------- QoPekStatusActVeloLimit
 
-QoPekStatusActVeloLimit::QoPekStatusActVeloLimit(const QoPekStatusItemBase* pRef)
+QoPekStatusActVeloLimit::QoPekStatusActVeloLimit(const QoPekStatusItemBase* pRef) : QoPekStatusItemBase(pRef)
 {
-    setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_SAFE_SG_SPEED_LIMIT"), QOPEK_STATUS_DISPLAY_DOUBLE, true,
-                false);
-    copyValuesFromReference(pRef);
+    if (!pRef)
+        setDefaults(m_StatusItemInfo, QStringLiteral("PEK_STATE_SAFE_SG_SPEED_LIMIT"), QOPEK_STATUS_DISPLAY_DOUBLE,
+                    true, false);
 }
 
 QoPekStatusActVeloLimit::~QoPekStatusActVeloLimit() = default;
