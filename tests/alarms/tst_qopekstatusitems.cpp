@@ -607,12 +607,14 @@ private Q_SLOTS:
     {
         addResultColumns();
         QTest::addColumn<QStringList>("bits"); // "param=expected"
-        QTest::addColumn<bool>("excludedSubtype");
+        QTest::addColumn<QString>("excludedBy");  // the subtype rule that excludes the test's "B_PS"
+        QTest::addColumn<bool>("clone");          // evaluated: the factory's clone of the item made so
 
         auto row = [](const char* name, const QVariantMap& values, const QStringList& bits, const char* value,
-                      bool enabled, bool visible, int setup = DriveWithAxis, bool excluded = false) {
+                      bool enabled, bool visible, int setup = DriveWithAxis, const char* excluded = "",
+                      bool clone = false) {
             QTest::newRow(name) << setup << values << QString::fromLatin1(value) << enabled << visible << bits
-                                << excluded;
+                                << QString::fromLatin1(excluded) << clone;
         };
         row("no bits", none, {}, "OK", true, true);
         row("9722.4 wanted set, clear", {{"p:9722", 0}}, {"9722.4=1"}, "FAILED", false, true);
@@ -625,7 +627,17 @@ private Q_SLOTS:
         row("unreadable value skipped", {{"p:9722", 0x10}}, {"/nck/missing.0=1", "9722.4=1"}, "OK", true, true);
         row("bit 32 skipped", {{"p:9722", 0x10}}, {"9722.32=1", "9722.4=1"}, "OK", true, true);
         row("negative bit skipped", {{"p:9722", 0x10}}, {"9722.-1=1"}, "OK", true, true);
-        row("excluded subtype", {{"p:9722", 0}}, {"9722.4=1"}, "OK", true, false, DriveWithAxis, true);
+        row("excluded subtype", {{"p:9722", 0}}, {"9722.4=1"}, "OK", true, false, DriveWithAxis, "extended");
+        row("excluded as not SBC", {{"p:9722", 0}}, {"9722.4=1"}, "OK", true, false, DriveWithAxis, "sbc");
+        row("excluded by a filter", {{"p:9722", 0}}, {"9722.4=1"}, "OK", true, false, DriveWithAxis, "filter");
+        // A clone (as every new instance's) decides as the item it was made from.
+        row("clone, bits", {{"p:9722", 0}}, {"9722.4=1"}, "FAILED", false, true, DriveWithAxis, "", true);
+        row("clone, excluded subtype", {{"p:9722", 0}}, {"9722.4=1"}, "OK", true, false, DriveWithAxis, "extended",
+            true);
+        row("clone, excluded as not SBC", {{"p:9722", 0}}, {"9722.4=1"}, "OK", true, false, DriveWithAxis, "sbc",
+            true);
+        row("clone, excluded by a filter", {{"p:9722", 0}}, {"9722.4=1"}, "OK", true, false, DriveWithAxis, "filter",
+            true);
         row("no drive", none, {}, "FAILED", false, false, NoDrive);
         row("no test case", none, {}, "FAILED", false, false, NoTestCase);
     }
@@ -638,15 +650,25 @@ private Q_SLOTS:
         QFETCH(bool, enabled);
         QFETCH(bool, visible);
         QFETCH(QStringList, bits);
-        QFETCH(bool, excludedSubtype);
+        QFETCH(QString, excludedBy);
+        QFETCH(bool, clone);
         Rig rig(setup);
         applyValues(values);
         rig.testCase().selections.insert(QStringLiteral("SubType"), QStringLiteral("B_PS"));
         QoPekStatusItemBase* item = make(QStringLiteral("SHOW_BIT_CHECK"));
         for (const QString& bit : bits)
             item->setBit({bit.section(QLatin1Char('='), 0, 0), bit.section(QLatin1Char('='), 1).toInt()});
-        if (excludedSubtype)
+        if (excludedBy == QLatin1String("extended"))
             item->setIsExtended(true);
+        else if (excludedBy == QLatin1String("sbc"))
+            item->setIsSBC(true);
+        else if (excludedBy == QLatin1String("filter"))
+            item->setOnlyForSubType({QStringLiteral("E_PS"), QStringLiteral("SubType")});
+        if (clone) {
+            std::unique_ptr<QoPekStatusItemBase> reference(item);
+            item = QoStatusItemFactory::getNewStatusItem(reference->getType(), reference.get());
+            QVERIFY(item);
+        }
         QVERIFY(rig.evaluate(item));
         COMPARE_ITEM(item, value, enabled, visible);
     }
