@@ -28,4 +28,15 @@ protected:
     // The current drive's safety checksums, only online; a null name means
     // "<prefix>ChecksumDrive". False when not written.
     bool updateChecksumDrive(const QString& szChecksumElemName);
+
+private:
+    // The prefixed names updateDataFromXmlCommon() reads, made once with the
+    // prefixes they were made with (a section's copies share them); made
+    // again when a prefix has changed since.
+    enum { s_iCommonNames = 7 };
+    const QString* commonNames();
+    QString m_szNamedTestPrefix;
+    QString m_szNamedSuccessPrefix;
+    QString m_szNamedConditionPrefix;
+    QString m_aszCommonNames[s_iCommonNames];
 };

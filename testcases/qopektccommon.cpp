@@ -332,7 +332,10 @@ void QoPekTcCommon::clearSelection(const QString& szStepTyp)
         QoPekTestBase::clearSelection(szStepTyp);
         return;
     }
-    m_desired.remove(szStepTyp);
+    // Looked for first: removing from a map shared with another test's copies
+    // it, also when there is nothing to remove.
+    if (m_desired.contains(szStepTyp))
+        m_desired.remove(szStepTyp);
 }
 
 void QoPekTcCommon::copySelections(QoPekTestBase* pSource)

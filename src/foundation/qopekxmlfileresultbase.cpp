@@ -117,6 +117,29 @@ void QoPekXmlFileResultBase::addCommonXmlResultElements()
     addXmlElement(P + QStringLiteral("FailAlarms"), none, none, -1);
     addXmlElement(P + QStringLiteral("MissingAlarms"), none, none, -1);
     addXmlElement(P + QStringLiteral("Graph"), none, QStringLiteral("-type PNG"), -1);
+    commonNames();
+}
+
+// In the order updateDataFromXmlCommon() reads them.
+const QString* QoPekXmlFileResultBase::commonNames()
+{
+    const bool bNamed = !m_aszCommonNames[0].isNull() && m_szNamedTestPrefix == m_szTestPrefix &&
+                        m_szNamedSuccessPrefix == m_szSuccessPrefix &&
+                        m_szNamedConditionPrefix == m_szConditionPrefix;
+    if (!bNamed) {
+        const QString P = getTestPrefix(QString());
+        m_szNamedTestPrefix = m_szTestPrefix;
+        m_szNamedSuccessPrefix = m_szSuccessPrefix;
+        m_szNamedConditionPrefix = m_szConditionPrefix;
+        m_aszCommonNames[0] = P + QLatin1String("AxisName");
+        m_aszCommonNames[1] = P + QLatin1String("DriveIdentifier");
+        m_aszCommonNames[2] = P + QLatin1String("TestDescription");
+        m_aszCommonNames[3] = P + QLatin1String("TestDateTime");
+        m_aszCommonNames[4] = m_szSuccessPrefix + QLatin1String("Success");
+        m_aszCommonNames[5] = m_szConditionPrefix + QLatin1String("Condition");
+        m_aszCommonNames[6] = P + QLatin1String("Graph");
+    }
+    return m_aszCommonNames;
 }
 
 long QoPekXmlFileResultBase::updateXmlFromDataCommon(const QString& szNotTestedElemName)
@@ -187,16 +210,8 @@ long QoPekXmlFileResultBase::updateDataFromXmlCommon()
         PEK_TRC1("<-QoPekXmlFileResultBase::updateDataFromXmlCommon, no test");
         return 0;
     }
-    const QString P = getTestPrefix(QString());
-    // "<prefix><tail>" composed in one buffer that keeps its room: a load reads these for every instance.
-    // One name at a time: never two in one expression.
-    QString szComposed;
-    szComposed.reserve(P.size() + 32);
-    auto named = [&szComposed](const QString& szPrefix, QLatin1String tail) -> const QString& {
-        szComposed.resize(0);
-        szComposed.append(szPrefix).append(tail);
-        return szComposed;
-    };
+    // The prefixed names as the section's layout made them: a load reads these for every instance.
+    const QString* pNames = commonNames();
     long lResult = 0;
     const bool bTemplateActive = m_pTest->isTemplateActive();
     QoPekTestBase* pTestBase = m_pTest->getTestBasePtr();
@@ -210,13 +225,13 @@ long QoPekXmlFileResultBase::updateDataFromXmlCommon()
     const QString szKey = getXmlValue(QStringLiteral("Key"));
     const QString szTimeLimit = getXmlValue(QStringLiteral("TraceRecordingTime"));
     const QString szDriveId = getXmlValue(QStringLiteral("DriveId"));
-    const QString szAxisName = getXmlValue(named(P, QLatin1String("AxisName")));
-    const QString szDriveIdentifier = getXmlValue(named(P, QLatin1String("DriveIdentifier")));
-    const QString szName = getXmlValue(named(P, QLatin1String("TestDescription")));
-    const QString szFinishedTime = getXmlValue(named(P, QLatin1String("TestDateTime")));
-    const QString szSuccess = getXmlValue(named(m_szSuccessPrefix, QLatin1String("Success")));
-    const QString szCondition = getXmlValue(named(m_szConditionPrefix, QLatin1String("Condition")));
-    const QString szGraph = getXmlValue(named(P, QLatin1String("Graph")));
+    const QString szAxisName = getXmlValue(pNames[0]);
+    const QString szDriveIdentifier = getXmlValue(pNames[1]);
+    const QString szName = getXmlValue(pNames[2]);
+    const QString szFinishedTime = getXmlValue(pNames[3]);
+    const QString szSuccess = getXmlValue(pNames[4]);
+    const QString szCondition = getXmlValue(pNames[5]);
+    const QString szGraph = getXmlValue(pNames[6]);
 
     m_pTest->setCreatedByTemplate(szCreatedByTemplate.compare(s_szTrue, Qt::CaseInsensitive) == 0);
     m_pTest->setTestState(stateFromFlags(szSuccess, szDisabled, szNotTested, szAutomated));

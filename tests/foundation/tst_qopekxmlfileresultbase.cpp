@@ -42,7 +42,9 @@ public:
     }
     long updateDataFromXml() override { return updateDataFromXmlCommon(); }
 
+    using QoPekXmlFileBase::addXmlElement;
     using QoPekXmlFileBase::isExistingElement;
+    using QoPekXmlFileBase::setTestPrefix;
     using QoPekXmlFileResultBase::addCommonXmlResultElements;
     using QoPekXmlFileResultBase::updateChecksumDrive;
 
@@ -370,6 +372,52 @@ private Q_SLOTS:
         QCOMPARE(r.getTriggerConditionText(), t.getTriggerConditionText());
         QCOMPARE(r.getTraceGraphFile(), t.getTraceGraphFile());
         QCOMPARE(read.section->getXmlValue(QStringLiteral("SBHTestSuccessText")), QStringLiteral("SESS_ELEM_TYPE_YES"));
+    }
+
+    // The prefixed elements are read under the prefixes the section has when it
+    // reads, also when they changed after its common elements were added.
+    void readsUnderItsCurrentPrefixes()
+    {
+        Instance i;
+        ResultSection& section = *i.section;
+        section.setXmlValue(QStringLiteral("SBHTestDescription"), QStringLiteral("old name"));
+        section.setXmlValue(QStringLiteral("SBHTestSuccess"), QStringLiteral("True"));
+        section.updateDataFromXml();
+        QCOMPARE(i.test->getTestNameText(), QStringLiteral("old name"));
+        QCOMPARE(i.test->getTestState(), QOPEKTEST_RESULT_OK);
+
+        section.setTestPrefix(QStringLiteral("SLS"), true, false);
+        for (const char* name : {"SLSAxisName", "SLSDriveIdentifier", "SLSTestDescription", "SLSTestDateTime",
+                                 "SLSSuccess", "SLSTestCondition", "SLSGraph"})
+            section.addXmlElement(QLatin1String(name), QString(), QString(), -1);
+        section.setXmlValue(QStringLiteral("SLSTestDescription"), QStringLiteral("new name"));
+        section.setXmlValue(QStringLiteral("SLSTestDateTime"), QStringLiteral("02.01.2026 10:12"));
+        section.setXmlValue(QStringLiteral("SLSSuccess"), QStringLiteral("False"));
+        section.setXmlValue(QStringLiteral("NotTested"), QStringLiteral("False"));
+        section.setXmlValue(QStringLiteral("SLSTestCondition"), QStringLiteral("Stop B"));
+        section.setXmlValue(QStringLiteral("SLSGraph"), QStringLiteral("SLS_1.png"));
+        section.updateDataFromXml();
+        QCOMPARE(i.test->getTestNameText(), QStringLiteral("new name"));
+        QCOMPARE(i.test->getTestFinishedTime(), QStringLiteral("02.01.2026 10:12"));
+        QCOMPARE(i.test->getTestState(), QOPEKTEST_RESULT_NOT_OK);
+        QCOMPARE(i.test->getTriggerConditionText(), QStringLiteral("Stop B"));
+        QCOMPARE(i.test->getTraceGraphFile(), QStringLiteral("SLS_1.png"));
+
+        // The success and the condition prefix each on their own.
+        section.setTestPrefix(QStringLiteral("SLS"), true, true);
+        section.addXmlElement(QStringLiteral("SLSTestSuccess"), QStringLiteral("True"), QString(), -1);
+        section.updateDataFromXml();
+        QCOMPARE(i.test->getTestState(), QOPEKTEST_RESULT_OK);
+        section.setTestPrefix(QStringLiteral("SLS"), false, true);
+        section.addXmlElement(QStringLiteral("SLSCondition"), QStringLiteral("Stop C"), QString(), -1);
+        section.updateDataFromXml();
+        QCOMPARE(i.test->getTriggerConditionText(), QStringLiteral("Stop C"));
+
+        // A copy made now reads under the same prefixes.
+        ResultSection copy(section);
+        copy.setXmlValue(QStringLiteral("SLSTestDescription"), QStringLiteral("copied name"));
+        copy.updateDataFromXml();
+        QCOMPARE(i.test->getTestNameText(), QStringLiteral("copied name"));
     }
 
     void createdByTemplateIgnoresCase()
