@@ -68,6 +68,16 @@ public:
     bool checksumWritten = false;
 };
 
+// A session section that does not add the common elements.
+class BareSection : public QoPekXmlFileResultBase
+{
+public:
+    explicit BareSection(QoPekTest* pTest) : QoPekXmlFileResultBase(pTest) {}
+    long updateXmlFromData() override { return 0; }
+    long updateDataFromXml() override { return updateDataFromXmlCommon(); }
+    using QoPekXmlFileBase::addXmlElement;
+};
+
 // A test instance of type SBH with its test case.
 struct Instance
 {
@@ -386,6 +396,14 @@ private Q_SLOTS:
         QCOMPARE(i.test->getTestNameText(), QStringLiteral("old name"));
         QCOMPARE(i.test->getTestState(), QOPEKTEST_RESULT_OK);
 
+        // The test prefix on its own (success and condition prefix stay "SBHTest").
+        section.setTestPrefix(QStringLiteral("SBH"), true, true);
+        section.updateDataFromXml();
+        section.setTestPrefix(QStringLiteral("SBHTest"), false, false);
+        section.addXmlElement(QStringLiteral("SBHTestTestDescription"), QStringLiteral("renamed"), QString(), -1);
+        section.updateDataFromXml();
+        QCOMPARE(i.test->getTestNameText(), QStringLiteral("renamed"));
+
         section.setTestPrefix(QStringLiteral("SLS"), true, false);
         for (const char* name : {"SLSAxisName", "SLSDriveIdentifier", "SLSTestDescription", "SLSTestDateTime",
                                  "SLSSuccess", "SLSTestCondition", "SLSGraph"})
@@ -418,6 +436,12 @@ private Q_SLOTS:
         copy.setXmlValue(QStringLiteral("SLSTestDescription"), QStringLiteral("copied name"));
         copy.updateDataFromXml();
         QCOMPARE(i.test->getTestNameText(), QStringLiteral("copied name"));
+
+        // A section that adds the elements itself, without a prefix.
+        BareSection bare(i.test.get());
+        bare.addXmlElement(QStringLiteral("TestDescription"), QStringLiteral("bare name"), QString(), -1);
+        bare.updateDataFromXml();
+        QCOMPARE(i.test->getTestNameText(), QStringLiteral("bare name"));
     }
 
     void createdByTemplateIgnoresCase()
