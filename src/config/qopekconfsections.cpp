@@ -137,9 +137,9 @@ QString formatChecksum(quint64 value)
 
 // ---------------------------------------------------------------- fill rules
 
-QoPekConfSection::QoPekConfSection(const char* szSectionName)
+QoPekConfSection::QoPekConfSection(const QString& szSectionName)
 {
-    m_sectionName = QString::fromLatin1(szSectionName);
+    m_sectionName = szSectionName;
 }
 
 QoPekConfSection::~QoPekConfSection() = default;
@@ -263,7 +263,7 @@ void QoPekConfSection::copyKeys(const char* szElementPrefix, const char* const* 
 
 // ---------------------------------------------------------------- checksums
 
-QoPekCheckSumDrvDev::QoPekCheckSumDrvDev(QoPekCU* pCU) : QoPekConfSection("CheckSumDrvDev")
+QoPekCheckSumDrvDev::QoPekCheckSumDrvDev(QoPekCU* pCU) : QoPekConfSection(QStringLiteral("CheckSumDrvDev"))
 {
     static const CopyRow s_unitRows[] = {
         {"CheckSumDrvDevCU_r9781_0", "9781[0]"},
@@ -299,7 +299,7 @@ QoPekCheckSumDrvDev::QoPekCheckSumDrvDev(QoPekCU* pCU) : QoPekConfSection("Check
 QoPekCheckSumDrvDev::~QoPekCheckSumDrvDev() = default;
 
 QoPekCheckSumsAxDrvSpecDbGL::QoPekCheckSumsAxDrvSpecDbGL(QoPekDrive* pDrive)
-    : QoPekConfSection("CheckSumsAxDrvSpecDbGL")
+    : QoPekConfSection(QStringLiteral("CheckSumsAxDrvSpecDbGL"))
 {
     static const CopyRow s_rows[] = {
         {"CheckSumsAxDrvSpecDbGLDrive_p9399_0", "9399[0]"}, {"CheckSumsAxDrvSpecDbGLDrive_p9399_1", "9399[1]"},
@@ -320,7 +320,8 @@ QoPekCheckSumsAxDrvSpecDbGL::QoPekCheckSumsAxDrvSpecDbGL(QoPekDrive* pDrive)
 
 QoPekCheckSumsAxDrvSpecDbGL::~QoPekCheckSumsAxDrvSpecDbGL() = default;
 
-QoPekCheckSumsAxisSpecNcGL::QoPekCheckSumsAxisSpecNcGL(QoPekAxis* pAxis) : QoPekConfSection("CheckSumsAxisSpecNcGL")
+QoPekCheckSumsAxisSpecNcGL::QoPekCheckSumsAxisSpecNcGL(QoPekAxis* pAxis)
+    : QoPekConfSection(QStringLiteral("CheckSumsAxisSpecNcGL"))
 {
     static const CopyRow s_driveRows[] = {
         {"CheckSumsAxSpecNcGLDrive_p9799", "9799"},      {"CheckSumsAxSpecNcGLDrive_p9899", "9899"},
@@ -448,7 +449,7 @@ QoPekCheckSumGlobal::QoPekCheckSumGlobal(const GlobalChecksums& checksums)
 QoPekCheckSumGlobal::~QoPekCheckSumGlobal() = default;
 
 QoPekCheckSumsNckSpl::QoPekCheckSumsNckSpl(QoPekGeneralMachineData* pGeneralMd, const GlobalChecksums& checksums)
-    : QoPekConfSection("CheckSumNCKSPL")
+    : QoPekConfSection(QStringLiteral("CheckSumNCKSPL"))
 {
     // Without general machine data nothing was read: every value counts as not read.
     auto value = [pGeneralMd](const QString& szKey) { return pGeneralMd ? pGeneralMd->getData(szKey) : QVariant(); };
@@ -474,7 +475,7 @@ QoPekCheckSumsNckSpl::~QoPekCheckSumsNckSpl() = default;
 
 QoPekControlInformation::QoPekControlInformation(QoPekNCK* pNck, QoPekGeneralMachineData* pGeneralMd,
                                                  QoPekSysInfo* pSysInfo)
-    : QoPekConfSection("ControlInformation")
+    : QoPekConfSection(QStringLiteral("ControlInformation"))
 {
     static const char* const s_sysInfoKeys[] = {
         "ControlNCUType",           "ControlPLCType",         "ControlNCKSoftwareRelease", "ControlPLCSoftwareRelease",
@@ -509,7 +510,7 @@ QoPekControlInformation::QoPekControlInformation(QoPekNCK* pNck, QoPekGeneralMac
 QoPekControlInformation::~QoPekControlInformation() = default;
 
 QoPekCommissioningInformationNCK::QoPekCommissioningInformationNCK(QoPekGeneralMachineData* pGeneralMd, int iInstance)
-    : QoPekConfSection("CommissioningInformationNCK")
+    : QoPekConfSection(QStringLiteral("CommissioningInformationNCK"))
 {
     if (iInstance != 0 && iInstance != 1)
         return;
@@ -521,7 +522,7 @@ QoPekCommissioningInformationNCK::QoPekCommissioningInformationNCK(QoPekGeneralM
 QoPekCommissioningInformationNCK::~QoPekCommissioningInformationNCK() = default;
 
 QoPekCommissioningInformationPLC::QoPekCommissioningInformationPLC(QoPekDataIO* pReader)
-    : QoPekConfSection("CommissioningInformationPLC")
+    : QoPekConfSection(QStringLiteral("CommissioningInformationPLC"))
 {
     QString szAddress =
         QoPekIniFile::ReadQopekIni(QStringLiteral("General"), QStringLiteral("PLCCommCompleteBit")).trimmed();
@@ -553,7 +554,7 @@ QoPekCommissioningInformationPLC::QoPekCommissioningInformationPLC(QoPekDataIO* 
 
 QoPekCommissioningInformationPLC::~QoPekCommissioningInformationPLC() = default;
 
-QoPekCtrlDrvDev::QoPekCtrlDrvDev(QoPekCU* pCU, QoPekSysInfo* pSysInfo) : QoPekConfSection("CtrlDrvDev")
+QoPekCtrlDrvDev::QoPekCtrlDrvDev(QoPekCU* pCU, QoPekSysInfo* pSysInfo) : QoPekConfSection(QStringLiteral("CtrlDrvDev"))
 {
     const QString szReleaseKey = QStringLiteral("CtrlDrvDevDREVIASoftwareRelease");
     setText(szReleaseKey, pSysInfo->getData(szReleaseKey));
@@ -613,7 +614,8 @@ void planDriveTexts(QoPekDrive* pDrive, const PlanDriveKeys& keys, QMap<QString,
 
 } // namespace
 
-QoPekConfigurationPlanNcGL::QoPekConfigurationPlanNcGL(QoPekAxis* pAxis) : QoPekConfSection("ConfigurationPlanNcGL")
+QoPekConfigurationPlanNcGL::QoPekConfigurationPlanNcGL(QoPekAxis* pAxis)
+    : QoPekConfSection(QStringLiteral("ConfigurationPlanNcGL"))
 {
     setText(QStringLiteral("ConfigNcGLChannel"), QString::number(pAxis->getChannel()));
     setText(QStringLiteral("ConfigNcGLAxisSpindle"), pAxis->getName());
@@ -640,7 +642,8 @@ QoPekConfigurationPlanNcGL::QoPekConfigurationPlanNcGL(QoPekAxis* pAxis) : QoPek
 
 QoPekConfigurationPlanNcGL::~QoPekConfigurationPlanNcGL() = default;
 
-QoPekConfigurationPlanDbGL::QoPekConfigurationPlanDbGL(QoPekDrive* pDrive) : QoPekConfSection("ConfigurationPlanDbGL")
+QoPekConfigurationPlanDbGL::QoPekConfigurationPlanDbGL(QoPekDrive* pDrive)
+    : QoPekConfSection(QStringLiteral("ConfigurationPlanDbGL"))
 {
     static const CopyRow s_lastRows[] = {
         {"ConfigDbGLDrive_r9780", "9780"}, {"ConfigDbGLDrive_r9880", "9880"}, {"ConfigDbGLDrive_p9500", "9500"},
@@ -739,7 +742,8 @@ bool speedLimitSelectable(int iLimit, bool bSelect0, bool bSelect1)
 
 } // namespace
 
-QoPekFunctionsPerAxisNcGL::QoPekFunctionsPerAxisNcGL(QoPekAxis* pAxis) : QoPekConfSection("FunctionsPerAxisNcGL")
+QoPekFunctionsPerAxisNcGL::QoPekFunctionsPerAxisNcGL(QoPekAxis* pAxis)
+    : QoPekConfSection(QStringLiteral("FunctionsPerAxisNcGL"))
 {
     const unsigned int uiEnable = pAxis->getData(QStringLiteral("$MA_SAFE_FUNCTION_ENABLE")).toUInt();
     const bool bSelect0 = pAxis->getData(QStringLiteral("$MA_SAFE_VELO_SELECT_INPUT[0]")).toUInt() != 0;
@@ -777,8 +781,14 @@ QoPekFunctionsPerAxisNcGL::QoPekFunctionsPerAxisNcGL(QoPekAxis* pAxis) : QoPekCo
         copyRows(s_ncGlCamRows, rowCount(s_ncGlCamRows), pAxis);
     }
 
-    for (int i = 0; i < rowCount(s_ncGlCamEnableKeys); ++i)
-        setText(QString::fromLatin1(s_ncGlCamEnableKeys[i]), (uiEnable & (1u << (8 + i))) ? s_szTrue : s_szFalse);
+    static const QStringList s_camEnableKeys = [] {
+        QStringList keys;
+        for (const char* szKey : s_ncGlCamEnableKeys)
+            keys.append(QString::fromLatin1(szKey));
+        return keys;
+    }();
+    for (int i = 0; i < s_camEnableKeys.size(); ++i)
+        setText(s_camEnableKeys.at(i), (uiEnable & (1u << (8 + i))) ? s_szTrue : s_szFalse);
 
     if (!pDrive)
         return;
@@ -789,7 +799,7 @@ QoPekFunctionsPerAxisNcGL::QoPekFunctionsPerAxisNcGL(QoPekAxis* pAxis) : QoPekCo
 
 QoPekFunctionsPerAxisNcGL::~QoPekFunctionsPerAxisNcGL() = default;
 
-QoPekFunctionsPerAxisDBGL::QoPekFunctionsPerAxisDBGL(QoPekDrive* pDrive) : QoPekConfSection("FctDbGL")
+QoPekFunctionsPerAxisDBGL::QoPekFunctionsPerAxisDBGL(QoPekDrive* pDrive) : QoPekConfSection(QStringLiteral("FctDbGL"))
 {
     const QString szBitmap = QStringLiteral("bitmap");
     setText(QStringLiteral("FctDbGL_DriveIdentifier"), pDrive->getIdentifier());
@@ -840,7 +850,8 @@ const char* const s_dbGlKolt2Keys[] = {"10032", "10033", "10009"};
 
 } // namespace
 
-QoPekFunctionsPerAxisDbGL::QoPekFunctionsPerAxisDbGL(QoPekDrive* pDrive) : QoPekConfSection("FunctionsPerAxisDbGL")
+QoPekFunctionsPerAxisDbGL::QoPekFunctionsPerAxisDbGL(QoPekDrive* pDrive)
+    : QoPekConfSection(QStringLiteral("FunctionsPerAxisDbGL"))
 {
     const char* const szPrefix = "FctDbGLDrive_p";
     const QString szAxisKey = QStringLiteral("FctDbGLAxisSpindle");
@@ -895,7 +906,8 @@ const char* const s_kx31Keys[] = {
 
 } // namespace
 
-QoPekFunctionsPerAxisKX31::QoPekFunctionsPerAxisKX31(QoPekKX31* pModule) : QoPekConfSection("FunctionsPerAxisKX31")
+QoPekFunctionsPerAxisKX31::QoPekFunctionsPerAxisKX31(QoPekKX31* pModule)
+    : QoPekConfSection(QStringLiteral("FunctionsPerAxisKX31"))
 {
     if (pModule->getCU())
         setText(QStringLiteral("FctKX31CUIdentifier"), pModule->getCU()->getName());

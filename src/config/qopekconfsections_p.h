@@ -35,7 +35,8 @@ public:
     };
 
 protected:
-    explicit QoPekConfSection(const char* szSectionName);
+    // The name shares its text: a literal's, made once.
+    explicit QoPekConfSection(const QString& szSectionName);
 
     // Replaces the element's text.
     void setText(const QString& szKey, const QString& szText);
