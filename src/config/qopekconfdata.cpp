@@ -3,12 +3,12 @@
 #include "../foundation/qopekinifile_p.h"
 #include "../foundation/qopektrace_p.h"
 #include "qopekconfdata_p.h"
-#include "qopekvaluemaps_p.h"
 #include "qopekerrors.h"
 #include "qopekinifile.h"
 #include "qopeklogic.h"
 #include "qopeklogicbasics.h"
 #include "qopektestbase.h"
+#include "qopekvaluemaps_p.h"
 
 #include <atomic>
 #include <ccfglist.h>
@@ -116,7 +116,9 @@ QoPekConfSection* QoPekConfigDataPriv::reuseNodes(const void* pPlace, int iIndex
     if (it == m_lastSections.end() || iIndex >= it->size() || !it->at(iIndex))
         return pSection;
     QoPekStringBasedMap*& pLast = (*it)[iIndex];
-    pSection->reuseNodesOf(*static_cast<QoPekConfSection*>(pLast));
+    // Only a section this model built lends its nodes; one set from elsewhere just goes.
+    if (QoPekConfSection* pPrevious = dynamic_cast<QoPekConfSection*>(pLast))
+        pSection->reuseNodesOf(*pPrevious);
     delete pLast;
     pLast = nullptr;
     return pSection;

@@ -3,9 +3,9 @@
 // outcomes, the model it builds and its cancel points.
 
 #include "config/qopekconfdata_p.h"
+#include "qopekalarm.h"
 #include "qopekconfdata.h"
 #include "qopekdataio.h"
-#include "qopekalarm.h"
 #include "qopeklogic.h"
 #include "qopeklogicbasics.h"
 #include "qopekmachinemodel.h"
@@ -107,6 +107,7 @@ private Q_SLOTS:
     void sectionsGolden();
     void secondReadOfAChangedMachine_data();
     void secondReadOfAChangedMachine();
+    void readAfterSectionsSetElsewhere();
     void readOnWorkerThread();
     void cancelWaitOnWorkerThread();
     void queriesWhileReading();
@@ -546,8 +547,8 @@ void tst_QoPekConfigRead::outcomes()
     QCOMPARE(pConfig->getDrives().size(), drives);
     QCOMPARE(logic.isWaitForDrives(), waitFlag);
     QCOMPARE(iTries, situation == QLatin1String("inaccessible") || situation == QLatin1String("cuNotReady") ? 300
-                     : situation == QLatin1String("abortWait")  ? 3
-                                                                : 0);
+                     : situation == QLatin1String("abortWait")                                              ? 3
+                                                                                                            : 0);
     const QStringList pulseWrites{QStringLiteral("PutVar /PLC/DB19.DBX0.0=0"),
                                   QStringLiteral("PutVar /PLC/DB19.DBX0.0=1")};
     QCOMPARE(machineData().writeLog(), pulse ? pulseWrites : QStringList());
@@ -903,6 +904,41 @@ void tst_QoPekConfigRead::secondReadOfAChangedMachine()
     pConfig->setLanguage(QStringLiteral("eng"));
     QCOMPARE(runJob(pConfig), 0L);
     compareLines(second, dumpOfModel(pConfig));
+}
+
+namespace {
+
+// A section as a caller or a loaded file may hand over: not one the reader built.
+class ForeignSection : public QoPekStringBasedMap
+{
+public:
+    ForeignSection()
+    {
+        m_sectionName = QStringLiteral("Foreign");
+        setData(QStringLiteral("SomeKey"), QStringLiteral("some text"));
+    }
+};
+
+} // namespace
+
+// Sections the model holds that the reader did not build lend it nothing: the
+// next read builds what a first read builds.
+void tst_QoPekConfigRead::readAfterSectionsSetElsewhere()
+{
+    loadDefaultMachine();
+    QoPekLogic logic(nullptr);
+    QoPekConfigData* pConfig = QoPekConfigData::getInstance();
+    pConfig->setLanguage(QStringLiteral("eng"));
+    QCOMPARE(runJob(pConfig), 0L);
+    const QString first = dumpOfModel(pConfig);
+    QoPekConfigDataPriv* d = QoPekConfigDataPriv::get(pConfig);
+    delete d->m_controlInformation;
+    d->m_controlInformation = new ForeignSection;
+    QVERIFY(!d->m_ctrlDrvDev.isEmpty());
+    delete d->m_ctrlDrvDev.first();
+    d->m_ctrlDrvDev.first() = new ForeignSection;
+    QCOMPARE(runJob(pConfig), 0L);
+    compareLines(dumpOfModel(pConfig), first);
 }
 
 // The read as the logic starts it: on its worker thread, the result queued back.
