@@ -132,7 +132,8 @@ public:
     QoPekStringBasedMap* m_checkSumsNckSpl = nullptr;
     QVector<QoPekStringBasedMap*> m_commissioningInformationNCK;
     QoPekStringBasedMap* m_commissioningInformationPLC = nullptr;
-    // By the address of the list or member they stood in; all are QoPekConfSection.
+    // By the address of the list or member they stood in; only the ones the
+    // reader built (QoPekConfSection) lend their nodes.
     QHash<const void*, QVector<QoPekStringBasedMap*>> m_lastSections;
     // The value maps of the last model's drives and axes, for the next reader (qopekReuseValueNodes).
     QHash<unsigned long, QMap<QString, QVariant>> m_lastDriveValues;

@@ -648,11 +648,13 @@ void takeLimitValue(QoPekLimitItem* pItem, const QoPekXmlTplElement* pElement, c
 void takeLimit(QoPekLimitItem* pItem, const QoPekXmlTplElement* pElement, const QString& szXmlName)
 {
     QString szLimit = valueOf(pElement, szXmlName);
-    bool ok = false;
-    // An empty limit is no number: not converted.
-    const double dLimit = szLimit.isEmpty() ? 0.0 : szLimit.toDouble(&ok);
-    if (ok)
-        szLimit = QString::number(qAbs(dLimit), 'g', 6);
+    // An empty limit is no number: it stays empty, unconverted.
+    if (!szLimit.isEmpty()) {
+        bool ok = false;
+        const double dLimit = szLimit.toDouble(&ok);
+        if (ok)
+            szLimit = QString::number(qAbs(dLimit), 'g', 6);
+    }
     pItem->setLimit(QVariant(szLimit));
 }
 

@@ -16,7 +16,6 @@
 
 #include <qomd.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include <QDateTime>
@@ -857,38 +856,15 @@ void QoPekTestBase::createTestKey(int& iInstanceCounter)
     const int iMillisecond = int(llNow - llSecond * 1000);
     const QString szTypKeyNum = m_pParent->getTypKeyNum();
     const QString szTypKey = m_pParent->getTypKey();
+    const QString szCounter = QString::number(iInstanceCounter);
     const QString szSecond = localSecondText(llSecond);
-    // The counter's decimal digits, as QString::number gives them.
-    char acDigits[16];
-    int iDigits = 0;
-    qint64 llRest = iInstanceCounter;
-    const bool bNegative = llRest < 0;
-    do {
-        const qint64 llDigit = llRest % 10;
-        acDigits[iDigits++] = char('0' + (bNegative ? -llDigit : llDigit));
-        llRest /= 10;
-    } while (llRest != 0);
-    if (bNegative)
-        acDigits[iDigits++] = '-';
-    // Put together in place, one piece of the final length.
-    QString szKey(1 + szTypKeyNum.size() + 1 + iDigits + 1 + szTypKey.size() + 1 + szSecond.size() + 3, Qt::Uninitialized);
-    QChar* pOut = szKey.data();
-    auto put = [&pOut](const QString& szPart) {
-        std::copy(szPart.constBegin(), szPart.constEnd(), pOut);
-        pOut += szPart.size();
-    };
-    *pOut++ = QLatin1Char('T');
-    put(szTypKeyNum);
-    *pOut++ = QLatin1Char('_');
-    while (iDigits > 0)
-        *pOut++ = QLatin1Char(acDigits[--iDigits]);
-    *pOut++ = QLatin1Char('_');
-    put(szTypKey);
-    *pOut++ = QLatin1Char('_');
-    put(szSecond);
-    *pOut++ = QLatin1Char(char('0' + iMillisecond / 100));
-    *pOut++ = QLatin1Char(char('0' + iMillisecond / 10 % 10));
-    *pOut++ = QLatin1Char(char('0' + iMillisecond % 10));
+    QString szKey;
+    szKey.reserve(szTypKeyNum.size() + szCounter.size() + szTypKey.size() + szSecond.size() + 7);
+    szKey.append(QLatin1Char('T')).append(szTypKeyNum).append(QLatin1Char('_')).append(szCounter);
+    szKey.append(QLatin1Char('_')).append(szTypKey).append(QLatin1Char('_')).append(szSecond);
+    szKey.append(QLatin1Char('0' + iMillisecond / 100))
+        .append(QLatin1Char('0' + iMillisecond / 10 % 10))
+        .append(QLatin1Char('0' + iMillisecond % 10));
     m_pParent->setKey(szKey);
     PEK_TRC1("QoPekTestBase::createTestKey, key=%s", PEK_CZ(szKey));
 }
