@@ -10,6 +10,7 @@
 #include "qopekconfdata.h"
 
 #include "benchconsole.h"
+#include "benchpairs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +23,6 @@
 
 #include <QMetaObject>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -272,20 +271,6 @@ void BM_Baseline_SameRequestsWithDescriptions(benchmark::State& state)
     state.counters["descriptions"] = s_descriptions.size();
 }
 
-double seconds(void (*job)())
-{
-    const auto start = std::chrono::steady_clock::now();
-    job();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 void readOnce()
 {
     benchmark::DoNotOptimize(runRead());
@@ -308,7 +293,7 @@ void BM_Read_Pairs(benchmark::State& state)
         double dSeconds[3] = {};
         for (int k = 0; k < 3; ++k) {
             const int j = (iFirst + k) % 3;
-            dSeconds[j] = seconds(jobs[j]);
+            dSeconds[j] = benchSeconds(jobs[j]);
         }
         iFirst = (iFirst + 1) % 3;
         for (int j = 0; j < 3; ++j)
@@ -317,11 +302,11 @@ void BM_Read_Pairs(benchmark::State& state)
         toAll.push_back(dSeconds[0] / dSeconds[2]);
         state.SetIterationTime(dSeconds[0] + dSeconds[1] + dSeconds[2]);
     }
-    state.counters["ratio_values"] = median(toValues);
-    state.counters["ratio_all"] = median(toAll);
-    state.counters["read_ms"] = median(milliseconds[0]);
-    state.counters["values_ms"] = median(milliseconds[1]);
-    state.counters["all_ms"] = median(milliseconds[2]);
+    state.counters["ratio_values"] = benchMedian(toValues);
+    state.counters["ratio_all"] = benchMedian(toAll);
+    state.counters["read_ms"] = benchMedian(milliseconds[0]);
+    state.counters["values_ms"] = benchMedian(milliseconds[1]);
+    state.counters["all_ms"] = benchMedian(milliseconds[2]);
 }
 
 BENCHMARK(BM_ConfigurationRead)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 #include "sequence/qopeklogicpriv_p.h"
 
 #include "benchconsole.h"
+#include "benchpairs.h"
 
 #include <benchmark/benchmark.h>
 #include <qohmifileaccessqt.h>
@@ -26,8 +27,6 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -162,17 +161,21 @@ void BM_Save_Session(benchmark::State& state)
         benchmark::DoNotOptimize(f.logic->saveSession(out));
 }
 
+bool writePlain(const QString& out, const QByteArray& bytes)
+{
+    QSaveFile file(out);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return file.commit();
+}
+
 void BM_Save_BaselinePlainWrite(benchmark::State& state)
 {
     Fixture& f = fixture();
     const QByteArray bytes = readAll(f.sessionFile(int(state.range(0))));
     const QString out = f.dir.filePath(QStringLiteral("plain.xml"));
-    for (auto _ : state) {
-        QSaveFile file(out);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        benchmark::DoNotOptimize(file.commit());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writePlain(out, bytes));
 }
 
 void BM_Load_Session(benchmark::State& state)
@@ -203,22 +206,6 @@ void BM_Load_BaselineElementList(benchmark::State& state)
         benchmark::DoNotOptimize(readElementList(utils, file));
 }
 
-double seconds(const std::function<void()>& job)
-{
-    const auto start = std::chrono::steady_clock::now();
-    job();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // One pair per iteration: the job and its baseline, the one that goes first
 // alternating. "before" runs untimed ahead of the job. The iteration's time
 // is both; the counters are the median ratio and the medians of each's time.
@@ -232,20 +219,20 @@ void runPairs(benchmark::State& state, const std::function<void()>& before, cons
     for (auto _ : state) {
         double dBaseline = 0.0;
         if (!bJobFirst)
-            dBaseline = seconds(baseline);
+            dBaseline = benchSeconds(baseline);
         before();
-        const double dJob = seconds(job);
+        const double dJob = benchSeconds(job);
         if (bJobFirst)
-            dBaseline = seconds(baseline);
+            dBaseline = benchSeconds(baseline);
         bJobFirst = !bJobFirst;
         ratios.push_back(dJob / dBaseline);
         jobSeconds.push_back(dJob);
         baselineSeconds.push_back(dBaseline);
         state.SetIterationTime(dJob + dBaseline);
     }
-    state.counters["ratio"] = median(ratios);
-    state.counters["job_ms"] = median(jobSeconds) * 1e3;
-    state.counters["baseline_ms"] = median(baselineSeconds) * 1e3;
+    state.counters["ratio"] = benchMedian(ratios);
+    state.counters["job_ms"] = benchMedian(jobSeconds) * 1e3;
+    state.counters["baseline_ms"] = benchMedian(baselineSeconds) * 1e3;
 }
 
 void BM_Save_Pairs(benchmark::State& state)
@@ -258,12 +245,7 @@ void BM_Save_Pairs(benchmark::State& state)
     const QString plain = f.dir.filePath(QStringLiteral("plain.xml"));
     runPairs(
         state, [] {}, [&] { benchmark::DoNotOptimize(f.logic->saveSession(out)); },
-        [&] {
-            QSaveFile file(plain);
-            file.open(QIODevice::WriteOnly);
-            file.write(bytes);
-            benchmark::DoNotOptimize(file.commit());
-        });
+        [&] { benchmark::DoNotOptimize(writePlain(plain, bytes)); });
 }
 
 void BM_Load_Pairs(benchmark::State& state)
